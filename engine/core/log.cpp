@@ -1,0 +1,53 @@
+#include "engine/core/log.hpp"
+
+#include <cstdio>
+
+namespace engine {
+namespace {
+log::Sink& CurrentSink() {
+    static log::Sink sink;
+    return sink;
+}
+bool& Verbose() {
+    static bool verbose = false;
+    return verbose;
+}
+const char* LevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+    }
+    return "?";
+}
+}  // namespace
+
+void log::Write(LogLevel level, std::string_view message) {
+    if (CurrentSink()) {
+        CurrentSink()(level, message);
+        return;
+    }
+    if (level == LogLevel::Info && !Verbose()) return;
+    std::fprintf(stderr, "roadsiege: %s: %.*s\n", LevelName(level), static_cast<int>(message.size()), message.data());
+}
+
+log::Sink log::SetSink(Sink sink) {
+    Sink previous = std::move(CurrentSink());
+    CurrentSink() = std::move(sink);
+    return previous;
+}
+
+void log::SetVerbose(bool verbose) { Verbose() = verbose; }
+
+LogCapture::LogCapture() {
+    previous_ = log::SetSink([this](LogLevel level, std::string_view m) {
+        text_ += LevelName(level);
+        text_ += ": ";
+        text_ += m;
+        text_ += '\n';
+    });
+}
+
+LogCapture::~LogCapture() { log::SetSink(std::move(previous_)); }
+
+}  // namespace engine

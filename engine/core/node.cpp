@@ -1,0 +1,163 @@
+#include "engine/core/node.hpp"
+
+#include <algorithm>
+
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
+
+namespace engine {
+namespace {
+std::uint64_t NextStamp() {
+    static std::uint64_t stamp = 1;
+    return ++stamp;
+}
+}  // namespace
+
+Node::Node(World& world, std::string name) : world_(&world), name_(std::move(name)) {}
+
+Node::~Node() {
+    // Components go first: their destructors may still look at the node's children.
+    components_.clear();
+    children_.clear();
+}
+
+void Node::SetLayer(int layer) {
+    if (layer_ == layer) return;
+    layer_ = layer;
+    if (live_) world_->OnLayerChanged(*this);
+}
+
+void Node::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    world_->RefreshActivation(*this);
+}
+
+bool Node::ActiveInTree() const {
+    for (const Node* n = this; n; n = n->parent_)
+        if (!n->activeSelf_) return false;
+    return true;
+}
+
+Node* Node::FindChild(std::string_view name) const {
+    for (const auto& ch : children_) {
+        if (ch->name_ == name) return ch.get();
+        if (Node* n = ch->FindChild(name)) return n;
+    }
+    return nullptr;
+}
+
+bool Node::IsDescendantOf(const Node* ancestor) const {
+    for (const Node* n = parent_; n; n = n->parent_)
+        if (n == ancestor) return true;
+    return false;
+}
+
+std::size_t Node::SiblingIndex() const {
+    const auto& list = parent_ ? parent_->children_ : world_->roots_;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == this) return i;
+    return 0;
+}
+
+void Node::SetParent(Node* parent, bool worldPositionStays) {
+    if (parent == parent_ && (parent || live_)) return;
+    if (parent == this || (parent && parent->IsDescendantOf(this))) {
+        log::Error("Node::SetParent: '" + name_ + "' cannot become a child of its own descendant '" + parent->name_ +
+                   "'; detach the descendant first");
+        return;
+    }
+    const Vec3 wp = Position();
+    const Quat wr = Rotation();
+    const Vec3 ws = LossyScale();
+
+    std::unique_ptr<Node> self = world_->DetachFrom(*this);
+    if (!self) {
+        log::Error("Node::SetParent: '" + name_ + "' is not owned by the scene (a template prototype?); it cannot be moved");
+        return;
+    }
+    if (parent) {
+        parent_ = parent;
+        parent->children_.push_back(std::move(self));
+    } else {
+        world_->AttachTop(std::move(self));
+    }
+    if (worldPositionStays) {
+        if (parent_) {
+            localPosition_ = parent_->InverseTransformPoint(wp);
+            localRotation_ = glm::normalize(glm::inverse(parent_->Rotation()) * wr);
+            const Vec3 ps = parent_->LossyScale();
+            localScale_ = Vec3(ps.x != 0.f ? ws.x / ps.x : ws.x, ps.y != 0.f ? ws.y / ps.y : ws.y, ps.z != 0.f ? ws.z / ps.z : ws.z);
+        } else {
+            localPosition_ = wp;
+            localRotation_ = wr;
+            localScale_ = ws;
+        }
+    }
+    MarkTransformDirty();
+    world_->RefreshActivation(*this);
+}
+
+void Node::SetLocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    MarkTransformDirty();
+}
+void Node::SetLocalRotation(const Quat& q) {
+    localRotation_ = glm::normalize(q);
+    MarkTransformDirty();
+}
+void Node::SetLocalScale(const Vec3& s) {
+    localScale_ = s;
+    MarkTransformDirty();
+}
+
+Vec3 Node::Position() const { return Vec3(LocalToWorld()[3]); }
+
+Quat Node::Rotation() const { return parent_ ? glm::normalize(parent_->Rotation() * localRotation_) : localRotation_; }
+
+Vec3 Node::LossyScale() const { return parent_ ? parent_->LossyScale() * localScale_ : localScale_; }
+
+void Node::SetPosition(const Vec3& p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
+
+void Node::SetRotation(const Quat& q) { SetLocalRotation(parent_ ? glm::inverse(parent_->Rotation()) * q : q); }
+
+void Node::SetPositionAndRotation(const Vec3& p, const Quat& q) {
+    SetPosition(p);
+    SetRotation(q);
+}
+
+const Mat4& Node::LocalToWorld() const {
+    if (worldDirty_) {
+        Mat4 local = glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1.f), localScale_);
+        localToWorld_ = parent_ ? parent_->LocalToWorld() * local : local;
+        worldDirty_ = false;
+    }
+    return localToWorld_;
+}
+
+void Node::MarkTransformDirty() {
+    worldDirty_ = true;
+    transformStamp_ = NextStamp();
+    for (auto& ch : children_) ch->MarkTransformDirty();
+}
+
+void Node::Attach(std::unique_ptr<Component> c) {
+    Component& ref = *c;
+    ref.node_ = this;
+    components_.push_back(std::move(c));
+    if (activeInHierarchy_) {
+        world_->Awaken(ref);
+        if (activeInHierarchy_ && ref.enabled_ && !ref.enabledNow_) world_->Enable(ref);
+    }
+}
+
+bool Node::SendMessage(std::string_view name) {
+    bool handled = false;
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (c->enabledNow_ && c->OnMessage(name)) handled = true;
+    }
+    return handled;
+}
+
+}  // namespace engine
