@@ -82,6 +82,13 @@ public:
         AddSubsystemImpl(std::type_index(typeid(T)), std::move(s));
         return ref;
     }
+    // Takes over a subsystem made elsewhere (a store opened before the world existed), registered as As.
+    template <class As, class Impl>
+    Impl& AdoptSubsystem(std::unique_ptr<Impl> s) {
+        Impl& ref = *s;
+        AddSubsystemImpl(std::type_index(typeid(As)), std::move(s));
+        return ref;
+    }
     template <class T>
     T* GetSubsystem() const {
         auto it = subsystemIndex_.find(std::type_index(typeid(T)));
