@@ -1,0 +1,61 @@
+#include "core/util/effects_manager.hpp"
+
+#include <string>
+
+#include "core/util/pool_manager.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/node.hpp"
+#include "engine/core/template.hpp"
+#include "engine/core/world.hpp"
+
+namespace Quarrix {
+
+void EffectsManager::InstanceEffectWithPool(const engine::Template* effectPrefab, const engine::Vec3& position,
+                                            const engine::Quat& rotation, const engine::Vec3& localScale, engine::Node* parent) {
+    if (!effectPrefab) return;
+    PoolManager* poolManager = PoolManager::Instance();
+    BaseEffect* prefab = GetWorld().Prototype(*effectPrefab).GetComponent<BaseEffect>();
+    if (poolManager && prefab) {
+        if (IPoolObject* copy = poolManager->GetPoolObject(prefab, position, rotation, parent)) {
+            copy->SceneNode()->SetLocalScale(localScale);
+            poolManager->ReturnObject(copy, EffectLifetime);
+            if (auto* effect = dynamic_cast<BaseEffect*>(copy)) effect->StartEffect();
+            return;
+        }
+    }
+    DefaultInstanceEffect(effectPrefab, position, rotation, localScale, parent);
+}
+
+void EffectsManager::DefaultInstanceEffect(const engine::Template* effectPrefab, const engine::Vec3& position,
+                                           const engine::Quat& rotation, const engine::Vec3& localScale, engine::Node* parent) {
+    if (!effectPrefab) {
+        engine::log::Error("EffectsManager::DefaultInstanceEffect on '" + GetNode()->Name() + "': no effect template given; nothing shown");
+        return;
+    }
+    if (BaseEffect* effect = InstacnceEffect(effectPrefab, position, rotation, localScale, parent))
+        GetWorld().Destroy(effect->GetNode(), EffectLifetime);
+}
+
+BaseEffect* EffectsManager::InstacnceEffect(const engine::Template* effectPrefab, const engine::Vec3& position,
+                                            const engine::Quat& rotation, const engine::Vec3& localScale, engine::Node* parent) {
+    if (!effectPrefab) return nullptr;
+    engine::World& world = GetWorld();
+    if (!world.Prototype(*effectPrefab).GetComponent<BaseEffect>()) {
+        engine::log::Error("EffectsManager on '" + GetNode()->Name() + "': template '" + effectPrefab->Name() +
+                           "' has no BaseEffect on its root; no effect shown");
+        return nullptr;
+    }
+    engine::Node* node = world.Instantiate(*effectPrefab, position, rotation, nullptr);
+    node->SetParent(parent, true);
+    node->SetLocalScale(localScale);
+    node->SetActive(true);
+    BaseEffect* effect = node->GetComponent<BaseEffect>();
+    if (!effect) {  // the template built differently this time
+        world.Destroy(node);
+        return nullptr;
+    }
+    effect->StartEffect();
+    return effect;
+}
+
+}  // namespace Quarrix

@@ -1,0 +1,14 @@
+#include "core/util/pending_action_component.hpp"
+
+#include <utility>
+
+namespace Quarrix {
+
+void PendingActionComponent::CallPendingFunc(PendingFunc func, float time) { StartRoutine(Pending(std::move(func), time)); }
+
+engine::Routine PendingActionComponent::Pending(PendingFunc func, float time) {
+    co_await engine::WaitSeconds{time};
+    if (func) func();
+}
+
+}  // namespace Quarrix
