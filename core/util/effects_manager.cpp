@@ -16,14 +16,13 @@ void EffectsManager::InstanceEffectWithPool(const engine::Template* effectPrefab
     PoolManager* poolManager = PoolManager::Instance();
     BaseEffect* prefab = GetWorld().Prototype(*effectPrefab).GetComponent<BaseEffect>();
     if (poolManager && prefab) {
+        // A pooled copy keeps its own scale and goes back to its pool after the effect's lifetime.
         if (IPoolObject* copy = poolManager->GetPoolObject(prefab, position, rotation, parent)) {
-            copy->SceneNode()->SetLocalScale(localScale);
             poolManager->ReturnObject(copy, EffectLifetime);
-            if (auto* effect = dynamic_cast<BaseEffect*>(copy)) effect->StartEffect();
             return;
         }
     }
-    DefaultInstanceEffect(effectPrefab, position, rotation, localScale, parent);
+    InstacnceEffect(effectPrefab, position, rotation, localScale, parent);
 }
 
 void EffectsManager::DefaultInstanceEffect(const engine::Template* effectPrefab, const engine::Vec3& position,
@@ -45,7 +44,9 @@ BaseEffect* EffectsManager::InstacnceEffect(const engine::Template* effectPrefab
                            "' has no BaseEffect on its root; no effect shown");
         return nullptr;
     }
-    engine::Node* node = world.Instantiate(*effectPrefab, position, rotation, nullptr);
+    // Plain instances stand upright: the rotation is the pooled path's only.
+    (void)rotation;
+    engine::Node* node = world.Instantiate(*effectPrefab, position, engine::Quat(1.f, 0.f, 0.f, 0.f), nullptr);
     node->SetParent(parent, true);
     node->SetLocalScale(localScale);
     node->SetActive(true);

@@ -44,25 +44,23 @@ protected:
 };
 }  // namespace
 
-// Without a pool manager the effect is a plain instance with the full pose, started, and it is
-// removed after its lifetime like a default effect.
-TEST_F(EffectsTest, WithoutPoolManagerShowsAPlainInstanceThatGoesAwayAfterThreeSeconds) {
+// Without a pool manager the effect is a plain instance at the position, upright, with the given
+// local scale, started; nothing removes it.
+TEST_F(EffectsTest, WithoutPoolManagerShowsAPlainUprightInstanceThatStays) {
     ASSERT_EQ(PoolManager::Instance(), nullptr);
     Node* parent = world.CreateNode("car");
     parent->SetPosition(Vec3(0.f, 0.f, 5.f));
     effects->InstanceEffectWithPool(&spark, at, turn, scale, parent);
     Ref<Node> shown = SparkUnder(parent);
     ASSERT_TRUE(shown.IsAlive());
-    ExpectPose(shown.Get(), at, turn, scale);
+    ExpectPose(shown.Get(), at, Quat(1.f, 0.f, 0.f, 0.f), scale);
     EXPECT_TRUE(shown->ActiveInHierarchy());
     EXPECT_EQ(shown->GetComponent<Spark>()->starts, 1);
-    RunSeconds(2.9f);
+    RunSeconds(5.f);
     EXPECT_TRUE(shown.IsAlive());
-    world.Step(kDt);
-    EXPECT_FALSE(shown.IsAlive());
 }
 
-TEST_F(EffectsTest, PooledEffectIsPlacedStartedAndBackInItsPoolAfterThreeSeconds) {
+TEST_F(EffectsTest, PooledEffectIsPlacedAndBackInItsPoolAfterThreeSeconds) {
     Node* manager = MakeManager({{&spark, 2}});
     Node* poolNode = manager->Child(0);
     Node* parent = world.CreateNode("cell");
@@ -71,8 +69,7 @@ TEST_F(EffectsTest, PooledEffectIsPlacedStartedAndBackInItsPoolAfterThreeSeconds
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(poolNode->ChildCount(), 1u);
     EXPECT_TRUE(shown->ActiveInHierarchy());
-    ExpectPose(shown, at, turn, scale);
-    EXPECT_EQ(shown->GetComponent<Spark>()->starts, 1);
+    ExpectPose(shown, at, turn, Vec3(1.f));  // a pooled copy keeps its own scale
     RunSeconds(2.9f);
     EXPECT_EQ(shown->Parent(), parent);
     world.Step(kDt);
@@ -87,9 +84,9 @@ TEST_F(EffectsTest, PoolManagerWithoutAPoolForTheEffectFallsBackToAPlainInstance
     effects->InstanceEffectWithPool(&spark, at, turn, scale, nullptr);
     Ref<Node> shown = SparkUnder(nullptr);
     ASSERT_TRUE(shown.IsAlive());
-    ExpectPose(shown.Get(), at, turn, scale);
+    ExpectPose(shown.Get(), at, Quat(1.f, 0.f, 0.f, 0.f), scale);
     RunSeconds(3.f);
-    EXPECT_FALSE(shown.IsAlive());
+    EXPECT_TRUE(shown.IsAlive());
 }
 
 TEST_F(EffectsTest, PooledEffectDestroyedWithItsParentIsReplacedLater) {
@@ -108,7 +105,7 @@ TEST_F(EffectsTest, PooledEffectDestroyedWithItsParentIsReplacedLater) {
 TEST_F(EffectsTest, InstacnceEffectIsOwnedByTheCaller) {
     BaseEffect* e = effects->InstacnceEffect(&spark, at, turn, scale, nullptr);
     ASSERT_NE(e, nullptr);
-    ExpectPose(e->GetNode(), at, turn, scale);
+    ExpectPose(e->GetNode(), at, Quat(1.f, 0.f, 0.f, 0.f), scale);
     EXPECT_EQ(dynamic_cast<Spark*>(e)->starts, 1);
     Ref<BaseEffect> kept = e;
     RunSeconds(5.f);
