@@ -1,0 +1,232 @@
+// The save controller against a store: first start, loading once, recovery, and what each setter writes.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/save/save_load_controller.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
+#include "engine/store/key_value_store.hpp"
+
+using namespace Quarrix;
+using Quarrix::Roadsiege::SimpleCar;
+using Quarrix::Roadsiege::SimpleCarGrid;
+
+namespace {
+
+constexpr const char* kKey = "Brakkenfold";
+constexpr const char* kDefaultText =
+    R"({"Resources":{},"LevelNumber":0,"MoneyCount":0,"GameFieldValues":null,"OpenRowsCount":1,)"
+    R"("LastOpenCarIndex":0,"BuyContentCosts":{},"isOnVibration":true,"isOnSounds":true,)"
+    R"("isOnBackgroundSound":true,"TutorialIndex":0})";
+
+class SaveLoadControllerTest : public ::testing::Test {
+protected:
+    SaveLoadController& NewController() { return *world.CreateNode("game")->AddComponent<SaveLoadController>(); }
+    std::string Stored() const { return store.Get(kKey).value_or("<none>"); }
+    bool StoredHas(const std::string& part) const { return Stored().find(part) != std::string::npos; }
+
+    engine::World world;
+    engine::MemoryStore& store = world.AddSubsystem<engine::KeyValueStore, engine::MemoryStore>();
+};
+
+}  // namespace
+
+TEST_F(SaveLoadControllerTest, FirstStartStoresTheDefaultRecordAndMoneyAppearsWithTheNextWrite) {
+    SaveLoadController& c = NewController();
+    c.InitiateClass();
+    EXPECT_TRUE(c.IsClassInitiate());
+    EXPECT_EQ(Stored(), kDefaultText);
+    EXPECT_EQ(c.GetResourceCount(ResourceType::Money), 500);
+    EXPECT_EQ(Stored(), kDefaultText) << "reading the money adds it in memory only";
+    c.SetTutorialIndex(1);
+    EXPECT_TRUE(StoredHas(R"("Resources":{"Money":500})")) << Stored();
+}
+
+TEST_F(SaveLoadControllerTest, AuthoredStartMoneyIsWhatAFreshRecordGives) {
+    SaveLoadController& c = NewController();
+    c.startMoneyValue = 1200;
+    EXPECT_EQ(c.GetResourceCount(ResourceType::Money), 1200);
+    EXPECT_EQ(c.GetResourceCount(static_cast<ResourceType>(3)), 0) << "other resources start at 0";
+}
+
+TEST_F(SaveLoadControllerTest, LoadsTheStoredRecordOnceAndWritesItBackInThisVersionsForm) {
+    store.Set(kKey, R"( {"LevelNumber":4, "Future":[1,2], "Resources":{"Money":1000}} )");
+    SaveLoadController& c = NewController();
+    EXPECT_EQ(c.GetLevelNumber(), 4) << "the first getter loads the record";
+    EXPECT_EQ(c.GetResourceCount(ResourceType::Money), 1000);
+    EXPECT_EQ(c.GetOpenRowsCount(), 1) << "a record without OpenRowsCount reads as 1";
+    EXPECT_EQ(Stored(), R"({"Resources":{"Money":1000},"LevelNumber":4,"MoneyCount":0,"GameFieldValues":null,)"
+                        R"("OpenRowsCount":1,"LastOpenCarIndex":0,"BuyContentCosts":{},"isOnVibration":true,)"
+                        R"("isOnSounds":true,"isOnBackgroundSound":true,"TutorialIndex":0})");
+    store.Set(kKey, R"({"LevelNumber":9})");
+    c.InitiateClass();
+    EXPECT_EQ(c.GetLevelNumber(), 4) << "the record is loaded once, not again";
+}
+
+TEST(SaveLoadControllerRecovery, UnreadableOrIllFittingTextIsReplacedByADefaultRecordAndOtherKeysKeepTheirValues) {
+    const std::string cell = R"({"MergeIndex":-1,"Cost":0})";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"xyz", "not well-formed JSON"},
+        {R"({"LevelNumber":"3"})", "LevelNumber"},
+        {R"({"LevelNumber":1e40})", "LevelNumber"},
+        {R"({"LevelNumber":2.5})", "LevelNumber"},
+        {R"({"Resources":{"Gems":5}})", "Resources.Gems"},
+        {"{\"GameFieldValues\":[[" + cell + "," + cell + "],[" + cell + "]]}", "GameFieldValues[1]"},
+        {R"({"GameFieldValues":[[{"MergeIndex":2}]]})", "Cost"},
+        {"[]", "top level"},
+        {std::string(100000, '['), "top level"},
+        {"{\"Resources\":{},\"x\":\"\xC0\xAF\"}", "not well-formed JSON"},
+        {"", "empty text"},
+    };
+    for (const auto& [text, reason] : cases) {
+        SCOPED_TRACE(text.substr(0, 60));
+        engine::World w;
+        auto& s = w.AddSubsystem<engine::KeyValueStore, engine::MemoryStore>();
+        s.Set(kKey, text);
+        s.Set("Other", "keep me");
+        auto& c = *w.CreateNode("game")->AddComponent<SaveLoadController>();
+        engine::LogCapture log;
+        c.InitiateClass();
+        EXPECT_EQ(s.Get(kKey).value_or(""), kDefaultText);
+        EXPECT_EQ(s.Get("Other").value_or(""), "keep me");
+        EXPECT_EQ(s.All().size(), 2u);
+        EXPECT_EQ(c.GetLevelNumber(), 0);
+        EXPECT_EQ(c.GetResourceCount(ResourceType::Money), 500);
+        EXPECT_TRUE(log.Contains("warning: SaveLoadController")) << log.Text();
+        EXPECT_TRUE(log.Contains("\"Brakkenfold\" is unreadable")) << log.Text();
+        EXPECT_TRUE(log.Contains(reason)) << log.Text();
+    }
+}
+
+TEST_F(SaveLoadControllerTest, EverySetterExceptTheResourceCountWritesBeforeItReturns) {
+    SaveLoadController& c = NewController();
+    c.InitiateClass();
+    struct Case {
+        const char* name;
+        std::function<void()> set;
+        const char* stored;
+    };
+    const std::vector<Case> cases = {
+        {"LevelNumber", [&] { c.SetLevelNumber(6); }, R"("LevelNumber":6)"},
+        {"OpenRowsCount", [&] { c.SetOpenRowsCount(3); }, R"("OpenRowsCount":3)"},
+        {"LastOpenIndex", [&] { c.SetLastOpenIndex(4); }, R"("LastOpenCarIndex":4)"},
+        {"TutorialIndex", [&] { c.SetTutorialIndex(2); }, R"("TutorialIndex":2)"},
+        {"ButContentCost", [&] { c.SetButContentCost(BuyContetType::Row, 800); }, R"("BuyContentCosts":{"Row":800})"},
+        {"Vibro", [&] { c.SetIsOnSettingButton(false, SettingButtonType::Vibro); }, R"("isOnVibration":false)"},
+        {"GameField", [&] { c.SetGameField(SimpleCarGrid(1, 1)); }, R"("GameFieldValues":[[{"MergeIndex":-1,"Cost":0}]])"},
+        {"SaveParametrs", [&] { c.SaveParametrs(); }, R"("TutorialIndex":2)"},
+    };
+    for (const Case& k : cases) {
+        const int before = store.Writes();
+        k.set();
+        EXPECT_EQ(store.Writes(), before + 1) << k.name;
+        EXPECT_TRUE(StoredHas(k.stored)) << k.name << ": " << Stored();
+    }
+    const int before = store.Writes();
+    c.SetResourceCount(ResourceType::Money, 750);
+    EXPECT_EQ(store.Writes(), before);
+    EXPECT_EQ(c.GetResourceCount(ResourceType::Money), 750);
+    EXPECT_FALSE(StoredHas("750"));
+    c.SetLevelNumber(7);
+    EXPECT_TRUE(StoredHas(R"("Resources":{"Money":750})")) << Stored();
+}
+
+TEST_F(SaveLoadControllerTest, MissingCostReadsAsMinusOneAndIsStoredWithTheNextWriteInInsertionOrder) {
+    SaveLoadController& c = NewController();
+    EXPECT_EQ(c.GetBuyContentCost(BuyContetType::Row), -1);
+    EXPECT_FALSE(StoredHas(R"("Row")"));
+    c.SetButContentCost(BuyContetType::Car, 150);
+    EXPECT_TRUE(StoredHas(R"("BuyContentCosts":{"Row":-1,"Car":150})")) << Stored();
+    c.SetButContentCost(BuyContetType::Row, 900);
+    EXPECT_TRUE(StoredHas(R"("BuyContentCosts":{"Row":900,"Car":150})")) << Stored();
+    EXPECT_EQ(c.GetBuyContentCost(BuyContetType::Row), 900);
+}
+
+TEST_F(SaveLoadControllerTest, EachSettingSwitchIsItsOwnAndAnUnknownTypeReadsVibrationAndStillWrites) {
+    SaveLoadController& c = NewController();
+    c.SetIsOnSettingButton(false, SettingButtonType::Sounds);
+    EXPECT_FALSE(c.GetIsOnSettingButton(SettingButtonType::Sounds));
+    EXPECT_TRUE(c.GetIsOnSettingButton(SettingButtonType::Vibro));
+    EXPECT_TRUE(c.GetIsOnSettingButton(SettingButtonType::BackgroundSound));
+    c.SetIsOnSettingButton(false, SettingButtonType::BackgroundSound);
+    EXPECT_FALSE(c.GetIsOnSettingButton(SettingButtonType::BackgroundSound));
+    EXPECT_TRUE(c.GetIsOnSettingButton(SettingButtonType::Vibro));
+
+    const auto unknown = static_cast<SettingButtonType>(7);
+    const std::string storedBefore = Stored();
+    const int writes = store.Writes();
+    c.SetIsOnSettingButton(false, unknown);
+    EXPECT_EQ(store.Writes(), writes + 1);
+    EXPECT_EQ(Stored(), storedBefore);
+    EXPECT_TRUE(c.GetIsOnSettingButton(unknown));
+    c.SetIsOnSettingButton(false, SettingButtonType::Vibro);
+    EXPECT_FALSE(c.GetIsOnSettingButton(unknown));
+}
+
+TEST_F(SaveLoadControllerTest, TheFieldGridSurvivesAnotherStartAndIsHandedOutWithoutACopy) {
+    SaveLoadController& first = NewController();
+    EXPECT_EQ(first.GetGameField(), nullptr) << "a new record has no grid";
+    SimpleCarGrid grid(5, 4);
+    grid.At(1, 0) = SimpleCar(2, 550);
+    first.SetGameField(grid);
+    EXPECT_EQ(first.GetGameField(), first.GetGameField());
+    first.SetOpenRowsCount(2);
+
+    SaveLoadController& second = NewController();  // the same store, as after a restart of the app
+    const SimpleCarGrid* loaded = second.GetGameField();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(*loaded, grid);
+    EXPECT_EQ(loaded->At(1, 0), SimpleCar(2, 550));
+    EXPECT_EQ(second.GetOpenRowsCount(), 2);
+    second.SetGameField(std::nullopt);
+    EXPECT_TRUE(StoredHas(R"("GameFieldValues":null)"));
+}
+
+TEST_F(SaveLoadControllerTest, RestartGameStoresANewDefaultRecord) {
+    SaveLoadController& c = NewController();
+    c.SetLevelNumber(12);
+    c.SetButContentCost(BuyContetType::Car, 400);
+    c.SetGameField(SimpleCarGrid(2, 2));
+    c.RestartGame();
+    EXPECT_EQ(Stored(), kDefaultText);
+    EXPECT_EQ(c.GetLevelNumber(), 0);
+    EXPECT_EQ(c.GetGameField(), nullptr);
+}
+
+TEST(SaveLoadControllerWithoutStore, LogsOnceAndKeepsTheRecordInMemory) {
+    engine::World world;
+    auto& c = *world.CreateNode("game")->AddComponent<SaveLoadController>();
+    engine::LogCapture log;
+    c.SetLevelNumber(3);
+    c.SetTutorialIndex(1);
+    EXPECT_EQ(c.GetLevelNumber(), 3);
+    EXPECT_EQ(c.GetTutorialIndex(), 1);
+    EXPECT_TRUE(log.Contains("error: SaveLoadController: the world has no KeyValueStore")) << log.Text();
+    EXPECT_EQ(log.Text().find("KeyValueStore"), log.Text().rfind("KeyValueStore")) << "logged once: " << log.Text();
+}
+
+namespace {
+// A store whose writes fail, like a full disk.
+class RefusingStore final : public engine::KeyValueStore {
+public:
+    bool Has(std::string_view) const override { return false; }
+    std::optional<std::string> Get(std::string_view) const override { return std::nullopt; }
+    bool Set(std::string_view, std::string_view) override { return false; }
+    bool Delete(std::string_view) override { return false; }
+    std::map<std::string, std::string> All() const override { return {}; }
+};
+}  // namespace
+
+TEST(SaveLoadControllerFailingStore, LogsTheFailedWriteAndKeepsTheRecordInMemory) {
+    engine::World world;
+    world.AddSubsystem<engine::KeyValueStore, RefusingStore>();
+    auto& c = *world.CreateNode("game")->AddComponent<SaveLoadController>();
+    engine::LogCapture log;
+    c.SetOpenRowsCount(3);
+    EXPECT_EQ(c.GetOpenRowsCount(), 3);
+    EXPECT_TRUE(log.Contains("error: SaveLoadController: the save record could not be written under \"Brakkenfold\""))
+        << log.Text();
+}
