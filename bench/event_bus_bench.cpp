@@ -1,5 +1,11 @@
 // Cost of a raise, and proof that it allocates nothing: every global operator new of this program is
 // counted, and a benchmark whose timed loop allocated even once fails.
+//
+// Figures (Release, g++ 12, shared 15-core AMD EPYC VM at 2.0 GHz, median of 9, noisy within about 20%):
+//   one bool payload:    1 listener ~15 ns, 16 listeners ~97 ns      allocations per raise: 0
+//   no payload:          1 listener ~15 ns, 16 listeners ~97 ns      0
+//   three payloads:      1 listener ~30 ns, 16 listeners ~134 ns     0
+//   id nobody listens to ~4-6 ns; 16 listeners with one re-subscribing itself ~190-390 ns, 0
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
