@@ -11,24 +11,21 @@
 
 namespace engine {
 namespace {
-// Enabled cameras of every world, in the order they were enabled. A camera leaves on disable
-// (which the world always does before freeing a live component) and, to be safe, on destruction.
-std::vector<Camera*>& EnabledCameras() {
-    static std::vector<Camera*> cameras;
+// Enabled cameras of every world, in the order they were enabled; a camera leaves when disabled.
+std::vector<Ref<Camera>>& EnabledCameras() {
+    static std::vector<Ref<Camera>> cameras;
     return cameras;
 }
 
-void Forget(Camera* c) {
+void Forget(const Camera* c) {
     auto& list = EnabledCameras();
-    list.erase(std::remove(list.begin(), list.end(), c), list.end());
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const Ref<Camera>& r) { return !r || r.Get() == c; }), list.end());
 }
 }  // namespace
 
-Camera::~Camera() { Forget(this); }
-
 void Camera::OnEnable() {
     Forget(this);
-    EnabledCameras().push_back(this);
+    EnabledCameras().emplace_back(this);
 }
 
 void Camera::OnDisable() { Forget(this); }
@@ -39,8 +36,8 @@ Camera* Camera::Main() {
 }
 
 Camera* Camera::Main(const World& world) {
-    for (Camera* c : EnabledCameras())
-        if (c->isMain && c->IsActiveAndEnabled() && &c->GetWorld() == &world) return c;
+    for (const Ref<Camera>& r : EnabledCameras())
+        if (Camera* c = r.Get(); c && c->isMain && c->IsActiveAndEnabled() && &c->GetWorld() == &world) return c;
     return nullptr;
 }
 

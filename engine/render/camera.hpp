@@ -22,7 +22,6 @@ class Camera : public Component {
 public:
     Camera() = default;
     explicit Camera(bool isMain) : isMain(isMain) {}
-    ~Camera() override;
 
     float fieldOfView = 60.f;  // vertical, degrees
     float nearClipPlane = 0.3f;
