@@ -1,0 +1,42 @@
+#pragma once
+// Drawable interface widgets. Each sits on a node with a UIRect; a graphic that is a raycast target
+// catches taps inside its rectangle, so nothing below it in the stacking order gets them.
+#include <string>
+
+#include "engine/core/component.hpp"
+#include "engine/core/math.hpp"
+
+namespace engine {
+
+class Graphic : public Component {
+public:
+    Vec4 color{1.f};
+    bool raycastTarget = true;
+};
+
+class Image : public Graphic {
+public:
+    Image() = default;
+    explicit Image(std::string sprite) : sprite(std::move(sprite)) {}
+
+    std::string sprite;  // the picture's name; empty draws a plain rectangle
+
+    float FillAmount() const { return fillAmount_; }
+    // Kept within [0, 1]: a tween that overshoots does not leave the bar over-full.
+    void SetFillAmount(float amount);
+
+private:
+    float fillAmount_ = 1.f;
+};
+
+// Labels are decoration by default: a tap on a label goes to whatever lies below it (usually its
+// button), unless the label is made a raycast target.
+class Text : public Graphic {
+public:
+    Text() { raycastTarget = false; }
+    explicit Text(std::string text) : Text() { this->text = std::move(text); }
+
+    std::string text;
+};
+
+}  // namespace engine
