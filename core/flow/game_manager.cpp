@@ -1,0 +1,126 @@
+#include "core/flow/game_manager.hpp"
+
+#include "analytics/ga_manager.hpp"
+#include "core/events/event_manager.hpp"
+#include "core/events/event_tables.hpp"
+#include "core/flow/level_controller.hpp"
+#include "core/flow/level_manager.hpp"
+#include "core/flow/level_template_choice.hpp"
+#include "core/save/resource_manager.hpp"
+#include "core/save/save_load_controller.hpp"
+#include "core/util/pool_manager.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
+#include "engine/tween/tweens.hpp"
+#include "ui/screens/ui_manager.hpp"
+
+namespace Quarrix {
+namespace {
+engine::Ref<GameManager>& Registered() {
+    static engine::Ref<GameManager> instance;
+    return instance;
+}
+}  // namespace
+
+GameManager* GameManager::Instance() { return Registered().Get(); }
+
+void GameManager::Awake() {
+    engine::World& world = GetWorld();
+    world.time.targetFrameRate = 60;
+    if (Registered()) {
+        world.Destroy(GetNode());
+        return;
+    }
+    Registered() = this;
+    if (!world.GetSubsystem<engine::Tweens>()) world.AddSubsystem<engine::Tweens>();
+    if (!coreConfig || coreConfig->levels.empty()) {
+        engine::log::Error("GameManager: no levels are authored in the core config; nothing can be played");
+        return;
+    }
+    if (static_cast<int>(coreConfig->levels.size()) <= cycleLevelOffset)
+        engine::log::Warning("GameManager: the level list must hold more templates than cycleLevelOffset (" + std::to_string(cycleLevelOffset) +
+                             "); levels beyond the list will repeat the last one");
+    uiManager->AwakeInit();
+    mSaveLoad->InitiateClass();
+    resourceManager->StartInit();
+    StartNewGame(mSaveLoad->GetLevelNumber());
+}
+
+void GameManager::OnDestroy() {
+    if (Registered().Get() == this) Registered().Reset();
+}
+
+void GameManager::OnEnable() { EventManager::StartListening(CoreLevelEvents::LevelFinish, this, &GameManager::OnLevelFinish); }
+
+void GameManager::OnDisable() { EventManager::StopListening(CoreLevelEvents::LevelFinish, this, &GameManager::OnLevelFinish); }
+
+void GameManager::StartNewGame(int levelIndex) {
+    if (LevelController* current = levelManager->CurrentLevel()) GetWorld().Destroy(current->GetNode());
+
+    const auto& levels = coreConfig->levels;
+    const int n = static_cast<int>(levels.size());
+    if (levelIndex < 0) {
+        // Only a damaged save can say so; the flow itself never counts down.
+        engine::log::Warning("GameManager: level number " + std::to_string(levelIndex) + " is negative; playing level 0");
+        levelIndex = 0;
+    }
+    const int position = LevelTemplatePosition(levelIndex, n, cycleLevelOffset);
+    levelManager->LoadLevel(*levels[static_cast<std::size_t>(position)], levelIndex, n);
+
+    uiManager->HideAllScreens();
+    uiManager->GamePlayScreen()->Show();
+    EventManager::TriggerEvent(CoreLevelEvents::StartNewLevel);
+}
+
+void GameManager::Restart() {
+    uiManager->HideAllScreens();
+    if (PoolManager* pools = PoolManager::Instance()) pools->ReturnAllObjects();
+    StartNewGame(levelManager->CurrentLevelIndex());
+}
+
+void GameManager::GoToNextLevel() {
+    uiManager->HideAllScreens();
+    if (PoolManager* pools = PoolManager::Instance()) pools->ReturnAllObjects();
+    StartNewGame(levelManager->CurrentLevelIndex() + 1);
+    SaveLevelIndex(levelManager->CurrentLevelIndex());
+}
+
+void GameManager::ClickStart() { uiManager->GamePlayScreen()->Show(); }
+
+void GameManager::OnLevelFinish(bool isWin) {
+    uiManager->Finish(isWin);
+    uiManager->GamePlayScreen()->Hide();
+    if (isWin) {
+        if (GAManager* ga = GAManager::Instance()) ga->OnFinishLevel(levelManager->CurrentLevelIndex() + 1);
+        WinFinish();
+    } else {
+        if (GAManager* ga = GAManager::Instance()) ga->OnFailedLevel(levelManager->CurrentLevelIndex() + 1);
+        LoseFinish();
+    }
+}
+
+void GameManager::WinFinish() {
+    uiManager->ConfettiScreen()->Show();
+    SaveLevelIndex(levelManager->CurrentLevelIndex() + 1);
+    mSaveLoad->SetTutorialIndex(0);
+    StartRoutine(DelayGameEnd(true));
+}
+
+void GameManager::LoseFinish() { StartRoutine(DelayGameEnd(false)); }
+
+void GameManager::SaveLevelIndex(int levelIndex) {
+    mSaveLoad->SetLevelNumber(levelIndex);
+    mSaveLoad->SaveParametrs();
+}
+
+engine::Routine GameManager::DelayGameEnd(bool isWin) {
+    co_await engine::WaitSeconds{openWinWindowTime};
+    if (isWin) {
+        uiManager->ConfettiScreen()->Hide();
+        uiManager->WinScreen()->Show();
+    } else {
+        uiManager->LoseScreen()->Show();
+    }
+}
+
+}  // namespace Quarrix

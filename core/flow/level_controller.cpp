@@ -1,0 +1,26 @@
+#include "core/flow/level_controller.hpp"
+
+#include "core/events/event_manager.hpp"
+#include "core/events/event_tables.hpp"
+#include "engine/core/node.hpp"
+#include "field/grid/game_field.hpp"
+
+namespace Quarrix {
+
+void LevelController::Awake() { gameField_ = GetNode()->GetComponentInChildren<Roadsiege::GameField>(true); }
+
+void LevelController::OnEnable() {
+    EventManager::StartListening(CoreLevelEvents::LevelFinish, this, &LevelController::OnLevelFinish);
+    EventManager::StartListening(Roadsiege::FightEvents::StartFight, this, &LevelController::OnStartFight);
+}
+
+void LevelController::OnDisable() {
+    EventManager::StopListening(CoreLevelEvents::LevelFinish, this, &LevelController::OnLevelFinish);
+    EventManager::StopListening(Roadsiege::FightEvents::StartFight, this, &LevelController::OnStartFight);
+}
+
+void LevelController::OnStartFight() { levelState_ = Quarrix::LevelState::Fight; }
+
+void LevelController::OnLevelFinish(bool) { levelState_ = Quarrix::LevelState::Finish; }
+
+}  // namespace Quarrix

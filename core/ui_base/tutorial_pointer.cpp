@@ -1,0 +1,29 @@
+#include "core/ui_base/tutorial_pointer.hpp"
+
+#include "engine/core/node.hpp"
+#include "engine/core/world.hpp"
+#include "engine/tween/tweens.hpp"
+
+void MoveBetweenPointsAnimation::InitAnimationsPoint(engine::Vec3 first, engine::Vec3 second) {
+    firstPoint = first;
+    secondPoint = second;
+}
+
+void MoveBetweenPointsAnimation::StartAnimation() {
+    engine::Node* node = GetNode();
+    node->SetPosition(firstPoint);
+    engine::Ref<MoveBetweenPointsAnimation> self(this);
+    // The loop goes on while the pointer is hidden; it dies with the node.
+    GetWorld().Require<engine::Tweens>().MoveTo(node, secondPoint, timeDuration).OnComplete([self] {
+        if (self) self->StartAnimation();
+    });
+}
+
+namespace Quarrix::Roadsiege {
+
+void UITutorialPointer::Awake() {
+    GetNode()->SetActive(false);
+    animation = GetNode()->GetComponent<::MoveBetweenPointsAnimation>();
+}
+
+}  // namespace Quarrix::Roadsiege

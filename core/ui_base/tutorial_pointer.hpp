@@ -1,0 +1,53 @@
+#pragma once
+// The animated pointer a tutorial step shows over a button or between two cars, and the glue that
+// ties a button to its pointer.
+#include "engine/core/component.hpp"
+#include "engine/core/math.hpp"
+#include "engine/core/ref.hpp"
+
+namespace engine {
+class Button;
+}
+
+// Glides its node from one point to another over and over (interface world space: screen pixels).
+class MoveBetweenPointsAnimation : public engine::Component {
+public:
+    float timeDuration = 1.f;
+    engine::Vec3 firstPoint{0.f};
+    engine::Vec3 secondPoint{0.f};
+
+    void InitAnimationsPoint(engine::Vec3 first, engine::Vec3 second);
+    void StartAnimation();
+};
+
+namespace Quarrix {
+namespace Roadsiege {
+
+class UITutorialPointer : public engine::Component {
+public:
+    ::MoveBetweenPointsAnimation* MoveBetweenPointsAnimation() const { return animation.Get(); }
+
+protected:
+    // Every pointer starts hidden until a tutorial step shows it.
+    void Awake() override;
+
+private:
+    engine::Ref<::MoveBetweenPointsAnimation> animation;
+};
+
+class ButtonTutorialComponent : public engine::Component {
+public:
+    engine::Ref<UITutorialPointer> tutorialPointer;
+    UITutorialPointer* TutorialPointer() const { return tutorialPointer.Get(); }
+};
+
+// A button a tutorial step can point at.
+class ITutorialButton {
+public:
+    virtual ~ITutorialButton() = default;
+    virtual engine::Button* Button() const = 0;
+    virtual ButtonTutorialComponent* TutorialComponent() const = 0;
+};
+
+}  // namespace Roadsiege
+}  // namespace Quarrix

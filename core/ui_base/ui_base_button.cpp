@@ -1,0 +1,23 @@
+#include "core/ui_base/ui_base_button.hpp"
+
+#include "engine/core/log.hpp"
+#include "engine/core/node.hpp"
+#include "engine/ui/button.hpp"
+
+namespace Quarrix {
+
+void UIBaseButton::AwakeInit() {
+    if (isInit) return;
+    isInit = true;
+    button = GetNode()->GetComponent<engine::Button>();
+    if (!button) {
+        engine::log::Error("UIBaseButton: the node '" + GetNode()->Name() + "' carries no interface button");
+        return;
+    }
+    engine::Ref<UIBaseButton> self(this);
+    button->AddListener([self] {
+        if (self) self->OnClick();
+    });
+}
+
+}  // namespace Quarrix

@@ -1,0 +1,26 @@
+#include "ui/screens/flow_buttons.hpp"
+
+#include "core/events/event_manager.hpp"
+#include "core/events/event_tables.hpp"
+#include "core/flow/game_manager.hpp"
+
+namespace Quarrix {
+
+void ButtonNextLevel::OnClick() {
+    UIBaseButton::OnClick();
+    EventManager::TriggerEvent(UIEvents::ClickCoreButton);
+    if (GameManager* gm = GameManager::Instance()) gm->GoToNextLevel();
+}
+
+void ButtonRestart::OnClick() {
+    UIBaseButton::OnClick();
+    EventManager::TriggerEvent(UIEvents::ClickCoreButton);
+    if (GameManager* gm = GameManager::Instance()) gm->Restart();
+}
+
+void ButtonStartGame::OnClick() {
+    UIBaseButton::OnClick();
+    if (GameManager* gm = GameManager::Instance()) gm->ClickStart();
+}
+
+}  // namespace Quarrix

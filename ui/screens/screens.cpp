@@ -1,0 +1,23 @@
+#include "ui/screens/screens.hpp"
+
+#include "engine/core/node.hpp"
+#include "ui/screens/confetti.hpp"
+
+namespace Quarrix {
+
+void GamePlayScreen::OnEnable() {}
+
+void ConfettiScreen::Awake() {
+    UIBaseScreen::AwakeInit();
+    confetti = GetNode()->GetComponentInChildren<Quarrix::Confetti>(true);
+}
+
+void ConfettiScreen::OnEnable() {
+    if (confetti) confetti->Play();
+}
+
+void ConfettiScreen::OnDisable() {
+    if (confetti) confetti->Stop();
+}
+
+}  // namespace Quarrix
