@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "content/game_setup.hpp"
+#include "content/game.hpp"
 #include "engine/runner/runner.hpp"
 
 int main(int argc, char** argv) {

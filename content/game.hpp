@@ -1,0 +1,15 @@
+#pragma once
+// The game as the headless runner plays it: its scenes, its script verbs and its report sections.
+#include "engine/runner/runner.hpp"
+
+namespace roadsiege {
+
+engine::RunnerGame MakeGame();
+
+// The report sections, also used by tests.
+nlohmann::ordered_json LevelReport(engine::World& world);
+nlohmann::ordered_json MoneyReport(engine::World& world);
+nlohmann::ordered_json ScreensReport(engine::World& world);
+nlohmann::ordered_json SaveReport(engine::World& world);
+
+}  // namespace roadsiege
