@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numeric>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,7 @@ struct TimingCase {
     int frames;  // the frame on which it completes
     Ease ease;
 };
+void PrintTo(const TimingCase& c, std::ostream* os) { *os << c.name; }
 
 class TweenTiming : public TweenTest, public ::testing::WithParamInterface<TimingCase> {};
 
@@ -68,7 +70,7 @@ TEST_P(TweenTiming, CompletesOnItsFrameWithTheExactEndValue) {
     EXPECT_EQ(tweens.ActiveCount(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TweenTiming,
+INSTANTIATE_TEST_SUITE_P(Tween, TweenTiming,
                          ::testing::Values(TimingCase{"OneSecondAtTenthSteps", 1.f, 0.1f, 10, Ease::Linear},
                                            TimingCase{"HalfSecondAt60Hz", 0.5f, 1.f / 60.f, 30, kDefaultEase},
                                            TimingCase{"ThirdSecondAt30Hz", 1.f / 3.f, 1.f / 30.f, 10, Ease::InOutCubic},
