@@ -8,6 +8,7 @@
 #include "core/save/save_load_controller.hpp"
 #include "core/util/effects_manager.hpp"
 #include "core/util/pool_manager.hpp"
+#include "engine/anim/animation.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/world.hpp"
 #include "engine/render/particle_system.hpp"
@@ -118,6 +119,7 @@ void InstallGame(engine::World& world, const std::string& dataDir) {
     if (!world.GetSubsystem<engine::Screen>()) world.AddSubsystem<engine::Screen>();
     if (!world.GetSubsystem<engine::UI>()) world.AddSubsystem<engine::UI>(world);
     if (!world.GetSubsystem<engine::Tweens>()) world.AddSubsystem<engine::Tweens>();
+    if (!world.GetSubsystem<engine::Animation>()) world.AddSubsystem<engine::Animation>();
     if (!dataDir.empty() && !world.GetSubsystem<engine::AnalyticsService>())
         world.AdoptSubsystem<engine::AnalyticsService>(std::make_unique<engine::JsonlAnalytics>(dataDir));
     world.Scenes().SetBuildList({{kBootSceneName, BuildBootScene}, {kGameSceneName, BuildGameScene}});
