@@ -75,6 +75,7 @@ private:
     Rigidbody* partOf_ = nullptr;   // the dynamic body whose compound holds this shape, if any
     int partIndex_ = -1;            // child index in that compound
     bool inWorld_ = false;          // own object_ is in the Bullet world
+    std::size_t awakeIndex_ = static_cast<std::size_t>(-1);  // in the physics' list of objects awake this phase
     bool shapeDirty_ = true;
     Vec3 shapeScale_{0.f};          // the absolute scale shape_ was made for
     std::uint64_t syncedStamp_ = 0;
