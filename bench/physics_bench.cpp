@@ -6,11 +6,13 @@
 // Of N colliders about 60% are cells, 12% cars, 6% car triggers, 15% fighters, 6% zones, 1% parts.
 // Every frame all fighters and a fifth of the cars move.
 //
-// Release preset, g++ 12 -O3, 15-core x86-64 container, one thread (targets: 0.54 ms and 6.6 ms):
-//   BM_PhysicsStep/1000     ms per frame: see the run recorded below
-//   BM_PhysicsStep/10000
-//   BM_FighterRays/1000     one 3-unit ray per fighter
-//   BM_FighterRays/10000
+// Release preset (cmake --preset release), g++ 12, AMD EPYC container with 15 cores shared with other
+// builds (load average 4 to 6, so figures vary by about 30% from run to run), one thread.
+// Targets: 0.54 ms a step at 1000 colliders, 6.6 ms at 10000.
+//   BM_PhysicsStep/1000     0.18 ms
+//   BM_PhysicsStep/10000    2.4 to 3.6 ms
+//   BM_FighterRays/1000     0.10 ms for 150 rays (about 0.7 us a ray)
+//   BM_FighterRays/10000    2.1 ms for 1500 rays (about 1.4 us a ray)
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -81,6 +81,9 @@ Physics::Physics() : bt_(std::make_unique<Bullet>()) {
     bt_->world.getPairCache()->setOverlapFilterCallback(&bt_->filter);
     bt_->world.setGravity(ToBt(gravity_));
     bt_->world.setForceUpdateAllAabbs(false);
+    // Walkers and driving cars move a few centimetres a frame; a fatter box in the broadphase tree lets
+    // them go several frames before the tree has to be searched for new neighbours. (A Bullet global.)
+    gDbvtMargin = 0.2f;
 }
 
 Physics::~Physics() {
