@@ -1,0 +1,147 @@
+#include "engine/physics/physics_fixture.hpp"
+
+using namespace physics_test;
+
+namespace {
+class RaycastTest : public PhysicsTest {
+protected:
+    // Along +z from the origin: a trigger at z = 3, a cell at z = 5 and a fighter at z = 10, unit boxes.
+    void SetUp() override {
+        Box("trigger", Vec3(0.f, 0.f, 3.f), Vec3(1.f), true);
+        Box("cell", Vec3(0.f, 0.f, 5.f), Vec3(1.f))->SetLayer(layers::Cell);
+        Box("fighter", Vec3(0.f, 0.f, 10.f), Vec3(1.f))->SetLayer(layers::Fighter);
+    }
+    std::string Hit(const std::optional<RaycastHit>& hit) const { return hit ? hit->node->Name() : std::string("none"); }
+};
+}  // namespace
+
+TEST_F(RaycastTest, MasksDistancesAndTriggersPickTheNearestHit) {
+    struct Case {
+        const char* what;
+        float maxDistance;
+        LayerMaskBits mask;
+        bool triggers;
+        const char* node;
+        float distance;
+    };
+    const LayerMaskBits cell = LayerMask::GetMask({"Cell"});
+    const LayerMaskBits fighter = LayerMask::GetMask({"Fighter"});
+    const Case cases[] = {
+        {"everything, no triggers", 100.f, kAllLayers, false, "cell", 4.5f},
+        {"unlimited length", Physics::kInfinity, kAllLayers, false, "cell", 4.5f},
+        {"fighters only: the cell does not hide it", 100.f, fighter, false, "fighter", 9.5f},
+        {"cells and fighters", 100.f, cell | fighter, false, "cell", 4.5f},
+        {"triggers when asked", 100.f, kAllLayers, true, "trigger", 2.5f},
+        {"asked for triggers but masked out", 100.f, cell, true, "cell", 4.5f},
+        {"too short for the cell", 4.4f, kAllLayers, false, "none", 0.f},
+        {"just long enough", 4.6f, cell, false, "cell", 4.5f},
+        {"too short for the fighter", 9.4f, fighter, false, "none", 0.f},
+        {"a layer nothing is on", 100.f, LayerMask::GetMask({"DragArea"}), false, "none", 0.f},
+        {"an empty mask", 100.f, 0u, false, "none", 0.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto hit = physics.Raycast(Vec3(0.f), Vec3(0.f, 0.f, 1.f), c.maxDistance, c.mask, c.triggers);
+        EXPECT_EQ(Hit(hit), c.node);
+        if (hit) {
+            EXPECT_NEAR(hit->distance, c.distance, 1e-3f);
+        }
+    }
+}
+
+TEST_F(RaycastTest, AHitTellsWhereWhatAndWhichBody) {
+    Node* car = world.CreateNode("car");
+    car->SetPosition(Vec3(0.f, 0.f, -6.f));
+    car->AddComponent<Rigidbody>(true);
+    Node* hood = Box("hood", Vec3(0.f, 0.f, -6.f), Vec3(2.f), false, car);
+    // A longer direction vector changes nothing.
+    const auto hit = physics.Raycast(Vec3(0.f, 0.5f, 0.f), Vec3(0.f, 0.f, -3.f), 100.f);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 5.f, 1e-3f);
+    EXPECT_NEAR(glm::length(hit->point - Vec3(0.f, 0.5f, -5.f)), 0.f, 1e-3f);
+    EXPECT_NEAR(glm::length(hit->normal - Vec3(0.f, 0.f, 1.f)), 0.f, 1e-3f);
+    EXPECT_EQ(hit->collider.Get(), hood->GetComponent<Collider>());
+    EXPECT_EQ(hit->node.Get(), hood);
+    EXPECT_EQ(hit->rigidbody.Get(), car->GetComponent<Rigidbody>());
+    EXPECT_EQ(hit->bodyNode.Get(), car);
+
+    const auto plain = physics.Raycast(Vec3(0.f), Vec3(0.f, 0.f, 1.f), 100.f);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->rigidbody.Get(), nullptr);
+    EXPECT_EQ(plain->bodyNode.Get(), plain->node.Get());
+}
+
+TEST_F(RaycastTest, ARayStartingInsideAColliderPassesOutOfItUnseen) {
+    struct Case {
+        const char* shape;
+        Vec3 origin;
+    };
+    const Case cases[] = {
+        {"box", Vec3(20.f, 0.f, 0.f)},
+        {"box, near its far face", Vec3(20.f, 0.f, 0.9f)},
+        {"sphere", Vec3(30.f, 0.f, 0.f)},
+        {"capsule, in its straight part", Vec3(40.f, 0.5f, 0.f)},
+        {"capsule, in its upper cap", Vec3(40.f, 1.2f, 0.2f)},
+    };
+    Box("box", Vec3(20.f, 0.f, 0.f), Vec3(2.f));
+    world.CreateNode("sphere")->AddComponent<SphereCollider>(1.f);
+    world.Find("sphere")->SetPosition(Vec3(30.f, 0.f, 0.f));
+    world.CreateNode("capsule")->AddComponent<CapsuleCollider>(0.5f, 3.f);
+    world.Find("capsule")->SetPosition(Vec3(40.f, 0.f, 0.f));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
+        Box("wall", c.origin + Vec3(0.f, 0.f, 5.f), Vec3(10.f, 10.f, 1.f));
+        const auto hit = physics.Raycast(c.origin, Vec3(0.f, 0.f, 1.f), 100.f);
+        EXPECT_EQ(Hit(hit), "wall");
+        if (hit) {
+            EXPECT_NEAR(hit->distance, 4.5f, 1e-3f);
+        }
+        world.Destroy(world.Find("wall"));
+        world.Step(kDt);
+    }
+    // From outside the same shapes are hit.
+    EXPECT_EQ(Hit(physics.Raycast(Vec3(20.f, 0.f, -5.f), Vec3(0.f, 0.f, 1.f), 100.f)), "box");
+    EXPECT_EQ(Hit(physics.Raycast(Vec3(30.f, 0.f, -5.f), Vec3(0.f, 0.f, 1.f), 100.f)), "sphere");
+    EXPECT_EQ(Hit(physics.Raycast(Vec3(40.f, 1.2f, -5.f), Vec3(0.f, 0.f, 1.f), 100.f)), "capsule");
+}
+
+TEST_F(RaycastTest, CollidersFollowTheirNodesPoseAndScaleAfterThePhysicsPhase) {
+    Node* mover = Box("mover", Vec3(0.f, 0.f, -20.f), Vec3(1.f));
+    mover->SetPosition(Vec3(0.f, 0.f, 2.f));
+    EXPECT_EQ(Hit(physics.Raycast(Vec3(0.f), Vec3(0.f, 0.f, 1.f), 100.f)), "cell");  // not synced yet
+    world.Step(kDt);
+    auto hit = physics.Raycast(Vec3(0.f), Vec3(0.f, 0.f, 1.f), 100.f);
+    EXPECT_EQ(Hit(hit), "mover");
+    if (hit) {
+        EXPECT_NEAR(hit->distance, 1.5f, 1e-3f);
+    }
+
+    mover->SetLocalScale(Vec3(1.f, 1.f, 3.f));  // reaches from z = 0.5 to 3.5
+    physics.SyncTransforms();
+    hit = physics.Raycast(Vec3(0.f), Vec3(0.f, 0.f, 1.f), 100.f);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 0.5f, 1e-3f);
+
+    mover->SetLocalScale(Vec3(1.f));
+    mover->SetEulerAngles(Vec3(0.f, 45.f, 0.f));  // a corner towards the ray; its faces slope at 45 degrees
+    world.Step(kDt);
+    hit = physics.Raycast(Vec3(0.1f, 0.f, 0.f), Vec3(0.f, 0.f, 1.f), 100.f);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 2.f - std::sqrt(0.5f) + 0.1f, 1e-3f);
+
+    // A centre offset is in the node's frame: turned 90 degrees, +x of the node is -z of the world.
+    mover->SetEulerAngles(Vec3(0.f, 90.f, 0.f));
+    mover->GetComponent<BoxCollider>()->SetCenter(Vec3(1.f, 0.f, 0.f));
+    world.Step(kDt);
+    hit = physics.Raycast(Vec3(0.f), Vec3(0.f, 0.f, 1.f), 100.f);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 0.5f, 1e-3f);
+}
+
+TEST_F(RaycastTest, InactiveCollidersAndZeroDirectionsAreNotSeen) {
+    world.Find("cell")->SetActive(false);
+    EXPECT_EQ(Hit(physics.Raycast(Vec3(0.f), Vec3(0.f, 0.f, 1.f), 100.f)), "fighter");
+    EXPECT_EQ(Hit(physics.Raycast(Vec3(0.f), Vec3(0.f), 100.f)), "none");
+    world.Find("cell")->SetActive(true);
+    EXPECT_EQ(Hit(physics.Raycast(Vec3(0.f), Vec3(0.f, 0.f, 1.f), 100.f)), "cell");
+}
