@@ -2,6 +2,7 @@
 
 #include "battle/column/column_fighters.hpp"
 #include "battle/column/player_column_fighters_manager.hpp"
+#include "engine/core/node.hpp"
 
 namespace Quarrix::Roadsiege {
 
