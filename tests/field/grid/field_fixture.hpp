@@ -102,7 +102,7 @@ protected:
         BuildGame();
     }
 
-    ~FieldFixture() override { EventManager::StopListening(CoreLevelEvents::LevelFinish, this, &FieldFixture::OnLevelFinish); }
+    ~FieldFixture() override { StopListeningToLevelFinish(); }
 
     // The game manager, its save controller and a gameplay screen with the buy-car and open-row buttons.
     void BuildGame() {
@@ -207,6 +207,7 @@ protected:
     std::string Stored() const { return store.Get(std::string(SaveLoadController::kStoreKey)).value_or("<none>"); }
 
     void ListenToLevelFinish() { EventManager::StartListening(CoreLevelEvents::LevelFinish, this, &FieldFixture::OnLevelFinish); }
+    void StopListeningToLevelFinish() { EventManager::StopListening(CoreLevelEvents::LevelFinish, this, &FieldFixture::OnLevelFinish); }
     void OnLevelFinish(bool isWin) {
         finishes.push_back(isWin);
         storedAtFinish = Stored();
