@@ -87,8 +87,9 @@ struct FieldShape {
     int cells = 4;
 };
 
+// Public, so that a test can run two sessions one after the other (an app restart).
 class FieldFixture : public ::testing::Test {
-protected:
+public:
     static constexpr float kDt = 1.f / 60.f;
 
     FieldFixture() {
@@ -236,6 +237,11 @@ protected:
 
     std::vector<bool> finishes;
     std::string storedAtFinish;
+};
+
+// One run of the app, for tests that need two in a row.
+class FieldSession : public FieldFixture {
+    void TestBody() override {}
 };
 
 }  // namespace fieldtest
