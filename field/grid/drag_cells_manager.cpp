@@ -113,13 +113,11 @@ void DragCellsManager::DisableListeners() {
 }
 
 void DragCellsManager::ReportToButtons() {
-    // The handler sits on the gameplay screen; a scene without screens (or without the handler) simply
-    // has no buttons to tell.
+    // A scene without screens, or a gameplay screen without the handler, has no buttons to tell.
     GameManager* gm = GameManager::Instance();
     UIManager* ui = gm ? gm->UiManager() : nullptr;
     GamePlayScreen* screen = ui ? ui->GamePlayScreen() : nullptr;
-    if (!screen) return;
-    if (auto* handler = screen->GetNode()->GetComponentInChildren<UIDragCellsHandler>(true))
+    if (UIDragCellsHandler* handler = screen ? screen->UIDragCellsHandler() : nullptr)
         handler->UpdateActiveButton(freeCellsCount, static_cast<int>(columns.size()), openForDragRowsCount);
 }
 

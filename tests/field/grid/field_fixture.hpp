@@ -127,6 +127,7 @@ public:
         rowButton = rowNode->AddComponent<ButtonOpenNewRow>();
         handler->buyCellContentButton = buyButton;
         handler->buttonOpenNewRow = rowButton;
+        screen->uIDragCellsHandler = handler;
         ui->gamePlayScreen = screen;
         gm->mSaveLoad = save;
         gm->uiManager = ui;
