@@ -6,6 +6,9 @@
 #include "core/flow/level_controller.hpp"
 #include "core/flow/level_manager.hpp"
 #include "field/contents/base_cell_content.hpp"
+#include "field/grid/cell.hpp"
+#include "field/grid/column.hpp"
+#include "run/spawners/enemy_column_spawners_manager.hpp"
 
 namespace Quarrix::Roadsiege {
 namespace {
@@ -15,9 +18,19 @@ bool IsFightRunning() {
     LevelController* level = levels ? levels->CurrentLevel() : nullptr;
     return level && level->LevelState() == LevelState::Fight;
 }
+
+// A column with nothing left to fight needs no more fighters from its cars.
+bool ColumnHasEnemiesToCome(const BaseCellContent* content) {
+    Cell* cell = content ? content->ActiveCell() : nullptr;
+    Column* column = cell ? cell->ParentRow.Get() : nullptr;
+    EnemyColumnSpawnersManager* enemies = column ? column->EnemySpawnersManager() : nullptr;
+    return !enemies || enemies->AllEnemiesCount() != 0;
+}
 }  // namespace
 
-void SpawnerActivator::SetIsActiveSpawner(bool value) { isActiveSpawner = value && IsFightRunning(); }
+void SpawnerActivator::SetIsActiveSpawner(bool value) {
+    isActiveSpawner = value && IsFightRunning() && ColumnHasEnemiesToCome(cellContentComponent.Get());
+}
 
 void SpawnerActivator::InitCellContentComponent(BaseCellContent* cellContent) {
     UnsubscribeContent();

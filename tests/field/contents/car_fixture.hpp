@@ -53,6 +53,7 @@
 #include "run/car_move/car_driving_trigger.hpp"
 #include "run/car_move/car_move_component.hpp"
 #include "run/car_move/car_move_object.hpp"
+#include "run/spawners/enemy_column_spawners_manager.hpp"
 #include "run/spawners/player_column_fighter_spawner.hpp"
 #include "run/spawners/spawner_activator.hpp"
 
@@ -193,14 +194,16 @@ protected:
     void StartFight() { EventManager::TriggerEvent(FightEvents::StartFight); }
 
     // columns x cells, columns 3 units apart along x, cells 2 units apart along z.
-    void BuildField(int columnCount, int cellCount) {
-        fieldTemplate = std::make_unique<engine::Template>("Field", [columnCount, cellCount](engine::Node& root) {
+    // With withEnemySide each column also carries the enemy side of its battle, with no enemies to come.
+    void BuildField(int columnCount, int cellCount, bool withEnemySide = false) {
+        fieldTemplate = std::make_unique<engine::Template>("Field", [columnCount, cellCount, withEnemySide](engine::Node& root) {
             engine::World& w = root.GetWorld();
             for (int c = 0; c < columnCount; ++c) {
                 engine::Node* column = w.CreateNode("Column" + std::to_string(c), &root);
                 column->SetLocalPosition(engine::Vec3(3.f * static_cast<float>(c), 0.f, 0.f));
                 column->AddComponent<Column>();
                 column->AddComponent<PlayerColumnFightersManager>();
+                if (withEnemySide) column->AddComponent<EnemyColumnSpawnersManager>();
                 for (int j = 0; j < cellCount; ++j) {
                     engine::Node* cell = w.CreateNode("Cell" + std::to_string(j), column);
                     cell->SetLocalPosition(engine::Vec3(0.f, 0.f, 2.f * static_cast<float>(j)));

@@ -145,6 +145,18 @@ TEST_F(CarSkinTest, PuttingACarDownOutsideTheFightLeavesItsSpawnerOff) {
     EXPECT_TRUE(SkinOf(car)->DrivingTrigger()->GetNode()->ActiveSelf());
 }
 
+class CarSkinNoEnemiesTest : public CarFixture {};
+
+TEST_F(CarSkinNoEnemiesTest, PuttingACarDownInAColumnWithNoEnemiesToComeLeavesItsSpawnerOff) {
+    BuildField(1, 3, true);
+    StartFight();
+    CarMergeComponent* car = MakeCar(0, 100, CellAt(0, 0));
+    auto* drag = car->GetNode()->GetComponent<CarDragComponent>();
+    drag->StartDrag();
+    drag->EndDrag();
+    EXPECT_FALSE(SkinOf(car)->Spawner()->SpawnerActivator()->IsActiveSpawner());
+}
+
 // After a purchase the car swoops into its cell; dragging and the driving trigger wait for the end.
 TEST_F(CarSkinTest, ABoughtCarSwoopsIntoItsCellAndIsDraggableOnlyAfterwards) {
     CarMergeComponent* car = MakeCar(0, 100, CellAt(1, 2));
