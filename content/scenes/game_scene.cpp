@@ -7,6 +7,7 @@
 #include "core/save/resource_manager.hpp"
 #include "core/save/save_load_controller.hpp"
 #include "core/util/effects_manager.hpp"
+#include "core/util/pool.hpp"
 #include "core/util/pool_manager.hpp"
 #include "engine/anim/animation.hpp"
 #include "engine/core/node.hpp"
@@ -58,8 +59,9 @@ void MakeButton(engine::World& world, engine::Node* parent, const char* name, co
 
 }  // namespace
 
-void BuildGameScene(engine::World& world) {
-    const GameContent& content = Content();
+void BuildGameScene(engine::World& world) { BuildGameScene(world, Content()); }
+
+void BuildGameScene(engine::World& world, const GameContent& content) {
     const engine::Vec2 screen = engine::Screen::SizeOf(world);
 
     // Everything is wired while inactive and woken in one go at the end, the game manager last, so
@@ -74,7 +76,10 @@ void BuildGameScene(engine::World& world) {
     auto* saveLoad = world.CreateNode("SaveLoadController", managers)->AddComponent<Quarrix::SaveLoadController>();
     auto* resources = world.CreateNode("ResourceManager", managers)->AddComponent<Quarrix::ResourceManager>();
     auto* effects = world.CreateNode("EffectsManager", managers)->AddComponent<Quarrix::EffectsManager>();
-    world.CreateNode("PoolManager", managers)->AddComponent<Quarrix::PoolManager>();
+    engine::Node* poolManager = world.CreateNode("PoolManager", managers);
+    poolManager->AddComponent<Quarrix::PoolManager>();
+    for (std::size_t i = 0; i < content.pools.size(); ++i)
+        world.CreateNode("Pool" + std::to_string(i), poolManager)->AddComponent<Quarrix::Pool>(content.pools[i].prefab, content.pools[i].count);
     world.CreateNode("InputManager", managers)->AddComponent<Quarrix::InputManager>();
 
     engine::Node* canvas = world.CreateNode("Canvas");
@@ -122,7 +127,7 @@ void InstallGame(engine::World& world, const std::string& dataDir) {
     if (!world.GetSubsystem<engine::Animation>()) world.AddSubsystem<engine::Animation>();
     if (!dataDir.empty() && !world.GetSubsystem<engine::AnalyticsService>())
         world.AdoptSubsystem<engine::AnalyticsService>(std::make_unique<engine::JsonlAnalytics>(dataDir));
-    world.Scenes().SetBuildList({{kBootSceneName, BuildBootScene}, {kGameSceneName, BuildGameScene}});
+    world.Scenes().SetBuildList({{kBootSceneName, BuildBootScene}, {kGameSceneName, [](engine::World& w) { BuildGameScene(w); }}});
 }
 
 }  // namespace roadsiege

@@ -19,7 +19,10 @@ void LevelController::OnDisable() {
     EventManager::StopListening(Roadsiege::FightEvents::StartFight, this, &LevelController::OnStartFight);
 }
 
-void LevelController::OnStartFight() { levelState_ = Quarrix::LevelState::Fight; }
+void LevelController::OnStartFight() {
+    // A finished level never goes back to fighting.
+    if (levelState_ == Quarrix::LevelState::Start) levelState_ = Quarrix::LevelState::Fight;
+}
 
 void LevelController::OnLevelFinish(bool) { levelState_ = Quarrix::LevelState::Finish; }
 

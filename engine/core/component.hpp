@@ -15,8 +15,8 @@
 //               same pairs here; the component's routines stop.
 //   OnDestroy   once, at the end of the frame in which the node or component was destroyed, after
 //               OnDisable; only for components that had their Awake.
-//   OnTriggerEnter / OnTriggerExit  when a trigger and a solid collider of this node start or stop
-//               overlapping (the physics phase).
+//   OnTriggerEnter / OnTriggerExit  when a trigger collider and another collider, one of them on this
+//               node, start or stop overlapping (the physics phase; the rule is in physics.hpp).
 //   OnMessage   a named call from an animation clip event; return true if the name was handled.
 #include <string_view>
 #include <vector>

@@ -5,7 +5,9 @@
 // A collider belongs to the nearest Rigidbody on its node or above it (its attached rigidbody), or to
 // none (a static collider). Solid colliders on the node of a dynamic rigidbody form that body's shape;
 // every other collider (triggers, colliders below a dynamic body's node, static and kinematic ones) is
-// moved to its node's pose in each physics step.
+// moved to its node's pose in each physics step. The attached rigidbody is looked up when the collider
+// is enabled and whenever a rigidbody on its node or above is enabled or disabled; moving the node under
+// another body with SetParent does not re-attach it until then.
 //
 // Sizes are in the node's local units: the world size is the local one times the node's scale (a sphere
 // takes the largest scale axis, a capsule's radius the larger of x and z).
@@ -75,6 +77,7 @@ private:
     Rigidbody* partOf_ = nullptr;   // the dynamic body whose compound holds this shape, if any
     int partIndex_ = -1;            // child index in that compound
     bool inWorld_ = false;          // own object_ is in the Bullet world
+    std::size_t awakeIndex_ = static_cast<std::size_t>(-1);  // in the physics' list of objects awake this phase
     bool shapeDirty_ = true;
     Vec3 shapeScale_{0.f};          // the absolute scale shape_ was made for
     std::uint64_t syncedStamp_ = 0;

@@ -16,8 +16,10 @@ namespace {
 constexpr int kTrigger = 1;
 constexpr int kDynamic = 2;
 
-// Bullet's pose of a moved object keeps its bounding box fresh by itself only while the object is
-// awake; static and kinematic colliders sleep and are moved by hand.
+// Colliders' own objects sleep unless they moved or came in since the last collision detection. Bullet
+// looks at a pair only when one of the two is awake, so pairs of resting objects (a door zone and the
+// cells under it) cost nothing, and their contact manifolds still hold the right answer. Dynamic
+// bodies never sleep.
 btVector3 ToBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
 btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
 Vec3 ToVec3(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
@@ -79,6 +81,9 @@ Physics::Physics() : bt_(std::make_unique<Bullet>()) {
     bt_->world.getPairCache()->setOverlapFilterCallback(&bt_->filter);
     bt_->world.setGravity(ToBt(gravity_));
     bt_->world.setForceUpdateAllAabbs(false);
+    // Walkers and driving cars move a few centimetres a frame; a fatter box in the broadphase tree lets
+    // them go several frames before the tree has to be searched for new neighbours. (A Bullet global.)
+    gDbvtMargin = 0.2f;
 }
 
 Physics::~Physics() {
@@ -261,17 +266,38 @@ void Physics::AddOwnObject(Collider& c) {
     obj.setUserIndex2(c.isTrigger_ ? kTrigger : 0);
     obj.setUserIndex3(rb ? rb->id_ : 0);
     obj.setWorldTransform(NodePose(n) * CenterOffset(c, scale));
-    // Triggers stay awake so that Bullet looks at their pairs every step; solid static and kinematic
-    // colliders sleep (they are moved by hand) and are looked at only against awake objects.
-    obj.forceActivationState(c.isTrigger_ ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    obj.forceActivationState(ISLAND_SLEEPING);
     bt_->world.addCollisionObject(&obj, -1, -1);
     c.syncedStamp_ = n.TransformStamp();
     c.inWorld_ = true;
+    Wake(c);
 }
 
 void Physics::RemoveOwnObject(Collider& c) {
     bt_->world.removeCollisionObject(c.object_.get());
     c.inWorld_ = false;
+    if (c.awakeIndex_ < awake_.size()) {
+        Collider* last = awake_.back();
+        awake_[c.awakeIndex_] = last;
+        last->awakeIndex_ = c.awakeIndex_;
+        awake_.pop_back();
+        c.awakeIndex_ = static_cast<std::size_t>(-1);
+    }
+}
+
+void Physics::Wake(Collider& c) {
+    if (c.awakeIndex_ < awake_.size()) return;
+    c.object_->forceActivationState(ACTIVE_TAG);
+    c.awakeIndex_ = awake_.size();
+    awake_.push_back(&c);
+}
+
+void Physics::Settle() {
+    for (Collider* c : awake_) {
+        c->object_->forceActivationState(ISLAND_SLEEPING);
+        c->awakeIndex_ = static_cast<std::size_t>(-1);
+    }
+    awake_.clear();
 }
 
 void Physics::BuildBody(Rigidbody& rb) {
@@ -345,7 +371,7 @@ void Physics::RebuildBody(Rigidbody& rb) {
 // ---------------------------------------------------------------------------------------------
 // The phase
 
-void Physics::Sync() {
+void Physics::Sync(bool updateBounds) {
     for (std::size_t i = 0; i < colliders_.size(); ++i) {
         Collider& c = *colliders_[i];
         if (c.partOf_) continue;
@@ -361,7 +387,8 @@ void Physics::Sync() {
         }
         c.object_->setWorldTransform(NodePose(n) * CenterOffset(c, scale));
         c.syncedStamp_ = n.TransformStamp();
-        bt_->world.updateSingleAabb(c.object_.get());
+        Wake(c);
+        if (updateBounds) bt_->world.updateSingleAabb(c.object_.get());
     }
     if (dynamicCount_ == 0) return;
     for (Rigidbody* rb : bodies_) {
@@ -383,11 +410,11 @@ void Physics::Sync() {
         rb->body_->setWorldTransform(pose);
         rb->body_->setInterpolationWorldTransform(pose);
         rb->syncedStamp_ = n.TransformStamp();
-        bt_->world.updateSingleAabb(rb->body_.get());
+        if (updateBounds) bt_->world.updateSingleAabb(rb->body_.get());
     }
 }
 
-void Physics::SyncTransforms() { Sync(); }
+void Physics::SyncTransforms() { Sync(true); }
 
 void Physics::WriteBack() {
     for (Rigidbody* rb : bodies_) {
@@ -403,7 +430,7 @@ void Physics::Run(Phase phase, World& world) {
     if (phase != Phase::Physics) return;
     const float dt = world.time.deltaTime;
     if (!(dt > 0.f)) return;
-    Sync();
+    Sync(false);
 
     accumulator_ += static_cast<double>(dt);
     const double step = static_cast<double>(fixedTimeStep_);
@@ -429,11 +456,11 @@ void Physics::Run(Phase phase, World& world) {
     }
     if (accumulator_ < 0.0) accumulator_ = 0.0;
 
-    if (steps == 0) {
-        bt_->world.performDiscreteCollisionDetection();
-    } else {
+    if (steps == 0) bt_->world.performDiscreteCollisionDetection();
+    Settle();
+    if (steps > 0) {
         WriteBack();
-        Sync();  // colliders below the bodies moved with them
+        Sync(true);  // colliders below the bodies moved with them; they are looked at in the next phase
     }
     FindOverlaps();
     Deliver(exits_, false);

@@ -133,7 +133,10 @@ private:
     void EnsureShape(Collider& c, const Vec3& absScale);
 
     // --- the phase --------------------------------------------------------------------------------
-    void Sync();
+    // updateBounds: move the bounding boxes in the broadphase at once (the step does it for awake objects).
+    void Sync(bool updateBounds);
+    void Wake(Collider& c);
+    void Settle();
     void WriteBack();
     void FindOverlaps();
     void Deliver(std::vector<Event>& events, bool enter);
@@ -152,6 +155,7 @@ private:
     // Registered colliders and bodies; a registered one is always alive (it leaves in OnDisable).
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;
+    std::vector<Collider*> awake_;  // own objects moved or added since the last collision detection
     std::size_t dynamicCount_ = 0;
 
     std::vector<Pair> overlaps_;  // sorted; as of the last phase

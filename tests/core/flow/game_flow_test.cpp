@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include "core/events/event_tables.hpp"
+#include "core/flow/level_template_choice.hpp"
+#include "core/util/pool.hpp"
+#include "core/util/pool_manager.hpp"
+#include "core/util/pool_object.hpp"
+#include "core/flow/game_scene_fixture.hpp"
+
+using namespace flowtest;
+using Quarrix::CoreLevelEvents;
+using Quarrix::EventManager;
+using Screens = std::vector<std::string>;
+
+namespace {
+struct Counter {
+    int calls = 0;
+    void Count() { ++calls; }
+};
+}  // namespace
+
+TEST(LevelTemplateChoiceTest, ListOnceThenCycleFromTheOffset) {
+    struct Case {
+        int level, n, k, position, clamp;
+    };
+    const Case cases[] = {
+        {0, 20, 5, 0, 0},   {19, 20, 5, 19, 19}, {20, 20, 5, 5, 0},  {21, 20, 5, 6, 1},  {34, 20, 5, 19, 14},
+        {35, 20, 5, 5, 15}, {7, 8, 5, 7, 7},     {8, 8, 5, 5, 0},    {10, 8, 5, 7, 2},   {11, 8, 5, 5, 3},
+        {1000, 8, 5, 7, 0}, {3, 8, 0, 3, 3},     {9, 8, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + " of " + std::to_string(c.n) + ", offset " + std::to_string(c.k));
+        EXPECT_EQ(Quarrix::LevelTemplatePosition(c.level, c.n, c.k), c.position);
+        EXPECT_EQ(Quarrix::ClampLevelIndex(c.level, c.n), c.clamp);
+    }
+}
+
+TEST(LevelTemplateChoiceTest, AListNoLongerThanTheOffsetKeepsPlayingItsLastLevel) {
+    EXPECT_EQ(Quarrix::LevelTemplatePosition(2, 3, 5), 2);
+    EXPECT_EQ(Quarrix::LevelTemplatePosition(3, 3, 5), 2);
+    EXPECT_EQ(Quarrix::LevelTemplatePosition(40, 3, 3), 2);
+}
+
+TEST_F(GameSceneTest, FirstStartPlaysLevelZeroWithOnlyTheGameplayScreenAndWritesTheDefaultRecord) {
+    Counter started;
+    EventManager::StartListening(CoreLevelEvents::StartNewLevel, &started, &Counter::Count);
+    StartGame();
+
+    EXPECT_EQ(started.calls, 1);
+    ASSERT_NE(Levels().CurrentLevel(), nullptr);
+    EXPECT_EQ(Levels().CurrentLevel()->GetNode()->Name(), "TestLevel0");
+    EXPECT_EQ(Levels().CurrentLevelIndex(), 0);
+    EXPECT_EQ(Levels().CurrentLevel()->LevelState(), Quarrix::LevelState::Start);
+    EXPECT_NE(Levels().CurrentLevel()->GameField(), nullptr);
+    EXPECT_EQ(ShownScreens(), Screens{"GamePlayScreen"});
+    EXPECT_EQ(world.time.targetFrameRate, 60);
+    EXPECT_EQ(SavedText(),
+              "{\"Resources\":{},\"LevelNumber\":0,\"MoneyCount\":0,\"GameFieldValues\":null,\"OpenRowsCount\":1,"
+              "\"LastOpenCarIndex\":0,\"BuyContentCosts\":{},\"isOnVibration\":true,\"isOnSounds\":true,"
+              "\"isOnBackgroundSound\":true,\"TutorialIndex\":0}");
+    EventManager::StopListening(CoreLevelEvents::StartNewLevel, &started, &Counter::Count);
+}
+
+TEST_F(GameSceneTest, SavedLevelNumberPastTheListPlaysTheCycleAndClampsByRemainder) {
+    StoreRecordWithLevel(8);  // eight test levels, offset 5
+    StartGame();
+    EXPECT_EQ(Levels().CurrentLevel()->GetNode()->Name(), "TestLevel5");
+    EXPECT_EQ(Levels().CurrentLevelIndex(), 8);
+    EXPECT_EQ(Levels().ClampCurrentLevelIndex(), 0);
+}
+
+TEST_F(GameSceneTest, WinShowsConfettiThenTheWinScreenAndSavesTheNextNumber) {
+    StoreRecordWithLevel(3);
+    StartGame();
+    EventManager::TriggerEvent(CoreLevelEvents::LevelFinish, true);
+
+    EXPECT_EQ(analytics->progressions.back(), "complete:Level4");
+    EXPECT_EQ(ShownScreens(), Screens{"ConfettiScreen"});
+    EXPECT_EQ(Levels().CurrentLevel()->LevelState(), Quarrix::LevelState::Finish);
+    EXPECT_EQ(SavedInt("LevelNumber"), 4);
+    EXPECT_EQ(SavedInt("TutorialIndex"), 0);
+    EXPECT_FALSE(Press("NextLevelButton")) << "the next-level button only appears with the win screen";
+
+    Seconds(Game().openWinWindowTime - 0.2f);
+    EXPECT_EQ(ShownScreens(), Screens{"ConfettiScreen"});
+    Seconds(0.3f);
+    EXPECT_EQ(ShownScreens(), Screens{"WinScreen"});
+
+    engine::Ref<Quarrix::LevelController> finished = Levels().CurrentLevel();
+    ASSERT_TRUE(Press("NextLevelButton"));
+    EXPECT_FALSE(finished) << "the finished level is gone by the next frame";
+    EXPECT_EQ(Levels().CurrentLevelIndex(), 4);
+    EXPECT_EQ(Levels().CurrentLevel()->GetNode()->Name(), "TestLevel4");
+    EXPECT_EQ(Levels().CurrentLevel()->LevelState(), Quarrix::LevelState::Start);
+    EXPECT_EQ(SavedInt("LevelNumber"), 4);
+    EXPECT_EQ(ShownScreens(), Screens{"GamePlayScreen"});
+}
+
+TEST_F(GameSceneTest, LossKeepsTheNumberAndRestartReplaysTheSameTemplate) {
+    StoreRecordWithLevel(3);
+    StartGame();
+    engine::Ref<Quarrix::LevelController> first = Levels().CurrentLevel();
+    EventManager::TriggerEvent(CoreLevelEvents::LevelFinish, false);
+
+    EXPECT_EQ(analytics->progressions.back(), "fail:Level4");
+    EXPECT_EQ(ShownScreens(), Screens{});
+    EXPECT_EQ(SavedInt("LevelNumber"), 3);
+    EXPECT_EQ(SavedInt("TutorialIndex"), 2);
+    Seconds(Game().openWinWindowTime + 0.1f);
+    EXPECT_EQ(ShownScreens(), Screens{"LoseScreen"});
+
+    ASSERT_TRUE(Press("RestartButton"));
+    EXPECT_FALSE(first);
+    EXPECT_EQ(Levels().CurrentLevelIndex(), 3);
+    EXPECT_EQ(Levels().CurrentLevel()->GetNode()->Name(), "TestLevel3");
+    EXPECT_EQ(SavedInt("LevelNumber"), 3);
+    EXPECT_EQ(ShownScreens(), Screens{"GamePlayScreen"});
+}
+
+TEST_F(GameSceneTest, WithoutAnAnalyticsManagerTheFlowIsUnchanged) {
+    StartGame();
+    world.Destroy(world.Find("GAManager"));
+    world.Step(kDt);
+    EventManager::TriggerEvent(CoreLevelEvents::LevelFinish, true);
+    EXPECT_TRUE(analytics->progressions.empty());
+    EXPECT_EQ(SavedInt("LevelNumber"), 1);
+    Seconds(Game().openWinWindowTime + 0.1f);
+    EXPECT_EQ(ShownScreens(), Screens{"WinScreen"});
+}
+
+TEST_F(GameSceneTest, LevelStateGoesStartFightFinishAndStaysThere) {
+    StartGame();
+    Quarrix::LevelController& level = *Levels().CurrentLevel();
+    EventManager::TriggerEvent(Quarrix::Roadsiege::FightEvents::StartFight);
+    EXPECT_EQ(level.LevelState(), Quarrix::LevelState::Fight);
+    EventManager::TriggerEvent(CoreLevelEvents::LevelFinish, false);
+    EXPECT_EQ(level.LevelState(), Quarrix::LevelState::Finish);
+    EventManager::TriggerEvent(Quarrix::Roadsiege::FightEvents::StartFight);
+    EXPECT_EQ(level.LevelState(), Quarrix::LevelState::Finish);
+}
+
+namespace {
+class Token : public engine::Component, public Quarrix::IPoolObject {
+public:
+    engine::Node* SceneNode() const override { return GetNode(); }
+    void RetunrToPool() override { ++returns; }
+    int returns = 0;
+};
+
+class PooledGameSceneTest : public GameSceneTest {
+protected:
+    engine::Template token{"Token", [](engine::Node& root) { root.AddComponent<Token>(); }};
+    roadsiege::GameContent content;
+
+    void SetUp() override {
+        GameSceneTest::SetUp();
+        for (const auto& level : roadsiege::Content().levels) content.coreConfig.levels.push_back(level.get());
+        content.pools.push_back({&token, 2});
+        world.Scenes().SetBuildList({{"Boot", roadsiege::BuildBootScene}, {"Game", [this](engine::World& w) { roadsiege::BuildGameScene(w, content); }}});
+    }
+};
+}  // namespace
+
+TEST_F(PooledGameSceneTest, RestartCancelsPendingDelayedReturnsAndTakesEveryObjectBack) {
+    StartGame();
+    Quarrix::PoolManager& pools = *Quarrix::PoolManager::Instance();
+    Quarrix::IPoolObject* prototype = world.Prototype(token).GetComponent<Quarrix::IPoolObject>();
+    engine::Node* levelNode = Levels().CurrentLevel()->GetNode();
+    Quarrix::IPoolObject* late = pools.GetPoolObject(prototype, engine::Vec3(0.f), engine::Quat(1.f, 0.f, 0.f, 0.f), levelNode);
+    Quarrix::IPoolObject* kept = pools.GetPoolObject(prototype, engine::Vec3(0.f), engine::Quat(1.f, 0.f, 0.f, 0.f), levelNode);
+    ASSERT_NE(late, nullptr);
+    ASSERT_NE(kept, nullptr);
+    engine::Ref<Token> lateToken(dynamic_cast<Token*>(late));
+    engine::Ref<Token> keptToken(dynamic_cast<Token*>(kept));
+    pools.ReturnObject(late, 10.f);
+
+    EventManager::TriggerEvent(CoreLevelEvents::LevelFinish, false);
+    Seconds(Game().openWinWindowTime + 0.1f);
+    ASSERT_TRUE(Press("RestartButton"));
+
+    // Both survived the old level's destruction because they were back under their pool first.
+    ASSERT_TRUE(lateToken);
+    ASSERT_TRUE(keptToken);
+    EXPECT_FALSE(pools.IsHandedOut(late));
+    EXPECT_FALSE(pools.IsHandedOut(kept));
+    EXPECT_FALSE(lateToken->GetNode()->ActiveSelf());
+    EXPECT_EQ(lateToken->returns, 1);
+    Seconds(10.f);
+    EXPECT_EQ(lateToken->returns, 1) << "the cancelled delayed return must not come back later";
+}
