@@ -1,7 +1,7 @@
 #pragma once
 // What one car level (one skin template) is made of: its hit points, its driving speed, its swoop into
 // a cell after purchase, and its crash. The sub-records are shared records authored once each.
-class HpConfig;
+struct HpConfig;
 struct CarMoveConfig;
 struct CarMoveToCellConfig;
 

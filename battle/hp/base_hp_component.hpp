@@ -3,7 +3,7 @@
 // DieEvent; what dying means is up to the owner. Only Restart revives.
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
-#include "field/grid/notification.hpp"
+#include "core/util/notification.hpp"
 
 struct HpConfig;
 

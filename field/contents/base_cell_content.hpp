@@ -7,7 +7,7 @@
 // keeps its ActiveCell, and so keeps hearing that column's result.
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
-#include "field/grid/notification.hpp"
+#include "core/util/notification.hpp"
 
 namespace engine {
 class Node;

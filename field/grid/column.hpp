@@ -6,7 +6,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
-#include "field/grid/notification.hpp"
+#include "core/util/notification.hpp"
 
 namespace Quarrix::Roadsiege {
 

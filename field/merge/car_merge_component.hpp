@@ -5,7 +5,7 @@
 #include "core/util/init_component.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
-#include "field/grid/notification.hpp"
+#include "core/util/notification.hpp"
 #include "field/merge/i_mergable.hpp"
 
 namespace Quarrix::Roadsiege {

@@ -1,7 +1,7 @@
 #pragma once
 // How merging sees a cell content. A merge is asked of the dropped object with the object it was
 // dropped on; the dropped one raises MergeComplete and goes, the other rises one level.
-#include "field/grid/notification.hpp"
+#include "core/util/notification.hpp"
 
 struct MergeConfig;
 

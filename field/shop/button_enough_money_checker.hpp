@@ -5,7 +5,7 @@
 #include "core/save/resource_types.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
-#include "field/grid/notification.hpp"
+#include "core/util/notification.hpp"
 
 namespace engine {
 class Button;

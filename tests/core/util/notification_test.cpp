@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "field/grid/notification.hpp"
+#include "core/util/notification.hpp"
 
 namespace {
 
