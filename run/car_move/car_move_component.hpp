@@ -7,7 +7,7 @@
 #include "engine/core/math.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/tween/tween_handle.hpp"
-#include "field/grid/notification.hpp"
+#include "core/util/notification.hpp"
 
 struct CarMoveConfig;
 struct CarMoveToCellConfig;
