@@ -8,6 +8,16 @@
 #include "core/save/resource_manager.hpp"
 #include "core/save/save_load_controller.hpp"
 #include "engine/core/node.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/ui/button.hpp"
+#include "field/contents/base_cell_content.hpp"
+#include "field/contents/cell_content_cost_component.hpp"
+#include "field/grid/cell.hpp"
+#include "field/grid/column.hpp"
+#include "field/grid/drag_cells_manager.hpp"
+#include "field/grid/game_field.hpp"
+#include "field/merge/i_mergable.hpp"
+#include "field/shop/buy_content_cost_controller.hpp"
 #include "engine/core/world.hpp"
 #include "engine/store/key_value_store.hpp"
 #include "engine/ui/ui.hpp"
@@ -43,7 +53,164 @@ engine::ScriptVerb PressVerb() {
     return verb;
 }
 
+const Quarrix::Roadsiege::GameField* LiveField() {
+    const Quarrix::GameManager* game = Quarrix::GameManager::Instance();
+    const Quarrix::LevelManager* levels = game ? game->LevelManager() : nullptr;
+    const Quarrix::LevelController* level = levels ? levels->CurrentLevel() : nullptr;
+    return level ? level->GameField() : nullptr;
+}
+
+bool ParseIndex(const std::string& text, int& out) {
+    std::size_t used = 0;
+    try {
+        const long v = std::stol(text, &used);
+        if (used != text.size() || v < 0 || v > 1000) return false;
+        out = static_cast<int>(v);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// Where the player sees cell K of column C: the centre of its drag box, through the main camera.
+std::optional<engine::Vec2> CellOnScreen(engine::World& world, int column, int cell, std::string& error) {
+    const Quarrix::Roadsiege::GameField* field = LiveField();
+    if (!field) {
+        error = "no level with a field is being played";
+        return std::nullopt;
+    }
+    if (column >= static_cast<int>(field->columns.size()) || !field->columns[static_cast<std::size_t>(column)]) {
+        error = "the field has no column " + std::to_string(column) + " (it has " + std::to_string(field->columns.size()) + ")";
+        return std::nullopt;
+    }
+    const Quarrix::Roadsiege::Column& col = *field->columns[static_cast<std::size_t>(column)];
+    const Quarrix::Roadsiege::Cell* target = col.GetCell(cell);
+    if (!target) {
+        error = "column " + std::to_string(column) + " has no cell " + std::to_string(cell) + " (it has " + std::to_string(col.Length()) + ")";
+        return std::nullopt;
+    }
+    const engine::Camera* camera = engine::Camera::Main(world);
+    if (!camera) {
+        error = "the scene has no main camera";
+        return std::nullopt;
+    }
+    const engine::Vec3 s = camera->WorldToScreenPoint(target->GetNode()->Position());
+    return engine::Vec2(s.x, s.y);
+}
+
+std::string CheckIndexes(const std::vector<std::string>& args, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        int ignored = 0;
+        if (!ParseIndex(args[i], ignored)) return "'" + args[i] + "' is not a column or cell number (0 or more)";
+    }
+    return {};
+}
+
+engine::ScriptVerb TapCellVerb() {
+    engine::ScriptVerb verb;
+    verb.usage = "tapcell C K";
+    verb.argCount = 2;
+    verb.check = [](const std::vector<std::string>& args) { return CheckIndexes(args, 2); };
+    verb.resolve = [](engine::World& world, const std::vector<std::string>& args) {
+        engine::VerbResult result;
+        int c = 0, k = 0;
+        ParseIndex(args[0], c);
+        ParseIndex(args[1], k);
+        std::string error;
+        if (std::optional<engine::Vec2> at = CellOnScreen(world, c, k, error))
+            result.gesture = engine::TapGesture{*at};
+        else
+            result.error = "tapcell " + args[0] + " " + args[1] + ": " + error;
+        return result;
+    };
+    return verb;
+}
+
+engine::ScriptVerb DragCellVerb() {
+    engine::ScriptVerb verb;
+    verb.usage = "dragcell C1 K1 C2 K2 D";
+    verb.argCount = 5;
+    verb.check = [](const std::vector<std::string>& args) {
+        std::string error = CheckIndexes(args, 4);
+        if (!error.empty()) return error;
+        std::size_t used = 0;
+        try {
+            const double d = std::stod(args[4], &used);
+            if (used == args[4].size() && d >= 0.0 && d < 3600.0) return std::string();
+        } catch (const std::exception&) {
+        }
+        return "'" + args[4] + "' is not a duration in seconds (0 or more)";
+    };
+    verb.resolve = [](engine::World& world, const std::vector<std::string>& args) {
+        engine::VerbResult result;
+        int c1 = 0, k1 = 0, c2 = 0, k2 = 0;
+        ParseIndex(args[0], c1);
+        ParseIndex(args[1], k1);
+        ParseIndex(args[2], c2);
+        ParseIndex(args[3], k2);
+        std::string error;
+        std::optional<engine::Vec2> from = CellOnScreen(world, c1, k1, error);
+        std::optional<engine::Vec2> to = from ? CellOnScreen(world, c2, k2, error) : std::nullopt;
+        if (!to) {
+            result.error = "dragcell " + args[0] + " " + args[1] + " " + args[2] + " " + args[3] + ": " + error;
+            return result;
+        }
+        result.gesture = engine::DragGesture{*from, *to, std::stof(args[4])};
+        return result;
+    };
+    return verb;
+}
+
+nlohmann::ordered_json ButtonState(engine::World& world, const char* name) {
+    nlohmann::ordered_json out;
+    const engine::Node* node = world.Find(name);
+    const engine::Button* button = node ? node->GetComponent<engine::Button>() : nullptr;
+    out["shown"] = node && node->ActiveInHierarchy();
+    out["interactable"] = button && button->IsInteractableInHierarchy();
+    return out;
+}
+
 }  // namespace
+
+nlohmann::ordered_json FieldReport(engine::World& world) {
+    const Quarrix::Roadsiege::GameField* field = LiveField();
+    if (!field) return nullptr;
+    nlohmann::ordered_json out;
+    nlohmann::ordered_json columns = nlohmann::ordered_json::array();
+    for (const auto& colRef : field->columns) {
+        nlohmann::ordered_json cells = nlohmann::ordered_json::array();
+        if (const Quarrix::Roadsiege::Column* column = colRef.Get()) {
+            for (int k = 0; k < column->Length(); ++k) {
+                const Quarrix::Roadsiege::Cell* cell = column->GetCell(k);
+                const Quarrix::Roadsiege::BaseCellContent* content = cell ? cell->CellContent() : nullptr;
+                if (!content) {
+                    cells.push_back(nullptr);
+                    continue;
+                }
+                nlohmann::ordered_json car;
+                car["MergeIndex"] = content->MergeComponent() ? content->MergeComponent()->MergeIndex() : -1;
+                car["Cost"] = content->CostComponent() ? content->CostComponent()->CellContentCost() : 0;
+                cells.push_back(std::move(car));
+            }
+        }
+        columns.push_back(std::move(cells));
+    }
+    out["cells"] = std::move(columns);
+    const Quarrix::Roadsiege::DragCellsManager* rows = field->DragCellsManager();
+    out["openRows"] = rows ? rows->OpenForDragRowsCount() : 0;
+
+    nlohmann::ordered_json prices = nlohmann::ordered_json::object();
+    const Quarrix::GameManager* game = Quarrix::GameManager::Instance();
+    if (const Quarrix::UIManager* ui = game ? game->UiManager() : nullptr)
+        for (const auto& ref : ui->buyContentCostControllers)
+            if (const Quarrix::Roadsiege::BuyContentCostController* c = ref.Get()) prices[std::string(ToString(c->contentType))] = c->Cost;
+    out["prices"] = std::move(prices);
+
+    nlohmann::ordered_json buttons;
+    for (const char* name : {"BuyCarButton", "OpenRowButton", "FightButton"}) buttons[name] = ButtonState(world, name);
+    out["buttons"] = std::move(buttons);
+    return out;
+}
 
 nlohmann::ordered_json LevelReport(engine::World&) {
     const Quarrix::GameManager* game = Quarrix::GameManager::Instance();
@@ -91,7 +258,9 @@ engine::RunnerGame MakeGame() {
     engine::RunnerGame game;
     game.install = [](engine::World& world, const std::string& dataDir) { InstallGame(world, dataDir); };
     game.verbs.emplace("press", PressVerb());
-    game.report = {{"level", LevelReport}, {"money", MoneyReport}, {"screens", ScreensReport}, {"save", SaveReport}};
+    game.verbs.emplace("tapcell", TapCellVerb());
+    game.verbs.emplace("dragcell", DragCellVerb());
+    game.report = {{"level", LevelReport}, {"money", MoneyReport}, {"screens", ScreensReport}, {"save", SaveReport}, {"field", FieldReport}};
     return game;
 }
 

@@ -11,5 +11,6 @@ nlohmann::ordered_json LevelReport(engine::World& world);
 nlohmann::ordered_json MoneyReport(engine::World& world);
 nlohmann::ordered_json ScreensReport(engine::World& world);
 nlohmann::ordered_json SaveReport(engine::World& world);
+nlohmann::ordered_json FieldReport(engine::World& world);
 
 }  // namespace roadsiege

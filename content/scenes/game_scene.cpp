@@ -1,5 +1,6 @@
 #include "analytics/ga_manager.hpp"
-#include "content/levels/test_levels.hpp"
+#include "config/loop_scale_config.hpp"
+#include "content/levels/field_levels.hpp"
 #include "content/scenes/scenes.hpp"
 #include "core/boot/input_manager.hpp"
 #include "core/flow/game_manager.hpp"
@@ -12,6 +13,7 @@
 #include "engine/anim/animation.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/world.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/render/particle_system.hpp"
 #include "engine/render/screen.hpp"
 #include "engine/services/analytics.hpp"
@@ -21,6 +23,14 @@
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/rect.hpp"
 #include "engine/ui/ui.hpp"
+#include "field/shop/button_enough_money_checker.hpp"
+#include "field/shop/button_open_new_row.hpp"
+#include "field/shop/button_start_fight.hpp"
+#include "field/shop/buy_content_cost_controller.hpp"
+#include "field/shop/ui_button_buy_cell_content.hpp"
+#include "field/shop/ui_drag_cells_handler.hpp"
+#include "field/shop/visual_buy_button_component.hpp"
+#include "ui/feedback/loop_scale_effect.hpp"
 #include "ui/screens/confetti.hpp"
 #include "ui/screens/flow_buttons.hpp"
 #include "ui/screens/screens.hpp"
@@ -28,17 +38,21 @@
 
 namespace roadsiege {
 
+GameContent::GameContent() : levels(MakeFieldLevels(cars)) {
+    for (const auto& level : levels) coreConfig.levels.push_back(level.get());
+    coreConfig.coreMergeConfig = &cars.merge;
+    pools.push_back({&cars.mergeEffect, 4});
+}
+
 const GameContent& Content() {
-    static const GameContent content = [] {
-        GameContent c;
-        c.levels = MakeTestLevels();
-        for (const auto& level : c.levels) c.coreConfig.levels.push_back(level.get());
-        return c;
-    }();
+    static const GameContent content;
     return content;
 }
 
 namespace {
+
+constexpr engine::Vec3 kCameraPosition{0.f, 15.f, -9.f};
+constexpr engine::Vec3 kCameraTarget{0.f, 0.f, 4.f};
 
 engine::Node* MakeScreen(engine::World& world, engine::Node* canvas, const char* name) {
     engine::Node* n = world.CreateNode(name, canvas);
@@ -46,15 +60,64 @@ engine::Node* MakeScreen(engine::World& world, engine::Node* canvas, const char*
     return n;
 }
 
-template <class ButtonLogic>
-void MakeButton(engine::World& world, engine::Node* parent, const char* name, const char* label, engine::Vec2 at) {
+engine::Node* ButtonNode(engine::World& world, engine::Node* parent, const char* name, const char* label, engine::Vec2 at,
+                         engine::Vec2 size = {420.f, 140.f}) {
     engine::Node* n = world.CreateNode(name, parent);
-    n->AddComponent<engine::UIRect>(engine::Vec2(420.f, 140.f))->SetPosition(at);
+    n->AddComponent<engine::UIRect>(size)->SetPosition(at);
     n->AddComponent<engine::Image>("button");
     n->AddComponent<engine::Button>();
-    n->AddComponent<ButtonLogic>();
-    engine::Node* text = world.CreateNode("Label", n);
-    text->AddComponent<engine::Text>(label);
+    world.CreateNode("Label", n)->AddComponent<engine::Text>(label);
+    return n;
+}
+
+template <class ButtonLogic>
+ButtonLogic* MakeButton(engine::World& world, engine::Node* parent, const char* name, const char* label, engine::Vec2 at) {
+    return ButtonNode(world, parent, name, label, at)->AddComponent<ButtonLogic>();
+}
+
+// A buy button: its price, the money check and the two pictures.
+engine::Node* BuyButtonNode(engine::World& world, engine::Node* parent, const char* name, const char* label, engine::Vec2 at,
+                            BuyContetType type, const GameContent::Price& price) {
+    engine::Node* n = ButtonNode(world, parent, name, label, at, {300.f, 140.f});
+    n->AddComponent<Quarrix::Roadsiege::ButtonEnoughMoneyChecker>();
+    auto* cost = n->AddComponent<Quarrix::Roadsiege::BuyContentCostController>();
+    cost->contentType = type;
+    cost->startCost = price.startCost;
+    cost->costStep = price.costStep;
+    engine::Node* costLabel = world.CreateNode("Cost", n);
+    costLabel->SetLocalPosition({0.f, -40.f, 0.f});
+    cost->costText = costLabel->AddComponent<engine::Text>();
+    auto* visual = n->AddComponent<VisualBuyButtonComponent>();
+    visual->activeSprite = "button_buy";
+    visual->inActiveSprite = "button_buy_off";
+    return n;
+}
+
+// The gameplay screen's controls: the fight button with its pulse, and the two buy buttons (never
+// shown together) with the handler that the field tells about its free cells.
+void BuildGamePlayControls(engine::World& world, engine::Node* screenNode, Quarrix::GamePlayScreen* screen, const GameContent& content,
+                           engine::Vec2 size) {
+    static const LoopScaleConfig kPulse{0.08f, 6.f};
+    engine::Node* fight = ButtonNode(world, screenNode, "FightButton", "Fight", {size.x * 0.5f, size.y * 0.1f});
+    fight->AddComponent<LoopScaleEffect>()->scalePlatformConfig = &kPulse;
+    auto* fightButton = fight->AddComponent<Quarrix::Roadsiege::ButtonStartFight>();
+
+    engine::Node* buy = BuyButtonNode(world, screenNode, "BuyCarButton", "Car", {size.x * 0.27f, size.y * 0.22f}, BuyContetType::Car,
+                                      content.carPrice);
+    auto* buyButton = buy->AddComponent<Quarrix::Roadsiege::UIButtonBuyCellContent>();
+    buyButton->buttonStartFight = fightButton;
+    buyButton->costController = buy->GetComponent<Quarrix::Roadsiege::BuyContentCostController>();
+
+    engine::Node* row = BuyButtonNode(world, screenNode, "OpenRowButton", "Row", {size.x * 0.73f, size.y * 0.22f}, BuyContetType::Row,
+                                      content.rowPrice);
+    auto* rowButton = row->AddComponent<Quarrix::Roadsiege::ButtonOpenNewRow>();
+
+    auto* handler = screenNode->AddComponent<Quarrix::Roadsiege::UIDragCellsHandler>();
+    handler->buyCellContentButton = buyButton;
+    handler->buttonOpenNewRow = rowButton;
+    screen->uIDragCellsHandler = handler;
+    screen->buttonStartFight = fightButton;
+    screen->buyCellContentButton = buyButton;
 }
 
 }  // namespace
@@ -82,13 +145,21 @@ void BuildGameScene(engine::World& world, const GameContent& content) {
         world.CreateNode("Pool" + std::to_string(i), poolManager)->AddComponent<Quarrix::Pool>(content.pools[i].prefab, content.pools[i].count);
     world.CreateNode("InputManager", managers)->AddComponent<Quarrix::InputManager>();
 
+    // Behind the near end of the field, looking down the columns towards the prisons.
+    engine::Node* cameraNode = world.CreateNode("Main Camera");
+    cameraNode->AddComponent<engine::Camera>(true);
+    cameraNode->SetPosition(kCameraPosition);
+    cameraNode->SetRotation(engine::LookRotation(kCameraTarget - kCameraPosition, {0.f, 1.f, 0.f}));
+
     engine::Node* canvas = world.CreateNode("Canvas");
     canvas->SetActive(false);
     auto* ui = canvas->AddComponent<Quarrix::UIManager>();
     const engine::Vec2 buttonAt(screen.x * 0.5f, screen.y * 0.25f);
 
     engine::Node* gamePlay = MakeScreen(world, canvas, "GamePlayScreen");
-    ui->gamePlayScreen = gamePlay->AddComponent<Quarrix::GamePlayScreen>();
+    auto* gamePlayScreen = gamePlay->AddComponent<Quarrix::GamePlayScreen>();
+    BuildGamePlayControls(world, gamePlay, gamePlayScreen, content, screen);
+    ui->gamePlayScreen = gamePlayScreen;
 
     engine::Node* confettiScreen = MakeScreen(world, canvas, "ConfettiScreen");
     engine::Node* confetti = world.CreateNode("Confetti", confettiScreen);

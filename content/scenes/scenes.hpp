@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "config/core_config.hpp"
+#include "content/levels/cars.hpp"
 #include "engine/core/template.hpp"
 
 namespace engine {
@@ -14,16 +15,30 @@ class World;
 
 namespace roadsiege {
 
-// What the scenes reference; made once and kept for the whole run, like the project's assets.
+// What the scenes reference; made once and kept for the whole run, like the project's assets. Tests
+// may make their own and add to it before the game scene is built over it.
 struct GameContent {
     struct PoolEntry {
         const engine::Template* prefab = nullptr;
         int count = 0;
     };
+    struct Price {
+        int startCost = 0;
+        int costStep = 0;
+    };
+
+    GameContent();
+    GameContent(const GameContent&) = delete;
+    GameContent& operator=(const GameContent&) = delete;
+
+    CarContent cars;
     std::vector<std::unique_ptr<engine::Template>> levels;
+    Quarrix::CoreConfig coreConfig;
     // The pool manager's pools, in order.
     std::vector<PoolEntry> pools;
-    Quarrix::CoreConfig coreConfig;
+    // A first start has 500 money: exactly two cars, and a row costs as much as five.
+    Price carPrice{200, 50};
+    Price rowPrice{1000, 500};
     float openWinWindowTime = 3.f;
     int cycleLevelOffset = 5;
 };

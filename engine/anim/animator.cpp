@@ -13,14 +13,6 @@ namespace {
 const std::vector<AnimatorParameter> kNoParameters;
 const std::string kNoState;
 
-const char* TypeName(AnimatorParameterType t) {
-    switch (t) {
-        case AnimatorParameterType::Float: return "float";
-        case AnimatorParameterType::Bool: return "bool";
-        case AnimatorParameterType::Trigger: return "trigger";
-    }
-    return "?";
-}
 }  // namespace
 
 Animator::Animator(std::shared_ptr<const AnimatorController> controller) : controller_(std::move(controller)) {
@@ -56,7 +48,7 @@ int Animator::Find(int id, std::string_view name, AnimatorParameterType type, co
     }
     const AnimatorParameterType actual = controller_->Parameters()[static_cast<std::size_t>(i)].type;
     if (actual != type && !(triggerToo && actual == AnimatorParameterType::Trigger)) {
-        log::Warning(Where() + ": " + operation + ": parameter " + what + " is a " + TypeName(actual) + ", not a " + TypeName(type));
+        log::Warning(Where() + ": " + operation + ": parameter " + what + " is a " + ToString(actual) + ", not a " + ToString(type));
         return -1;
     }
     return i;

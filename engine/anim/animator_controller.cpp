@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 namespace engine {
-namespace {
-const char* TypeName(AnimatorParameterType t) {
+
+const char* ToString(AnimatorParameterType t) {
     switch (t) {
         case AnimatorParameterType::Float: return "float";
         case AnimatorParameterType::Bool: return "bool";
@@ -13,6 +13,8 @@ const char* TypeName(AnimatorParameterType t) {
     }
     return "?";
 }
+
+namespace {
 
 bool Suits(AnimatorConditionMode mode, AnimatorParameterType type) {
     switch (mode) {
@@ -102,7 +104,7 @@ AnimatorController::Transition AnimatorController::Compile(const AnimatorTransit
         const int p = ParameterIndex(AnimatorNameHash(c.parameter));
         if (p < 0) Fail(at + ": condition on '" + c.parameter + "', which is not a parameter");
         const AnimatorParameterType type = parameters_[static_cast<std::size_t>(p)].type;
-        if (!Suits(c.mode, type)) Fail(at + ": the condition on '" + c.parameter + "' does not suit a " + TypeName(type) + " parameter");
+        if (!Suits(c.mode, type)) Fail(at + ": the condition on '" + c.parameter + "' does not suit a " + ToString(type) + " parameter");
         out.conditions.push_back({c.mode, p, c.threshold});
     }
     return out;

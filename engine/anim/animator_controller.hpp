@@ -35,6 +35,8 @@ constexpr int AnimatorNameHash(std::string_view name) {
 }
 
 enum class AnimatorParameterType { Float, Bool, Trigger };
+// "float", "bool" or "trigger", for messages.
+const char* ToString(AnimatorParameterType type);
 
 struct AnimatorParameter {
     std::string name;

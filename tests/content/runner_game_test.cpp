@@ -87,3 +87,59 @@ TEST_F(RunnerGameTest, BeforeTheGameSceneLoadsThereIsNoLevelMoneyOrScreen) {
     EXPECT_EQ(run.report["screens"], nlohmann::ordered_json::array());
     EXPECT_TRUE(run.report["save"].is_null());
 }
+
+TEST_F(RunnerGameTest, TwoCarsBoughtAndMergedByDragLeaveOneLevelOneCarWorthBoth) {
+    const Run run = Play(6.0,
+                         "at 2.0 press BuyCarButton\n"
+                         "at 2.5 press BuyCarButton\n"
+                         "at 3.5 dragcell 1 0 0 0 0.5\n");
+    ASSERT_EQ(run.exit, 0);
+    const auto& field = run.report["field"];
+    EXPECT_EQ(run.report["money"], 50);
+    EXPECT_EQ(field["cells"][0][0], nlohmann::ordered_json::parse(R"({"MergeIndex":1,"Cost":450})"));
+    for (std::size_t c = 0; c < field["cells"].size(); ++c) {
+        for (std::size_t k = 0; k < field["cells"][c].size(); ++k) {
+            if (c || k) {
+                EXPECT_TRUE(field["cells"][c][k].is_null()) << "column " << c << " cell " << k;
+            }
+        }
+    }
+    EXPECT_EQ(field["openRows"], 1);
+    EXPECT_EQ(field["prices"], nlohmann::ordered_json::parse(R"({"Car":300,"Row":1000})"));
+    EXPECT_EQ(field["buttons"]["BuyCarButton"], nlohmann::ordered_json::parse(R"({"shown":true,"interactable":false})"));
+    EXPECT_EQ(field["buttons"]["FightButton"], nlohmann::ordered_json::parse(R"({"shown":true,"interactable":true})"));
+}
+
+TEST_F(RunnerGameTest, ALevelLeftBeforeItsEndStartsAgainFromThePreviousLevelEnd) {
+    ASSERT_EQ(Play(4.0, "at 2.0 press BuyCarButton\n").exit, 0);
+    const Run reopened = Play(3.0);
+    ASSERT_EQ(reopened.exit, 0);
+    EXPECT_EQ(reopened.report["money"], 500);
+    EXPECT_TRUE(reopened.report["field"]["cells"][0][0].is_null());
+    EXPECT_EQ(reopened.report["field"]["prices"]["Car"], 200);
+}
+
+TEST_F(RunnerGameTest, CellCommandsNameWhatIsWrong) {
+    struct Case {
+        const char* script;
+        int exit;
+    };
+    const Case cases[] = {
+        {"at 2 tapcell 9 0\n", engine::kExitScriptStep},         // no such column on this field
+        {"at 2 dragcell 0 0 0 7 0.5\n", engine::kExitScriptStep},  // no such cell
+        {"at 0.1 tapcell 0 0\n", engine::kExitScriptStep},       // still in the boot scene
+        {"at 2 tapcell -1 0\n", engine::kExitBadInput},
+        {"at 2 dragcell 0 0 1 0\n", engine::kExitBadInput},
+        {"at 2 dragcell 0 0 1 0 soon\n", engine::kExitBadInput},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        EXPECT_EQ(Play(3.0, c.script, "cells").exit, c.exit);
+    }
+}
+
+TEST_F(RunnerGameTest, TappingACellWithACarPicksNothingUpAndChangesNothing) {
+    const Run run = Play(4.0, "at 2.0 press BuyCarButton\nat 3.0 tapcell 0 0\n");
+    ASSERT_EQ(run.exit, 0);
+    EXPECT_EQ(run.report["field"]["cells"][0][0], nlohmann::ordered_json::parse(R"({"MergeIndex":0,"Cost":200})"));
+}

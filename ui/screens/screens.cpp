@@ -1,11 +1,14 @@
 #include "ui/screens/screens.hpp"
 
 #include "engine/core/node.hpp"
+#include "field/shop/button_start_fight.hpp"
 #include "ui/screens/confetti.hpp"
 
 namespace Quarrix {
 
-void GamePlayScreen::OnEnable() {}
+void GamePlayScreen::OnEnable() {
+    if (buttonStartFight) buttonStartFight->GetNode()->SetActive(true);
+}
 
 void ConfettiScreen::Awake() {
     UIBaseScreen::AwakeInit();

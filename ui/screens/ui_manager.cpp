@@ -1,5 +1,8 @@
 #include "ui/screens/ui_manager.hpp"
 
+#include "engine/core/node.hpp"
+#include "field/shop/buy_content_cost_controller.hpp"
+
 namespace Quarrix {
 
 void UIManager::AwakeInit() {
@@ -8,9 +11,16 @@ void UIManager::AwakeInit() {
     for (UIBaseScreen* s : {static_cast<UIBaseScreen*>(gamePlayScreen.Get()), static_cast<UIBaseScreen*>(winScreen.Get()),
                             static_cast<UIBaseScreen*>(loseScreen.Get()), static_cast<UIBaseScreen*>(confettiScreen.Get())})
         if (s) s->AwakeInit();
+    buyContentCostControllers.clear();
+    for (Roadsiege::BuyContentCostController* c : GetNode()->GetComponentsInChildren<Roadsiege::BuyContentCostController>(true))
+        buyContentCostControllers.emplace_back(c);
 }
 
-void UIManager::Start() {}
+void UIManager::Start() {
+    AwakeInit();
+    for (const auto& c : buyContentCostControllers)
+        if (c) c->StartInit();
+}
 
 void UIManager::HideAllScreens() {
     for (UIBaseScreen* s : {static_cast<UIBaseScreen*>(gamePlayScreen.Get()), static_cast<UIBaseScreen*>(winScreen.Get()),
@@ -18,6 +28,9 @@ void UIManager::HideAllScreens() {
         if (s) s->Hide();
 }
 
-void UIManager::Finish(bool) {}
+void UIManager::Finish(bool isWin) {
+    for (const auto& c : buyContentCostControllers)
+        if (c) c->UpdateCostByLevelFinish(isWin);
+}
 
 }  // namespace Quarrix

@@ -1,11 +1,16 @@
 #pragma once
-// The screen manager: prepares the four screens, hides them all, and lets every buy-cost controller
-// below it adjust its price when a level ends.
+// The screen manager: prepares the four screens, hides them all, and starts every buy-cost controller
+// below it before its first frame and has them store their prices when a level ends.
+#include <vector>
+
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
 #include "ui/screens/screens.hpp"
 
 namespace Quarrix {
+namespace Roadsiege {
+class BuyContentCostController;
+}
 
 class UIManager : public engine::Component {
 public:
@@ -13,6 +18,8 @@ public:
     engine::Ref<Quarrix::ConfettiScreen> confettiScreen;
     engine::Ref<Roadsiege::WinScreen> winScreen;
     engine::Ref<Roadsiege::LoseScreen> loseScreen;
+    // Every cost controller below this node, inactive ones included, in tree order; found by AwakeInit.
+    std::vector<engine::Ref<Roadsiege::BuyContentCostController>> buyContentCostControllers;
 
     Quarrix::GamePlayScreen* GamePlayScreen() const { return gamePlayScreen.Get(); }
     Quarrix::ConfettiScreen* ConfettiScreen() const { return confettiScreen.Get(); }
@@ -21,9 +28,13 @@ public:
 
     void AwakeInit();
     void HideAllScreens();
+    // The level ended: every cost controller stores its price.
     void Finish(bool isWin);
 
 protected:
+    // The screens are set up when the game manager asks (AwakeInit); a scene without one still gets them.
+    void Awake() override { AwakeInit(); }
+    // Loads every price before the first frame.
     void Start() override;
 
 private:

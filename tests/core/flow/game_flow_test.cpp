@@ -41,7 +41,7 @@ TEST(LevelTemplateChoiceTest, AListNoLongerThanTheOffsetKeepsPlayingItsLastLevel
     EXPECT_EQ(Quarrix::LevelTemplatePosition(40, 3, 3), 2);
 }
 
-TEST_F(GameSceneTest, FirstStartPlaysLevelZeroWithOnlyTheGameplayScreenAndWritesTheDefaultRecord) {
+TEST_F(GameSceneTest, FirstStartPlaysLevelZeroWithOnlyTheGameplayScreenAndWritesTheDefaultRecordWithStartingPrices) {
     Counter started;
     EventManager::StartListening(CoreLevelEvents::StartNewLevel, &started, &Counter::Count);
     StartGame();
@@ -54,9 +54,11 @@ TEST_F(GameSceneTest, FirstStartPlaysLevelZeroWithOnlyTheGameplayScreenAndWrites
     EXPECT_NE(Levels().CurrentLevel()->GameField(), nullptr);
     EXPECT_EQ(ShownScreens(), Screens{"GamePlayScreen"});
     EXPECT_EQ(world.time.targetFrameRate, 60);
+    // The default record, plus what the first frame adds: the starting prices, written together with
+    // the starting money that the money counter put into the record.
     EXPECT_EQ(SavedText(),
-              "{\"Resources\":{},\"LevelNumber\":0,\"MoneyCount\":0,\"GameFieldValues\":null,\"OpenRowsCount\":1,"
-              "\"LastOpenCarIndex\":0,\"BuyContentCosts\":{},\"isOnVibration\":true,\"isOnSounds\":true,"
+              "{\"Resources\":{\"Money\":500},\"LevelNumber\":0,\"MoneyCount\":0,\"GameFieldValues\":null,\"OpenRowsCount\":1,"
+              "\"LastOpenCarIndex\":0,\"BuyContentCosts\":{\"Car\":200,\"Row\":1000},\"isOnVibration\":true,\"isOnSounds\":true,"
               "\"isOnBackgroundSound\":true,\"TutorialIndex\":0}");
     EventManager::StopListening(CoreLevelEvents::StartNewLevel, &started, &Counter::Count);
 }
@@ -154,7 +156,6 @@ protected:
 
     void SetUp() override {
         GameSceneTest::SetUp();
-        for (const auto& level : roadsiege::Content().levels) content.coreConfig.levels.push_back(level.get());
         content.pools.push_back({&token, 2});
         world.Scenes().SetBuildList({{"Boot", roadsiege::BuildBootScene}, {"Game", [this](engine::World& w) { roadsiege::BuildGameScene(w, content); }}});
     }

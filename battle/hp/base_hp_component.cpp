@@ -1,0 +1,42 @@
+#include "battle/hp/base_hp_component.hpp"
+
+#include "battle/hp/hp_canvas.hpp"
+#include "config/hp_config.hpp"
+#include "engine/core/node.hpp"
+
+namespace Quarrix::Roadsiege {
+
+// The bar on this node or an active child, found once.
+void BaseHpComponent::Awake() { hpCanvas = GetNode()->GetComponentInChildren<HpCanvas>(); }
+
+void BaseHpComponent::SetHp(float value) {
+    const float old = hp;
+    hp = value;
+    if (old - value > 0.f)
+        if (HpCanvas* canvas = hpCanvas.Get()) canvas->UpdateFilled(hp, startHp);
+    CheckHp();
+}
+
+void BaseHpComponent::InitConfig(const HpConfig& config) {
+    hpConfig = &config;
+    startHp = hp = config.StartHp();
+}
+
+void BaseHpComponent::Restart(float maxHp) {
+    startHp = hp = maxHp;
+    isDie = false;
+}
+
+void BaseHpComponent::CheckHp() {
+    if (isDie || hp > 0.f) return;
+    // Set before raising, so a handler that writes Hp again cannot cause a second death.
+    isDie = true;
+    DieEvent.Raise();
+}
+
+void BaseHpComponent::Die() {
+    isDie = true;
+    DieEvent.Raise();
+}
+
+}  // namespace Quarrix::Roadsiege

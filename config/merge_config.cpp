@@ -1,0 +1,32 @@
+#include "config/merge_config.hpp"
+
+namespace Quarrix::Roadsiege {
+
+const ::MergeConfig* CoreMergeConfig::MergeConfigAt(int mergeIndex) const {
+    if (mergeIndex < 0 || mergeIndex >= MergeConfigsCount()) return nullptr;
+    return mergeConfigs[static_cast<std::size_t>(mergeIndex)];
+}
+
+std::string CoreMergeConfig::Validate() const {
+    std::string problems;
+    auto add = [&problems](const std::string& p) {
+        if (!problems.empty()) problems += "; ";
+        problems += p;
+    };
+    if (mergeConfigs.empty()) add("CoreMergeConfig.mergeConfigs is empty: no car can be bought");
+    for (std::size_t k = 0; k < mergeConfigs.size(); ++k) {
+        const std::string at = "CoreMergeConfig.mergeConfigs[" + std::to_string(k) + "]";
+        const ::MergeConfig* c = mergeConfigs[k];
+        if (!c) {
+            add(at + " is none");
+            continue;
+        }
+        if (c->mergeIndex != static_cast<int>(k))
+            add(at + ".mergeIndex is " + std::to_string(c->mergeIndex) + " but must equal its position " + std::to_string(k) +
+                " (a merge would jump to the wrong level)");
+        if (!c->mergeVisualCar) add(at + ".mergeVisualCar is none: cars of this level get no skin");
+    }
+    return problems;
+}
+
+}  // namespace Quarrix::Roadsiege

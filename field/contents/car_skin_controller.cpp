@@ -1,0 +1,71 @@
+#include "field/contents/car_skin_controller.hpp"
+
+#include "config/merge_config.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/node.hpp"
+#include "engine/core/template.hpp"
+#include "engine/core/world.hpp"
+#include "field/contents/base_cell_content.hpp"
+#include "field/contents/car.hpp"
+#include "field/contents/car_skin.hpp"
+#include "run/car_move/car_move_component.hpp"
+#include "run/car_move/car_move_object.hpp"
+#include "run/spawners/player_column_fighter_spawner.hpp"
+
+namespace Quarrix::Roadsiege {
+
+void CarSkinController::Awake() {
+    engine::Node* node = GetNode();
+    cellContent = node->GetComponent<BaseCellContent>();
+    // A skin already in the template serves until the car is given its level.
+    activeCarSkin = node->GetComponentInChildren<CarSkin>();
+    if (CarSkin* skin = activeCarSkin.Get()) {
+        skin->SetCar(node->GetComponent<Roadsiege::Car>());
+        if (PlayerColumnFighterSpawner* spawner = skin->Spawner()) spawner->InitCellContentComponent(cellContent.Get());
+    }
+}
+
+void CarSkinController::UpdateSkin(const ::MergeConfig* config) {
+    engine::Node* carNode = GetNode();
+    if (!config || !config->MergeVisualCar()) {
+        engine::log::Error("CarSkinController on '" + carNode->Name() +
+                           "': the merge config has no mergeVisualCar; the car keeps its skin");
+        return;
+    }
+    engine::World& world = GetWorld();
+    engine::Node* skinNode = world.Instantiate(*config->MergeVisualCar(), carNode);
+    skinNode->SetLocalPosition(engine::Vec3(0.f));
+    skinNode->SetLocalRotation(engine::Quat(1.f, 0.f, 0.f, 0.f));
+
+    // The old skin lives on until the end of the frame and still hears its notifications.
+    if (CarSkin* old = activeCarSkin.Get()) world.Destroy(old->GetNode());
+
+    CarSkin* skin = skinNode->GetComponent<CarSkin>();
+    activeCarSkin = skin;
+    if (!skin) {
+        engine::log::Error("CarSkinController on '" + carNode->Name() + "': skin template '" + config->MergeVisualCar()->Name() +
+                           "' has no CarSkin on its root");
+        return;
+    }
+    PlayerColumnFighterSpawner* spawner = skin->Spawner();
+    if (spawner) spawner->InitCellContentComponent(cellContent.Get());
+    skin->SetCar(carNode->GetComponent<Roadsiege::Car>());
+    skin->InitConfigs();
+    if (spawner) spawner->SetConfig(config->SpawnerConfig());
+}
+
+void CarSkinController::UpdateSkinAfterMerge(const ::MergeConfig* config) {
+    auto bodyOf = [](CarSkin* skin) -> engine::Node* {
+        Roadsiege::CarMoveComponent* mover = skin ? skin->CarMoveComponent() : nullptr;
+        Roadsiege::CarMoveObject* body = mover ? mover->CarMoveObject() : nullptr;
+        return body ? body->GetNode() : nullptr;
+    };
+    engine::Node* oldBody = bodyOf(activeCarSkin.Get());
+    const bool hadBody = oldBody != nullptr;
+    const engine::Quat heading = hadBody ? oldBody->Rotation() : engine::Quat(1.f, 0.f, 0.f, 0.f);
+    UpdateSkin(config);
+    if (!hadBody) return;
+    if (engine::Node* newBody = bodyOf(activeCarSkin.Get()); newBody && newBody != oldBody) newBody->SetRotation(heading);
+}
+
+}  // namespace Quarrix::Roadsiege

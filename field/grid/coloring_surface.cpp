@@ -1,0 +1,16 @@
+#include "field/grid/coloring_surface.hpp"
+
+#include "engine/core/node.hpp"
+
+namespace Quarrix::Roadsiege {
+
+void ColoringSurface::Awake() { GetNode()->SetActive(false); }
+
+void ColoringSurface::UpdatSurface(float fillAmount) {
+    engine::Node* node = GetNode();
+    const engine::Vec3 scale = node->LocalScale();
+    node->SetLocalScale(engine::Vec3(fillAmount, scale.y, scale.z));
+    node->SetActive(fillAmount > kVisibleFill);
+}
+
+}  // namespace Quarrix::Roadsiege

@@ -1,0 +1,124 @@
+#include "field/grid/drag_cells_manager.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "core/events/event_manager.hpp"
+#include "core/events/event_tables.hpp"
+#include "core/flow/game_manager.hpp"
+#include "core/save/save_load_controller.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/node.hpp"
+#include "field/grid/cell.hpp"
+#include "field/grid/cell_drag_component.hpp"
+#include "field/grid/column.hpp"
+#include "field/shop/ui_drag_cells_handler.hpp"
+#include "ui/screens/screens.hpp"
+#include "ui/screens/ui_manager.hpp"
+
+namespace Quarrix::Roadsiege {
+
+void DragCellsManager::OnEnable() { EnableListeners(); }
+
+void DragCellsManager::OnDisable() { DisableListeners(); }
+
+void DragCellsManager::InitRows(const std::vector<Column*>& fieldColumns) {
+    columns.clear();
+    for (Column* c : fieldColumns) columns.emplace_back(c);
+    if (GameManager* gm = GameManager::Instance()) mSaveLoad = gm->MSaveLoad();
+    if (SaveLoadController* save = mSaveLoad.Get()) openForDragRowsCount = save->GetOpenRowsCount();
+    ActiveRowForDragging(openForDragRowsCount);
+    freeCellsCount = GetFreeCellCount();
+    ReportToButtons();
+}
+
+void DragCellsManager::ActiveRowForDragging(int rowCount) {
+    bool reportedShortColumn = false;
+    for (int r = 0; r < rowCount; ++r) {
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            Column* column = columns[c].Get();
+            Cell* cell = column ? column->GetCell(r) : nullptr;
+            if (!cell) {
+                // A saved row count from a field with longer columns: open what there is.
+                if (!reportedShortColumn)
+                    engine::log::Warning("DragCellsManager: cannot open row " + std::to_string(r) + " of " + std::to_string(rowCount) +
+                                         ": column " + std::to_string(c) + " has only " +
+                                         std::to_string(column ? column->Length() : 0) + " cells; the row is skipped there");
+                reportedShortColumn = true;
+                continue;
+            }
+            if (CellDragComponent* drag = cell->DragableComponent()) drag->ActivateDrag();
+            const engine::Ref<Cell> ref(cell);
+            if (std::find(dragCells.begin(), dragCells.end(), ref) == dragCells.end()) dragCells.push_back(ref);
+        }
+    }
+    DisableListeners();
+    EnableListeners();
+}
+
+Cell* DragCellsManager::GetFreeCell() const {
+    for (const auto& ref : dragCells)
+        if (Cell* cell = ref.Get(); cell && cell->IsFreeForNewCar()) return cell;
+    return nullptr;
+}
+
+int DragCellsManager::GetFreeCellCount() const {
+    int count = 0;
+    for (const auto& ref : dragCells)
+        if (const Cell* cell = ref.Get(); cell && cell->IsFreeForNewCar()) ++count;
+    return count;
+}
+
+std::vector<BaseCellContent*> DragCellsManager::GetAllFillCells() const {
+    std::vector<BaseCellContent*> contents;
+    for (const auto& ref : dragCells)
+        if (const Cell* cell = ref.Get())
+            if (BaseCellContent* content = cell->CellContent()) contents.push_back(content);
+    return contents;
+}
+
+void DragCellsManager::UpdateFreeCount() {
+    const int count = GetFreeCellCount();
+    if (count == freeCellsCount) return;
+    freeCellsCount = count;
+    ReportToButtons();
+}
+
+void DragCellsManager::SaveOpenRowsCount() {
+    if (SaveLoadController* save = mSaveLoad.Get()) save->SetOpenRowsCount(openForDragRowsCount);
+}
+
+void DragCellsManager::OnChangeCellContent(Cell* /*cell*/) { UpdateFreeCount(); }
+
+void DragCellsManager::OnBuyNewRow() {
+    ++openForDragRowsCount;
+    ActiveRowForDragging(openForDragRowsCount);
+    UpdateFreeCount();
+}
+
+void DragCellsManager::EnableListeners() {
+    EventManager::StartListening(BuyEvents::BuyNewRow, this, &DragCellsManager::OnBuyNewRow);
+    if (isEnableListeners) return;
+    for (const auto& ref : dragCells)
+        if (Cell* cell = ref.Get()) cell->ChangeCellContent.Add(this, &DragCellsManager::OnChangeCellContent);
+    isEnableListeners = true;
+}
+
+void DragCellsManager::DisableListeners() {
+    EventManager::StopListening(BuyEvents::BuyNewRow, this, &DragCellsManager::OnBuyNewRow);
+    if (!isEnableListeners) return;
+    for (const auto& ref : dragCells)
+        if (Cell* cell = ref.Get()) cell->ChangeCellContent.Remove(this, &DragCellsManager::OnChangeCellContent);
+    isEnableListeners = false;
+}
+
+void DragCellsManager::ReportToButtons() {
+    // A scene without screens, or a gameplay screen without the handler, has no buttons to tell.
+    GameManager* gm = GameManager::Instance();
+    UIManager* ui = gm ? gm->UiManager() : nullptr;
+    GamePlayScreen* screen = ui ? ui->GamePlayScreen() : nullptr;
+    if (UIDragCellsHandler* handler = screen ? screen->UIDragCellsHandler() : nullptr)
+        handler->UpdateActiveButton(freeCellsCount, static_cast<int>(columns.size()), openForDragRowsCount);
+}
+
+}  // namespace Quarrix::Roadsiege

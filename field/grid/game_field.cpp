@@ -1,0 +1,84 @@
+#include "field/grid/game_field.hpp"
+
+#include "core/events/event_manager.hpp"
+#include "core/events/event_tables.hpp"
+#include "engine/core/node.hpp"
+#include "field/grid/column.hpp"
+#include "field/grid/drag_cells_manager.hpp"
+#include "field/persistence/save_load_game_field_component.hpp"
+
+namespace Quarrix::Roadsiege {
+
+void GameField::Awake() {
+    engine::Node* node = GetNode();
+    columns.clear();
+    for (Column* c : node->GetComponentsInChildren<Column>(true)) columns.emplace_back(c);
+    dragCellsManager = node->GetComponent<Roadsiege::DragCellsManager>();
+    saveLoadComponent = node->GetComponent<SaveLoadGameFieldComponent>();
+}
+
+void GameField::OnEnable() {
+    for (const auto& ref : columns)
+        if (Column* c = ref.Get()) c->FinishColumn.Add(this, &GameField::OnFinishRow);
+}
+
+void GameField::OnDisable() {
+    for (const auto& ref : columns)
+        if (Column* c = ref.Get()) c->FinishColumn.Remove(this, &GameField::OnFinishRow);
+}
+
+void GameField::Start() {
+    const std::vector<Column*> live = LiveColumns();
+    for (Column* c : live) c->StartInit();
+    if (Roadsiege::DragCellsManager* drag = dragCellsManager.Get()) drag->InitRows(live);
+    if (SaveLoadGameFieldComponent* save = saveLoadComponent.Get()) {
+        save->StartInit();
+        save->LoadGameField(live);
+    }
+}
+
+std::vector<Column*> GameField::LiveColumns() const {
+    std::vector<Column*> live;
+    live.reserve(columns.size());
+    for (const auto& ref : columns)
+        if (Column* c = ref.Get()) live.push_back(c);
+    return live;
+}
+
+void GameField::OnFinishRow(Column* column, bool isWin) {
+    // The first loss or the last win decides the level; whatever is reported later changes nothing.
+    if (isLevelFinished || !column) return;
+    if (isWin) {
+        // A column counts once, however many times its win is reported.
+        if (column->IsColumnDone()) return;
+        column->Finish(true);
+        column->FinishRowColoring(true);
+        ++winRowsCount;
+        if (winRowsCount == static_cast<int>(columns.size())) FinishWin();
+    } else {
+        column->FinishRowColoring(false);
+        FinishLose();
+    }
+}
+
+void GameField::FinishWin() {
+    if (isLevelFinished) return;
+    isLevelFinished = true;
+    SaveField();
+    EventManager::TriggerEvent(CoreLevelEvents::LevelFinish, true);
+}
+
+void GameField::FinishLose() {
+    if (isLevelFinished) return;
+    isLevelFinished = true;
+    for (Column* c : LiveColumns()) c->Finish(false);
+    SaveField();
+    EventManager::TriggerEvent(CoreLevelEvents::LevelFinish, false);
+}
+
+void GameField::SaveField() {
+    if (SaveLoadGameFieldComponent* save = saveLoadComponent.Get()) save->SaveGameField(LiveColumns());
+    if (Roadsiege::DragCellsManager* drag = dragCellsManager.Get()) drag->SaveOpenRowsCount();
+}
+
+}  // namespace Quarrix::Roadsiege

@@ -1,0 +1,69 @@
+#include "field/shop/button_enough_money_checker.hpp"
+
+#include "core/events/event_tables.hpp"
+#include "core/flow/game_manager.hpp"
+#include "core/save/resource_manager.hpp"
+#include "engine/core/node.hpp"
+#include "engine/ui/button.hpp"
+#include "field/shop/buy_content_cost_controller.hpp"
+
+namespace Quarrix::Roadsiege {
+
+void ButtonEnoughMoneyChecker::Awake() {
+    buyContentCostController = GetNode()->GetComponent<Roadsiege::BuyContentCostController>();
+    button = GetNode()->GetComponent<engine::Button>();
+}
+
+void ButtonEnoughMoneyChecker::OnEnable() {
+    if (button) {
+        engine::Ref<ButtonEnoughMoneyChecker> self(this);
+        pressListenerId = button->AddListener([self] {
+            if (self) self->OnClick();
+        });
+    }
+    EnableInit();
+    EventManager::StartListening(ResourceEvents::ResourcePartValueChanged, this,
+                                 &ButtonEnoughMoneyChecker::OnResourcePartValueChanged);
+}
+
+void ButtonEnoughMoneyChecker::OnDisable() {
+    if (button && pressListenerId != 0) button->RemoveListener(pressListenerId);
+    pressListenerId = 0;
+    EventManager::StopListening(ResourceEvents::ResourcePartValueChanged, this,
+                                &ButtonEnoughMoneyChecker::OnResourcePartValueChanged);
+}
+
+void ButtonEnoughMoneyChecker::Start() {
+    if (GameManager* gm = GameManager::Instance()) resourceManager = gm->ResourceManager();
+    UpdateIsEnoughButton();
+    ChangeIsEnough.Raise(IsEnoughMoney);
+}
+
+int ButtonEnoughMoneyChecker::Cost() const { return buyContentCostController ? buyContentCostController->Cost : 0; }
+
+void ButtonEnoughMoneyChecker::EnableInit() {
+    if (!resourceManager)
+        if (GameManager* gm = GameManager::Instance()) resourceManager = gm->ResourceManager();
+    UpdateIsEnoughButton();
+}
+
+void ButtonEnoughMoneyChecker::UpdateIsEnoughButton() {
+    IsEnoughMoney = resourceManager && buyContentCostController &&
+                    resourceManager->GetResourceCount(ResourceType::Money) >= buyContentCostController->Cost;
+}
+
+void ButtonEnoughMoneyChecker::OnClick() {
+    if (!IsEnoughMoney || !resourceManager || !buyContentCostController) return;
+    resourceManager->AddResourceCount(ResourceType::Money, MoneySource::Buy, -buyContentCostController->Cost);
+    buyContentCostController->GrowinUpCost();
+    UpdateIsEnoughButton();
+    ChangeIsEnough.Raise(IsEnoughMoney);
+}
+
+void ButtonEnoughMoneyChecker::OnResourcePartValueChanged(ResourceType type, MoneySource /*source*/, int /*changeCount*/) {
+    if (type != ResourceType::Money) return;
+    UpdateIsEnoughButton();
+    ChangeIsEnough.Raise(IsEnoughMoney);
+}
+
+}  // namespace Quarrix::Roadsiege

@@ -1,0 +1,33 @@
+#include "field/shop/button_start_fight.hpp"
+
+#include "core/events/event_manager.hpp"
+#include "core/events/event_tables.hpp"
+#include "engine/core/node.hpp"
+#include "ui/feedback/loop_scale_effect.hpp"
+
+namespace Quarrix::Roadsiege {
+
+void ButtonStartFight::AwakeInit() {
+    // The buy-car button may call this before this button's own creation: the set-up runs once.
+    if (isInit) return;
+    UIBaseButton::AwakeInit();
+    loopScaleEffect = GetNode()->GetComponent<::LoopScaleEffect>();
+}
+
+void ButtonStartFight::OnClick() {
+    UIBaseButton::OnClick();
+    EventManager::TriggerEvent(FightEvents::StartFight);
+    GetNode()->SetActive(false);
+}
+
+void ButtonStartFight::EnableLoopScaleEffect() {
+    AwakeInit();
+    if (loopScaleEffect) loopScaleEffect->SetIsAnimated(true);
+}
+
+void ButtonStartFight::DisableLoopScaleEffect() {
+    AwakeInit();
+    if (loopScaleEffect) loopScaleEffect->SetIsAnimated(false);
+}
+
+}  // namespace Quarrix::Roadsiege

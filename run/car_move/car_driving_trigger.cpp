@@ -1,0 +1,10 @@
+#include "run/car_move/car_driving_trigger.hpp"
+
+#include "engine/core/node.hpp"
+#include "run/car_move/car_move_component.hpp"
+
+namespace Quarrix::Roadsiege {
+
+void CarDrivingTrigger::Awake() { carMoveComponent = GetNode()->GetComponentInParent<Roadsiege::CarMoveComponent>(); }
+
+}  // namespace Quarrix::Roadsiege

@@ -1,0 +1,126 @@
+// The level's decision from the columns' results, and what is saved before "LevelFinish".
+#include "tests/field/grid/field_fixture.hpp"
+
+using namespace fieldtest;
+
+namespace {
+
+struct Report {
+    int column;
+    bool isWin;
+};
+
+struct DecisionCase {
+    const char* name;
+    std::vector<Report> reports;
+    std::vector<bool> finishes;  // the "LevelFinish" payloads raised, in order
+    int winRowsCount;
+};
+
+class GameFieldTest : public FieldFixture {};
+
+}  // namespace
+
+TEST_F(GameFieldTest, TheLevelEndsOnceWhenEveryColumnIsWonOrAtTheFirstLoss) {
+    const std::vector<DecisionCase> cases = {
+        {"two wins of three go on", {{0, true}, {2, true}}, {}, 2},
+        {"the third win ends the level won", {{0, true}, {2, true}, {1, true}}, {true}, 3},
+        {"a loss ends it at once", {{1, false}}, {false}, 0},
+        {"a loss after a win ends it lost", {{0, true}, {1, false}}, {false}, 1},
+        {"reports after a loss change nothing", {{1, false}, {0, false}, {0, true}, {2, true}, {1, true}}, {false}, 0},
+        {"reports after the win change nothing", {{0, true}, {1, true}, {2, true}, {2, false}}, {true}, 3},
+        {"a column's repeated win counts once", {{0, true}, {0, true}, {0, true}, {1, true}}, {}, 2},
+    };
+    for (const DecisionCase& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        finishes.clear();
+        StartField({3, 3});
+        ListenToLevelFinish();
+        for (const Report& r : tc.reports) ColumnAt(r.column)->FinishWithCallAction(r.isWin);
+        EXPECT_EQ(finishes, tc.finishes);
+        EXPECT_EQ(field->winRowsCount, tc.winRowsCount);
+        StopListeningToLevelFinish();
+        EndField();
+    }
+}
+
+TEST_F(GameFieldTest, AWonColumnEndsItsBattleAndColouringWhileTheOthersFightOn) {
+    StartField({3, 3});
+    ColumnAt(1)->FinishWithCallAction(true);
+    auto* player = ColumnAt(1)->PlayerColumnFightersManager();
+    auto* line = ColumnAt(1)->GetNode()->GetComponent<ColumnColoringLine>();
+    EXPECT_TRUE(ColumnAt(1)->IsColumnDone());
+    EXPECT_TRUE(player->IsEnded() && player->EndedWithPlayerWin());
+    EXPECT_TRUE(ColumnAt(1)->EnemySpawnersManager()->RowIsDone());
+    EXPECT_TRUE(player->PlayerFighters()->IsEnded() && player->PlayerFighters()->EndedWithPlayerWin());
+    EXPECT_TRUE(line->IsFinished() && line->FinishedWithPlayerWin());
+    EXPECT_FALSE(ColumnAt(0)->IsColumnDone());
+    EXPECT_FALSE(ColumnAt(0)->PlayerColumnFightersManager()->IsEnded());
+}
+
+TEST_F(GameFieldTest, ALossFinishesEveryColumnAsLostTheWonOneIncludedButColoursOnlyTheLosingOne) {
+    StartField({3, 3});
+    ColumnAt(0)->FinishWithCallAction(true);
+    ColumnAt(2)->FinishWithCallAction(false);
+    for (int c = 0; c < 3; ++c) {
+        SCOPED_TRACE("column " + std::to_string(c));
+        EXPECT_TRUE(ColumnAt(c)->IsColumnDone());
+        EXPECT_FALSE(ColumnAt(c)->PlayerColumnFightersManager()->EndedWithPlayerWin());
+        EXPECT_FALSE(ColumnAt(c)->EnemySpawnersManager()->EnemyFighters()->EndedWithPlayerWin());
+    }
+    EXPECT_TRUE(ColumnAt(0)->GetNode()->GetComponent<ColumnColoringLine>()->FinishedWithPlayerWin()) << "the won column keeps its colours";
+    EXPECT_TRUE(ColumnAt(2)->GetNode()->GetComponent<ColumnColoringLine>()->IsFinished());
+    EXPECT_FALSE(ColumnAt(2)->GetNode()->GetComponent<ColumnColoringLine>()->FinishedWithPlayerWin());
+    EXPECT_FALSE(ColumnAt(1)->GetNode()->GetComponent<ColumnColoringLine>()->IsFinished());
+}
+
+TEST_F(GameFieldTest, TheFieldAndTheOpenRowsAreStoredBeforeLevelFinishIsRaised) {
+    for (bool win : {true, false}) {
+        SCOPED_TRACE(win ? "won" : "lost");
+        finishes.clear();
+        store.Delete(std::string(SaveLoadController::kStoreKey));
+        save->RestartGame();
+        StartField({2, 3});
+        ListenToLevelFinish();
+        PlaceCar(CellAt(1, 0), 1, 250);
+        EventManager::TriggerEvent(BuyEvents::BuyNewRow);
+        ColumnAt(0)->FinishWithCallAction(win);
+        if (win) ColumnAt(1)->FinishWithCallAction(true);
+        ASSERT_EQ(finishes, std::vector<bool>{win});
+        EXPECT_NE(storedAtFinish.find(R"("GameFieldValues":[[{"MergeIndex":-1,"Cost":0},{"MergeIndex":-1,"Cost":0},{"MergeIndex":-1,"Cost":0}],)"
+                                      R"([{"MergeIndex":1,"Cost":250},{"MergeIndex":-1,"Cost":0},{"MergeIndex":-1,"Cost":0}]])"),
+                  std::string::npos)
+            << storedAtFinish;
+        EXPECT_NE(storedAtFinish.find(R"("OpenRowsCount":2)"), std::string::npos) << storedAtFinish;
+        StopListeningToLevelFinish();
+        EndField();
+    }
+}
+
+TEST_F(GameFieldTest, ColumnsAndCellsKeepTemplateOrderAndCellsKnowTheirColumn) {
+    StartField({3, 4});
+    ASSERT_EQ(field->columns.size(), 3u);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(ColumnAt(c)->GetNode()->Name(), "Column" + std::to_string(c));
+        ASSERT_EQ(ColumnAt(c)->Length(), 4);
+        for (int j = 0; j < 4; ++j) {
+            EXPECT_EQ(CellAt(c, j)->GetNode()->Name(), "Cell" + std::to_string(j));
+            EXPECT_EQ(CellAt(c, j)->ParentRow.Get(), ColumnAt(c));
+        }
+        EXPECT_EQ(ColumnAt(c)->GetCell(4), nullptr);
+        auto* line = ColumnAt(c)->GetNode()->GetComponent<ColumnColoringLine>();
+        ASSERT_EQ(line->cellColoringComponents.size(), 4u);
+        EXPECT_EQ(line->cellColoringComponents[3].Get(), CellAt(c, 3)->CellColoringComponent());
+        EXPECT_EQ(line->redSurfaces[2].Get(), CellAt(c, 2)->CellColoringComponent()->RedSurface());
+        EXPECT_EQ(line->playerFighters.Get(), ColumnAt(c)->PlayerColumnFightersManager()->PlayerFighters());
+        EXPECT_EQ(line->enemyFighters.Get(), ColumnAt(c)->EnemySpawnersManager()->EnemyFighters());
+        EXPECT_NE(ColumnAt(c)->PrisonStation(), nullptr);
+    }
+}
+
+TEST_F(GameFieldTest, AFieldWithoutColumnsOrManagersStartsWithoutTrouble) {
+    engine::Template bare("Bare", [](engine::Node& root) { root.AddComponent<GameField>(); });
+    engine::Node* node = world.Instantiate(bare);
+    world.Step(kDt);
+    EXPECT_TRUE(node->GetComponent<GameField>()->columns.empty());
+}

@@ -1,0 +1,32 @@
+#include "ui/feedback/loop_scale_effect.hpp"
+
+#include <cmath>
+
+#include "engine/core/node.hpp"
+#include "engine/core/world.hpp"
+
+void LoopScaleEffect::RecordDefaultScale() {
+    if (isInit) return;
+    isInit = true;
+    defaultScale = GetNode()->LocalScale();
+}
+
+void LoopScaleEffect::SetIsAnimated(bool value) {
+    RecordDefaultScale();
+    isAnimated = value;
+    if (!value) {
+        timer = 0.f;
+        GetNode()->SetLocalScale(defaultScale);
+    }
+}
+
+void LoopScaleEffect::Update() {
+    engine::Node* node = GetNode();
+    const engine::Vec3 d = node->LocalScale() - defaultScale;
+    if (!isAnimated && glm::dot(d, d) < 0.01f) return;
+    timer += GetWorld().time.deltaTime;
+    const float offset = scalePlatformConfig ? scalePlatformConfig->ScaleOffset() : 0.f;
+    const float frequency = scalePlatformConfig ? scalePlatformConfig->Frequency() : 0.f;
+    const float s = std::sin(frequency * timer);
+    node->SetLocalScale({defaultScale.x + s * offset, defaultScale.y + s * offset, defaultScale.z});
+}
