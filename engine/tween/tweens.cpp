@@ -5,7 +5,9 @@
 #include "engine/core/log.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/world.hpp"
+#include "engine/render/mesh_renderer.hpp"
 #include "engine/tween/path.hpp"
+#include "engine/ui/graphic.hpp"
 
 namespace engine {
 
@@ -128,6 +130,20 @@ TweenHandle Tweens::To(Ref<Tracked> target, Getter<Vec3> get, Setter<Vec3> set, 
 
 TweenHandle Tweens::To(Ref<Tracked> target, Getter<Vec4> get, Setter<Vec4> set, const Vec4& end, float duration) {
     return ToValue<Vec4>(std::move(target), std::move(get), std::move(set), end, duration);
+}
+
+TweenHandle Tweens::FillAmountTo(Image* image, float end, float duration) {
+    if (!image) return {};
+    Image* raw = image;
+    return To(
+        image, [raw] { return raw->FillAmount(); }, [raw](float v) { raw->SetFillAmount(v); }, end, duration);
+}
+
+TweenHandle Tweens::ColorTo(MeshRenderer* renderer, const Vec4& end, float duration) {
+    if (!renderer || !renderer->material()) return {};
+    MeshRenderer* raw = renderer;
+    return To(
+        renderer, [raw] { return raw->material()->color; }, [raw](const Vec4& c) { raw->material()->color = c; }, end, duration);
 }
 
 int Tweens::Kill(const Tracked& target, bool complete) {

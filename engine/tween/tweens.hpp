@@ -25,6 +25,8 @@
 
 namespace engine {
 
+class Image;
+class MeshRenderer;
 class Node;
 
 struct PathOptions {
@@ -70,6 +72,11 @@ public:
     TweenHandle To(Ref<Tracked> target, Getter<Vec4> get, Setter<Vec4> set, const Vec4& end, float duration);
 
     // Kills every tween whose target is this object; returns how many.
+    // An image's fill amount; the tween dies with the image.
+    TweenHandle FillAmountTo(Image* image, float end, float duration);
+    // The main colour of the renderer's own material (made from its shared one on first use, so the
+    // renderers sharing that material keep their colour); the tween dies with the renderer.
+    TweenHandle ColorTo(MeshRenderer* renderer, const Vec4& end, float duration);
     int Kill(const Tracked& target, bool complete = false);
     // Tweens made and not yet over.
     std::size_t ActiveCount() const;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/core/world.hpp"
+#include "engine/render/mesh_renderer.hpp"
+#include "engine/ui/graphic.hpp"
 #include "engine/tween/path.hpp"
 #include "engine/tween/tweens.hpp"
 
@@ -105,6 +107,32 @@ TEST_F(TweenTest, VectorAndColourTweensReachTheirEnds) {
     EXPECT_EQ(f->colour, flash);
     EXPECT_EQ(child->LocalPosition(), Vec3(0.f, 2.f, 0.f));
     EXPECT_EQ(child->Position(), Vec3(10.f, 2.f, 0.f));
+}
+
+TEST_F(TweenTest, ImageFillAndRendererColourTweensWriteTheirTargetsAndDieWithThem) {
+    auto* bar = world.CreateNode("bar")->AddComponent<Image>();
+    bar->SetFillAmount(0.f);
+    tweens.FillAmountTo(bar, 1.f, 0.4f).SetEase(Ease::Linear);
+
+    auto paint = std::make_shared<Material>(Material{"paint", Vec4(1.f, 0.f, 0.f, 1.f)});
+    auto* first = world.CreateNode("first")->AddComponent<MeshRenderer>(std::vector<std::shared_ptr<Material>>{paint});
+    auto* second = world.CreateNode("second")->AddComponent<MeshRenderer>(std::vector<std::shared_ptr<Material>>{paint});
+    tweens.ColorTo(first, Vec4(0.f, 0.f, 1.f, 1.f), 0.4f);
+
+    world.Run(2, 0.1f);
+    EXPECT_NEAR(bar->FillAmount(), 0.5f, 1e-4f);
+    world.Run(2, 0.1f);
+    EXPECT_EQ(bar->FillAmount(), 1.f);
+    EXPECT_EQ(first->material()->color, Vec4(0.f, 0.f, 1.f, 1.f));
+    EXPECT_EQ(paint->color, Vec4(1.f, 0.f, 0.f, 1.f)) << "the shared material keeps its colour";
+    EXPECT_FALSE(second->HasOwnMaterial(0));
+
+    tweens.ColorTo(second, Vec4(0.f, 1.f, 0.f, 1.f), 1.f);
+    world.Destroy(second->GetNode());
+    world.Run(3, 0.1f);
+    EXPECT_EQ(tweens.ActiveCount(), 0u);
+    EXPECT_FALSE(tweens.FillAmountTo(nullptr, 1.f, 1.f));
+    EXPECT_FALSE(tweens.ColorTo(world.CreateNode("bare")->AddComponent<MeshRenderer>(), Vec4(1.f), 1.f)) << "no material, no tween";
 }
 
 TEST_F(TweenTest, TimeScaleZeroFreezesThenTheRestOfTheTweenRuns) {
