@@ -52,7 +52,7 @@ protected:
     std::deque<engine::Template> managers;  // outlive the world: nodes remember their template
     engine::World world;
 
-    // A manager node with one child pool node per spec, in order, made as one template so the manager
+    // A manager node with one child pool node per entry, in order, made as one template so the manager
     // finds its pools when it is created.
     engine::Node* MakeManager(std::vector<PoolSpec> specs, engine::Vec3 poolPosition = engine::Vec3(0.f)) {
         managers.emplace_back("PoolManager" + std::to_string(managers.size()), [specs, poolPosition](engine::Node& root) {
