@@ -7,6 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "core/util/enum_names.hpp"
+
 namespace Quarrix {
 
 enum class ResourceType : std::int32_t {
@@ -30,28 +32,12 @@ inline constexpr std::array<std::pair<MoneySource, std::string_view>, 3> kMoneyS
 }};
 
 // Empty for a value that is not a named enumerator.
-constexpr std::string_view ToString(ResourceType type) {
-    for (const auto& [value, name] : kResourceTypeNames)
-        if (value == type) return name;
-    return {};
-}
+constexpr std::string_view ToString(ResourceType type) { return Quarrix::EnumName(kResourceTypeNames, type); }
 
-constexpr std::optional<ResourceType> ResourceTypeFromString(std::string_view name) {
-    for (const auto& [value, n] : kResourceTypeNames)
-        if (n == name) return value;
-    return std::nullopt;
-}
+constexpr std::optional<ResourceType> ResourceTypeFromString(std::string_view name) { return Quarrix::EnumFromName(kResourceTypeNames, name); }
 
-constexpr std::string_view ToString(MoneySource source) {
-    for (const auto& [value, name] : kMoneySourceNames)
-        if (value == source) return name;
-    return {};
-}
+constexpr std::string_view ToString(MoneySource source) { return Quarrix::EnumName(kMoneySourceNames, source); }
 
-constexpr std::optional<MoneySource> MoneySourceFromString(std::string_view name) {
-    for (const auto& [value, n] : kMoneySourceNames)
-        if (n == name) return value;
-    return std::nullopt;
-}
+constexpr std::optional<MoneySource> MoneySourceFromString(std::string_view name) { return Quarrix::EnumFromName(kMoneySourceNames, name); }
 
 }  // namespace Quarrix

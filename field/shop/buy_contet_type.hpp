@@ -7,6 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "core/util/enum_names.hpp"
+
 enum class BuyContetType : std::int32_t {
     Car = 0,
     Row = 1,
@@ -18,14 +20,6 @@ inline constexpr std::array<std::pair<BuyContetType, std::string_view>, 2> kBuyC
 }};
 
 // Empty for a value that is not a named enumerator.
-constexpr std::string_view ToString(BuyContetType type) {
-    for (const auto& [value, name] : kBuyContetTypeNames)
-        if (value == type) return name;
-    return {};
-}
+constexpr std::string_view ToString(BuyContetType type) { return Quarrix::EnumName(kBuyContetTypeNames, type); }
 
-constexpr std::optional<BuyContetType> BuyContetTypeFromString(std::string_view name) {
-    for (const auto& [value, n] : kBuyContetTypeNames)
-        if (n == name) return value;
-    return std::nullopt;
-}
+constexpr std::optional<BuyContetType> BuyContetTypeFromString(std::string_view name) { return Quarrix::EnumFromName(kBuyContetTypeNames, name); }

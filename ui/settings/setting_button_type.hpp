@@ -6,6 +6,8 @@
 #include <string_view>
 #include <utility>
 
+#include "core/util/enum_names.hpp"
+
 namespace Quarrix {
 
 enum class SettingButtonType : std::int32_t {
@@ -21,16 +23,8 @@ inline constexpr std::array<std::pair<SettingButtonType, std::string_view>, 3> k
 }};
 
 // Empty for a value that is not a named enumerator.
-constexpr std::string_view ToString(SettingButtonType type) {
-    for (const auto& [value, name] : kSettingButtonTypeNames)
-        if (value == type) return name;
-    return {};
-}
+constexpr std::string_view ToString(SettingButtonType type) { return Quarrix::EnumName(kSettingButtonTypeNames, type); }
 
-constexpr std::optional<SettingButtonType> SettingButtonTypeFromString(std::string_view name) {
-    for (const auto& [value, n] : kSettingButtonTypeNames)
-        if (n == name) return value;
-    return std::nullopt;
-}
+constexpr std::optional<SettingButtonType> SettingButtonTypeFromString(std::string_view name) { return Quarrix::EnumFromName(kSettingButtonTypeNames, name); }
 
 }  // namespace Quarrix
