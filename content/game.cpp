@@ -237,10 +237,7 @@ nlohmann::ordered_json ScreensReport(engine::World&) {
     const Quarrix::GameManager* game = Quarrix::GameManager::Instance();
     const Quarrix::UIManager* ui = game ? game->UiManager() : nullptr;
     if (!ui) return out;
-    for (const Quarrix::UIBaseScreen* s : {static_cast<const Quarrix::UIBaseScreen*>(ui->GamePlayScreen()),
-                                           static_cast<const Quarrix::UIBaseScreen*>(ui->ConfettiScreen()),
-                                           static_cast<const Quarrix::UIBaseScreen*>(ui->WinScreen()),
-                                           static_cast<const Quarrix::UIBaseScreen*>(ui->LoseScreen())})
+    for (const Quarrix::UIBaseScreen* s : ui->Screens())
         if (s && s->IsShown()) out.push_back(s->GetNode()->Name());
     return out;
 }

@@ -5,11 +5,14 @@
 
 namespace Quarrix {
 
+std::array<UIBaseScreen*, 4> UIManager::Screens() const {
+    return {gamePlayScreen.Get(), winScreen.Get(), loseScreen.Get(), confettiScreen.Get()};
+}
+
 void UIManager::AwakeInit() {
     if (isInit) return;
     isInit = true;
-    for (UIBaseScreen* s : {static_cast<UIBaseScreen*>(gamePlayScreen.Get()), static_cast<UIBaseScreen*>(winScreen.Get()),
-                            static_cast<UIBaseScreen*>(loseScreen.Get()), static_cast<UIBaseScreen*>(confettiScreen.Get())})
+    for (UIBaseScreen* s : Screens())
         if (s) s->AwakeInit();
     buyContentCostControllers.clear();
     for (Roadsiege::BuyContentCostController* c : GetNode()->GetComponentsInChildren<Roadsiege::BuyContentCostController>(true))
@@ -23,8 +26,7 @@ void UIManager::Start() {
 }
 
 void UIManager::HideAllScreens() {
-    for (UIBaseScreen* s : {static_cast<UIBaseScreen*>(gamePlayScreen.Get()), static_cast<UIBaseScreen*>(winScreen.Get()),
-                            static_cast<UIBaseScreen*>(loseScreen.Get()), static_cast<UIBaseScreen*>(confettiScreen.Get())})
+    for (UIBaseScreen* s : Screens())
         if (s) s->Hide();
 }
 

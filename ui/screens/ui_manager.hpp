@@ -1,6 +1,7 @@
 #pragma once
 // The screen manager: prepares the four screens, hides them all, and starts every buy-cost controller
 // below it before its first frame and has them store their prices when a level ends.
+#include <array>
 #include <vector>
 
 #include "engine/core/component.hpp"
@@ -28,6 +29,8 @@ public:
 
     void AwakeInit();
     void HideAllScreens();
+    // The four screens in start-up order (gameplay, win, lose, confetti); none for one not authored.
+    std::array<UIBaseScreen*, 4> Screens() const;
     // The level ended: every cost controller stores its price.
     void Finish(bool isWin);
 

@@ -69,11 +69,8 @@ protected:
 
     std::vector<std::string> ShownScreens() {
         std::vector<std::string> shown;
-        for (Quarrix::UIBaseScreen* s : {static_cast<Quarrix::UIBaseScreen*>(Ui().GamePlayScreen()),
-                                         static_cast<Quarrix::UIBaseScreen*>(Ui().ConfettiScreen()),
-                                         static_cast<Quarrix::UIBaseScreen*>(Ui().WinScreen()),
-                                         static_cast<Quarrix::UIBaseScreen*>(Ui().LoseScreen())})
-            if (s->IsShown()) shown.push_back(s->GetNode()->Name());
+        for (Quarrix::UIBaseScreen* s : Ui().Screens())
+            if (s && s->IsShown()) shown.push_back(s->GetNode()->Name());
         return shown;
     }
 
