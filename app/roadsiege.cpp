@@ -5,13 +5,16 @@
 #include <optional>
 #include <string>
 
-#include "content/game.hpp"
+#include "app/runner_game.hpp"
+#include "engine/core/log.hpp"
 #include "engine/runner/runner.hpp"
 
 int main(int argc, char** argv) {
     CLI::App app{"Roadsiege: buy, merge and send cars down their lanes."};
     bool headless = false;
+    engine::log::SetPrefix(roadsiege::kAppName);
     engine::RunnerOptions options;
+    options.appFolder = roadsiege::kAppName;
     long frames = 0;
     double seconds = 0;
     std::uint64_t seed = 1;

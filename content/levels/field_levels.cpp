@@ -10,6 +10,7 @@
 #include "engine/core/node.hpp"
 #include "engine/core/world.hpp"
 #include "engine/physics/collider.hpp"
+#include "core/util/game_layers.hpp"
 #include "engine/physics/layers.hpp"
 #include "field/drag/drag_controller.hpp"
 #include "field/grid/cell.hpp"
@@ -49,7 +50,7 @@ void BuildCell(engine::World& w, engine::Node* column, int index) {
 
     w.CreateNode("ContentAnchor", cell)->AddComponent<CellContentTransform>();
     engine::Node* box = w.CreateNode("DragBox", cell);
-    box->SetLayer(engine::layers::Cell);
+    box->SetLayer(Quarrix::GameLayers::Cell);
     box->AddComponent<CellDragBox>();
     box->AddComponent<engine::BoxCollider>(engine::Vec3(0.9f * kColumnSpacing, 0.2f, 0.9f * kCellSpacing));
 
@@ -95,7 +96,7 @@ void BuildLevel(engine::Node& root, const CarContent& cars) {
 
     // The ground the dragged car glides over: wide enough that every ray of the view lands on it.
     engine::Node* area = w.CreateNode("DragArea", &root);
-    area->SetLayer(engine::layers::DragArea);
+    area->SetLayer(Quarrix::GameLayers::DragArea);
     area->SetPosition({0.f, -0.5f, kColumnLength * 0.5f});
     area->AddComponent<engine::BoxCollider>(engine::Vec3(80.f, 1.f, 120.f));
 

@@ -57,7 +57,7 @@ int RunHeadless(const RunnerOptions& options, RunnerGame& game) {
         commands = std::move(parsed.commands);
     }
 
-    DataDirResult dir = ResolveDataDir(options.dataDir);
+    DataDirResult dir = ResolveDataDir(options.dataDir, options.appFolder);
     if (!dir.error.empty()) {
         std::fprintf(stderr, "roadsiege: %s\n", dir.error.c_str());
         return kExitFailure;

@@ -18,6 +18,8 @@ namespace engine {
 class World;
 
 struct RunnerOptions {
+    // The game's folder name under the platform's data folder (see ResolveDataDir).
+    std::string appFolder;
     float dt = 1.f / 60.f;
     std::optional<long> frames;
     std::optional<double> seconds;

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "content/game.hpp"
+#include "app/runner_game.hpp"
 #include "content/levels/field_levels.hpp"
 #include "core/flow/game_scene_fixture.hpp"
 #include "core/save/resource_manager.hpp"

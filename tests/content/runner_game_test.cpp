@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/game.hpp"
+#include "app/runner_game.hpp"
 #include "core/events/event_manager.hpp"
 #include "engine/store/temp_folder.hpp"
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "battle/coloring/column_coloring_line.hpp"
+#include "core/util/game_layers.hpp"
 #include "battle/column/column_fighters.hpp"
 #include "battle/column/player_column_fighters_manager.hpp"
 #include "battle/hp/base_hp_component.hpp"
@@ -220,14 +221,14 @@ private:
                 cell->AddComponent<CellDragComponent>();
                 w.CreateNode("Anchor", cell)->AddComponent<CellContentTransform>();
                 engine::Node* box = w.CreateNode("DragBox", cell);
-                box->SetLayer(engine::layers::Cell);
+                box->SetLayer(Quarrix::GameLayers::Cell);
                 box->AddComponent<CellDragBox>();
                 box->AddComponent<engine::BoxCollider>(engine::Vec3(1.8f, 0.2f, 1.8f));
             }
         }
 
         engine::Node* area = w.CreateNode("DragArea", &root);
-        area->SetLayer(engine::layers::DragArea);
+        area->SetLayer(Quarrix::GameLayers::DragArea);
         area->SetPosition({0.f, -0.5f, 0.f});
         area->AddComponent<engine::BoxCollider>(engine::Vec3(200.f, 1.f, 200.f));
 

@@ -4,6 +4,10 @@
 
 namespace roadsiege {
 
+// The program's name in messages, and its folder under the platform's data folder. Never change it once
+// shipped: players' saves live in that folder.
+inline constexpr const char* kAppName = "roadsiege";
+
 engine::RunnerGame MakeGame();
 
 // The report sections, also used by tests.

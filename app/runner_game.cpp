@@ -1,4 +1,4 @@
-#include "content/game.hpp"
+#include "app/runner_game.hpp"
 
 #include "content/scenes/scenes.hpp"
 #include "core/flow/game_manager.hpp"
