@@ -19,14 +19,18 @@ void MeshData::UpdateBounds() {
     }
 }
 
-void MeshData::Append(const MeshData& part, const Mat4& transform) {
+void MeshData::Append(const MeshData& part, const Mat4& transform, const Vec4& color) {
     const auto base = static_cast<std::uint32_t>(positions.size());
+    // Colours are kept per vertex as soon as any part is not plain white.
+    const bool coloured = !colors.empty() || !part.colors.empty() || color != Vec4(1.f);
+    if (coloured && colors.size() < positions.size()) colors.resize(positions.size(), Vec4(1.f));
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(transform)));
     // A mirroring transform turns every triangle inside out; swapping two corners turns it back.
     const bool mirrored = glm::determinant(glm::mat3(transform)) < 0.f;
     for (std::size_t i = 0; i < part.positions.size(); ++i) {
         positions.push_back(Vec3(transform * Vec4(part.positions[i], 1.f)));
         normals.push_back(glm::normalize(normalMatrix * part.normals[i]));
+        if (coloured) colors.push_back((i < part.colors.size() ? part.colors[i] : Vec4(1.f)) * color);
     }
     for (std::size_t i = 0; i + 2 < part.indices.size(); i += 3) {
         indices.push_back(base + part.indices[i]);
@@ -243,6 +247,19 @@ MeshData Plane(Vec2 size) {
     const auto c = AddVertex(m, {h.x, 0.f, h.y}, n);
     const auto d = AddVertex(m, {-h.x, 0.f, h.y}, n);
     AddQuad(m, a, b, c, d);
+    return Finish(std::move(m));
+}
+
+MeshData Disc(float radius, int sides) {
+    sides = std::max(3, sides);
+    MeshData m;
+    const Vec3 n(0.f, 1.f, 0.f);
+    const auto c = AddVertex(m, Vec3(0.f), n);
+    for (int i = 0; i < sides; ++i) {
+        const float a = 2.f * kPi * static_cast<float>(i) / static_cast<float>(sides);
+        AddVertex(m, {std::cos(a) * radius, 0.f, std::sin(a) * radius}, n);
+    }
+    for (int i = 0; i < sides; ++i) AddTriangle(m, c, c + 1 + static_cast<std::uint32_t>(i), c + 1 + static_cast<std::uint32_t>((i + 1) % sides));
     return Finish(std::move(m));
 }
 

@@ -22,7 +22,9 @@ std::vector<Entry>& Entries() {
         add("Cone", mesh::Cone());
         add("Sphere", mesh::Sphere());
         add("Capsule", mesh::Capsule());
+        add("Bead", mesh::Sphere(0.5f, 4, 6));
         add("Plane", mesh::Plane());
+        add("Disc", mesh::Disc());
         add("Quad", mesh::Quad());
         add("Wedge", mesh::Wedge());
         return e;

@@ -34,6 +34,7 @@ const Shape kShapes[] = {
     {"Wedge", [] { return mesh::Wedge({1.f, 1.f, 2.f}); }, {1.f, 1.f, 2.f}, true},
     {"Plane", [] { return mesh::Plane({2.f, 3.f}); }, {2.f, 0.f, 3.f}, false},
     {"Quad", [] { return mesh::Quad({2.f, 3.f}); }, {2.f, 3.f, 0.f}, false},
+    {"Disc", [] { return mesh::Disc(1.f, 16); }, {2.f, 0.f, 2.f}, false},
 };
 
 // Positions rounded to a grid, so faces that share an edge but not vertices are matched.
@@ -116,8 +117,21 @@ TEST(MeshPrimitives, AppendMovesThePartAndAMirrorKeepsItFacingOutwards) {
     }
 }
 
+TEST(MeshPrimitives, PartsAppendedInColourKeepTheirColoursAndPlainPartsStayWhite) {
+    MeshData whole;
+    whole.Append(mesh::Box());
+    EXPECT_TRUE(whole.colors.empty()) << "one colour: no colours stored";
+    whole.Append(mesh::Sphere(0.5f, 4, 6), Mat4(1.f), Vec4(1.f, 0.f, 0.f, 1.f));
+    ASSERT_EQ(whole.colors.size(), whole.positions.size());
+    EXPECT_EQ(whole.colors.front(), Vec4(1.f)) << "the box, painted before any colour came, is white";
+    EXPECT_EQ(whole.colors.back(), Vec4(1.f, 0.f, 0.f, 1.f));
+    MeshData twice;
+    twice.Append(whole, Mat4(1.f), Vec4(0.5f));
+    EXPECT_EQ(twice.colors.back(), Vec4(0.5f, 0.f, 0.f, 0.5f)) << "colours multiply";
+}
+
 TEST(MeshLibraryTest, HasTheBuiltInShapesAndTakesAGamesOwnButNeverReplacesOne) {
-    for (const char* name : {"Cube", "RoundedCube", "Cylinder", "Cone", "Sphere", "Capsule", "Plane", "Quad", "Wedge"}) EXPECT_TRUE(MeshLibrary::Has(name)) << name;
+    for (const char* name : {"Cube", "RoundedCube", "Cylinder", "Cone", "Sphere", "Capsule", "Bead", "Plane", "Disc", "Quad", "Wedge"}) EXPECT_TRUE(MeshLibrary::Has(name)) << name;
     EXPECT_EQ(MeshLibrary::Find("NoSuchMesh"), nullptr);
 
     EXPECT_TRUE(MeshLibrary::Register("MeshLibraryTest.Slab", mesh::Box({4.f, 0.2f, 4.f})));
