@@ -21,6 +21,18 @@ void RenderList::Clear() {
     unknownMeshes = 0;
 }
 
+bool SphereInView(const Mat4& m, Vec3 centre, float radius) {
+    // The planes -w <= x, y, z <= w of clip space, taken back to world space.
+    const Vec4 rows[4] = {glm::row(m, 0), glm::row(m, 1), glm::row(m, 2), glm::row(m, 3)};
+    const Vec4 planes[6] = {rows[3] + rows[0], rows[3] - rows[0], rows[3] + rows[1], rows[3] - rows[1], rows[3] + rows[2], rows[3] - rows[2]};
+    for (const Vec4& p : planes) {
+        const float len = glm::length(Vec3(p));
+        if (len <= 0.f) continue;
+        if ((glm::dot(Vec3(p), centre) + p.w) / len < -radius) return false;
+    }
+    return true;
+}
+
 namespace {
 
 struct Gatherer {
@@ -35,24 +47,6 @@ struct Gatherer {
         if (it != meshes.end()) return it->second;
         auto found = MeshLibrary::Find(name);
         return meshes[name] = found.get();  // the library keeps every mesh alive for the whole run
-    }
-
-    bool InView(const MeshData& mesh, const Mat4& model) const {
-        // A sphere around the bounds against the six planes of the view.
-        const Vec3 centre = Vec3(model * Vec4((mesh.boundsMin + mesh.boundsMax) * 0.5f, 1.f));
-        const Vec3 half = (mesh.boundsMax - mesh.boundsMin) * 0.5f;
-        const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
-        const float radius = glm::length(half) * scale;
-        // The planes -w <= x, y, z <= w of clip space, taken back to world space.
-        const Mat4& m = viewProjection;
-        const Vec4 rows[4] = {glm::row(m, 0), glm::row(m, 1), glm::row(m, 2), glm::row(m, 3)};
-        const Vec4 planes[6] = {rows[3] + rows[0], rows[3] - rows[0], rows[3] + rows[1], rows[3] - rows[1], rows[3] + rows[2], rows[3] - rows[2]};
-        for (const Vec4& p : planes) {
-            const float len = glm::length(Vec3(p));
-            if (len <= 0.f) continue;
-            if ((glm::dot(Vec3(p), centre) + p.w) / len < -radius) return false;
-        }
-        return true;
     }
 
     void Visit(const Node& n) {
@@ -77,7 +71,10 @@ struct Gatherer {
                     inst.transparent = material->transparent;
                 }
                 inst.castShadows = r->castShadows && !inst.transparent;
-                inst.visible = InView(*mesh, inst.model);
+                inst.centre = Vec3(inst.model * Vec4((mesh->boundsMin + mesh->boundsMax) * 0.5f, 1.f));
+                const float scale = std::max({glm::length(Vec3(inst.model[0])), glm::length(Vec3(inst.model[1])), glm::length(Vec3(inst.model[2]))});
+                inst.radius = glm::length((mesh->boundsMax - mesh->boundsMin) * 0.5f) * scale;
+                inst.visible = SphereInView(viewProjection, inst.centre, inst.radius);
                 inst.depth = glm::dot(Vec3(inst.model[3]) - list.cameraPosition, list.cameraForward);
                 list.meshes.push_back(inst);
             } else if (auto* ps = dynamic_cast<const ParticleSystem*>(c)) {

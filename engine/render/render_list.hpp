@@ -23,6 +23,9 @@ struct MeshInstance {
     bool unlit = false;
     bool transparent = false;
     bool castShadows = true;
+    // A sphere around it in the world, for culling against any view.
+    Vec3 centre{0.f};
+    float radius = 0.f;
     // Inside the camera's view (only these need the main pass; shadows may come from the others).
     bool visible = true;
     float depth = 0.f;  // of its centre along the view, for sorting transparent surfaces
@@ -49,6 +52,10 @@ struct RenderList {
 
     void Clear();
 };
+
+// Whether a sphere reaches into the view of that view-projection matrix (near and far planes
+// included).
+bool SphereInView(const Mat4& viewProjection, Vec3 centre, float radius);
 
 // Gathers what the world's main camera sees (list.camera stays none without one). Renderers and
 // particle systems count when active and enabled in the live scene.
