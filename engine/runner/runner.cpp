@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <sstream>
 
 #include "engine/core/log.hpp"
@@ -69,7 +70,7 @@ int RunHeadless(const RunnerOptions& options, RunnerGame& game) {
         return kExitFailure;
     }
 
-    long frames = 600;
+    long frames = options.frameSource ? std::numeric_limits<long>::max() : 600;
     if (options.frames) frames = *options.frames;
     else if (options.seconds) frames = std::lround(std::ceil(*options.seconds / options.dt - 1e-9));
 
@@ -81,11 +82,13 @@ int RunHeadless(const RunnerOptions& options, RunnerGame& game) {
         world.AdoptSubsystem<KeyValueStore>(std::move(store));
         ScriptedTouchSource touches;
         world.AddSubsystem<Input>().SetSource(&touches);
+        if (options.frameSource) options.frameSource->Attach(world, touches);
         if (game.install) game.install(world, dir.path);
         if (world.Scenes().SceneCount() > 0) world.Scenes().LoadScene(0);
 
         ScriptPlayer player(std::move(commands), game.verbs, touches);
         for (long f = 0; f < frames; ++f) {
+            if (options.frameSource && !options.frameSource->BeforeFrame(world)) break;
             const double nextTime = world.time.unscaledTime + static_cast<double>(options.dt);
             if (!player.BeforeFrame(world, nextTime, options.dt)) {
                 std::fprintf(stderr, "roadsiege: %s: %s\n", options.scriptPath ? options.scriptPath->c_str() : "script", player.Error().c_str());
@@ -93,7 +96,9 @@ int RunHeadless(const RunnerOptions& options, RunnerGame& game) {
                 break;
             }
             world.Step(options.dt);
+            if (options.frameSource) options.frameSource->AfterFrame(world);
         }
+        if (options.frameSource && !options.frameSource->Finish(world) && exitCode == kExitOk) exitCode = kExitFailure;
         report = CoreReport(world);
         for (auto& [name, section] : game.report) report[name] = section(world);
     }
