@@ -1,4 +1,4 @@
-// roadsiege: the game. For now only the headless runner (--headless); the windowed build comes later.
+// roadsiege: the game, in a window, or in the headless runner (--headless).
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/runner_game.hpp"
+#include "app/window_game.hpp"
 #include "engine/core/log.hpp"
 #include "engine/runner/runner.hpp"
 
@@ -28,6 +29,11 @@ int main(int argc, char** argv) {
     auto* dataOpt = app.add_option("--data-dir", dataDir, "data folder (default $XDG_DATA_HOME/roadsiege or ~/.local/share/roadsiege)");
     auto* scriptOpt = app.add_option("--script", script, "script of touches and presses to play");
     auto* reportOpt = app.add_option("--report", report, "write a JSON report here at the end ('-' for standard output)");
+    roadsiege::WindowGameOptions window;
+    std::string windowSize, screenshot;
+    auto* windowOpt = app.add_option("--window", windowSize, "window size in points, WxH (default 540x960)");
+    app.add_flag("--fullscreen", window.fullscreen, "fill the screen");
+    auto* screenshotOpt = app.add_option("--screenshot", screenshot, "write the last drawn picture here as PNG at the end of the run");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -36,10 +42,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "roadsiege: %s\nRun 'roadsiege --help' for the options.\n", e.what());
         return engine::kExitBadInput;
     }
-    if (!headless) {
-        std::fprintf(stderr, "roadsiege: only the headless runner is built so far; run with --headless\n");
+    if (headless && (*windowOpt || *screenshotOpt || window.fullscreen)) {
+        std::fprintf(stderr, "roadsiege: --window, --fullscreen and --screenshot need the window; leave out --headless\n");
         return engine::kExitBadInput;
     }
+    if (*windowOpt) {
+        int w = 0, h = 0;
+        char rest = 0;
+        if (std::sscanf(windowSize.c_str(), "%dx%d%c", &w, &h, &rest) != 2 || w < 64 || h < 64 || w > 16384 || h > 16384) {
+            std::fprintf(stderr, "roadsiege: --window %s: give the size as WIDTHxHEIGHT in points, each from 64 to 16384, e.g. 540x960\n", windowSize.c_str());
+            return engine::kExitBadInput;
+        }
+        window.width = w;
+        window.height = h;
+    }
+    if (*screenshotOpt) window.screenshot = screenshot;
     if (*framesOpt) options.frames = frames;
     if (*secondsOpt) options.seconds = seconds;
     options.seed = seed;
@@ -47,6 +64,7 @@ int main(int argc, char** argv) {
     if (*scriptOpt) options.scriptPath = script;
     if (*reportOpt) options.reportPath = report;
 
+    if (!headless) return roadsiege::RunWindowed(options, window);
     engine::RunnerGame game = roadsiege::MakeGame();
     return engine::RunHeadless(options, game);
 }
