@@ -3,6 +3,8 @@
 #include <string>
 
 #include "battle/hp/base_hp_component.hpp"
+#include "content/looks/car_look.hpp"
+#include "content/looks/ui_look.hpp"
 #include "core/util/base_effect.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/world.hpp"
@@ -29,8 +31,7 @@ namespace {
 void BuildMergeEffect(engine::Node& root) {
     root.AddComponent<Quarrix::BaseEffect>();
     auto* sparks = root.AddComponent<engine::ParticleSystem>();
-    sparks->loop = false;
-    sparks->duration = 1.f;
+    looks::StyleMergeSparkles(*sparks);
 }
 
 void BuildCar(engine::Node& car) {
@@ -42,7 +43,7 @@ void BuildCar(engine::Node& car) {
     car.AddComponent<Quarrix::Roadsiege::Car>();
 }
 
-// One body per level: the same parts, a bigger and redder car the higher the level.
+// One body per level: a bigger and bolder car the higher the level.
 void BuildSkin(engine::Node& skin, const Quarrix::Roadsiege::CarConfig& config, const std::shared_ptr<engine::Material>& paint, int level) {
     using namespace Quarrix::Roadsiege;
     engine::World& w = skin.GetWorld();
@@ -55,6 +56,7 @@ void BuildSkin(engine::Node& skin, const Quarrix::Roadsiege::CarConfig& config, 
     body->AddComponent<CarMoveObject>();
     body->AddComponent<engine::MeshRenderer>(std::vector<std::shared_ptr<engine::Material>>{paint});
     body->SetLocalScale(engine::Vec3(1.f + 0.1f * static_cast<float>(level)));
+    looks::AddCarLook(*body, level);
 
     engine::Node* spawner = w.CreateNode("Spawner", &skin);
     spawner->AddComponent<PlayerColumnFighterSpawner>();
@@ -78,8 +80,8 @@ CarContent::CarContent() : mergeEffect("MergeEffect", BuildMergeEffect), carTemp
     car.carCrashConfig = &crash;
     for (int i = 0; i < kLevels; ++i) {
         const auto index = static_cast<std::size_t>(i);
-        const float t = static_cast<float>(i) / static_cast<float>(kLevels - 1);
-        bodyMaterials[index] = std::make_shared<engine::Material>(engine::Material{"CarPaint" + std::to_string(i), engine::Vec4(0.2f + 0.7f * t, 0.4f, 0.9f - 0.7f * t, 1.f)});
+        bodyMaterials[index] = std::make_shared<engine::Material>(engine::Material{"CarPaint" + std::to_string(i), looks::CarPaint(i)});
+        bodyMaterials[index]->gloss = 0.7f;
         skins[index] = std::make_unique<engine::Template>("CarSkin" + std::to_string(i),
                                                           [this, i](engine::Node& root) { BuildSkin(root, car, bodyMaterials[static_cast<std::size_t>(i)], i); });
         levels[index].mergeIndex = i;

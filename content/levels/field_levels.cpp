@@ -6,6 +6,7 @@
 #include "battle/column/column_fighters.hpp"
 #include "battle/column/player_column_fighters_manager.hpp"
 #include "content/levels/cars.hpp"
+#include "content/looks/field_look.hpp"
 #include "core/flow/level_controller.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/world.hpp"
@@ -58,6 +59,7 @@ void BuildCell(engine::World& w, engine::Node* column, int index) {
     coloring->spawnTimerSurface = Surface(w, cell, "SpawnTimerSurface", 0.02f);
     coloring->endColumnSurface = Surface(w, cell, "EndColumnSurface", 0.03f);
     coloring->canDragSurface = w.CreateNode("CanDragSurface", cell);
+    looks::AddCellLook(*cell, *coloring, kColumnSpacing, kCellSpacing);
 }
 
 void BuildColumn(engine::World& w, engine::Node* field, int index) {
@@ -81,6 +83,8 @@ void BuildColumn(engine::World& w, engine::Node* field, int index) {
     engine::Node* prison = w.CreateNode("PrisonStation", column);
     prison->SetLocalPosition({0.f, 0.f, kColumnLength});
     prison->AddComponent<PrisonStation>();
+    looks::AddPrisonLook(*prison, kColumnSpacing);
+    looks::AddLaneLook(*column, -kCellSpacing * 0.5f, kColumnLength, kColumnSpacing);
 
     for (int k = 0; k < kCellsPerColumn; ++k) BuildCell(w, column, k);
 }
@@ -93,6 +97,7 @@ void BuildLevel(engine::Node& root, const CarContent& cars) {
     field->AddComponent<SaveLoadGameFieldComponent>();
     field->AddComponent<BuyCellContentHandler>()->spawnerPrefab = &cars.carTemplate;
     for (int c = 0; c < kFieldColumns; ++c) BuildColumn(w, field, c);
+    looks::AddFieldSurroundings(root, kFieldColumns, kColumnSpacing, -kCellSpacing * 0.5f, kColumnLength);
 
     // The ground the dragged car glides over: wide enough that every ray of the view lands on it.
     engine::Node* area = w.CreateNode("DragArea", &root);

@@ -1,6 +1,8 @@
 #include "analytics/ga_manager.hpp"
 #include "config/loop_scale_config.hpp"
 #include "content/levels/field_levels.hpp"
+#include "content/looks/field_look.hpp"
+#include "content/looks/ui_look.hpp"
 #include "content/scenes/scenes.hpp"
 #include "core/boot/input_manager.hpp"
 #include "core/flow/game_manager.hpp"
@@ -66,7 +68,7 @@ engine::Node* ButtonNode(engine::World& world, engine::Node* parent, const char*
     n->AddComponent<engine::UIRect>(size)->SetPosition(at);
     n->AddComponent<engine::Image>("button");
     n->AddComponent<engine::Button>();
-    world.CreateNode("Label", n)->AddComponent<engine::Text>(label);
+    looks::StyleButtonLabel(*world.CreateNode("Label", n)->AddComponent<engine::Text>(label), 60.f, looks::LabelOutlineFor("button"));
     return n;
 }
 
@@ -87,6 +89,9 @@ engine::Node* BuyButtonNode(engine::World& world, engine::Node* parent, const ch
     engine::Node* costLabel = world.CreateNode("Cost", n);
     costLabel->SetLocalPosition({0.f, -40.f, 0.f});
     cost->costText = costLabel->AddComponent<engine::Text>();
+    looks::StyleButtonLabel(*cost->costText.Get(), 36.f, looks::LabelOutlineFor("button_buy"));
+    looks::StyleButtonLabel(*n->FindChild("Label")->GetComponent<engine::Text>(), 46.f, looks::LabelOutlineFor("button_buy"));
+    n->FindChild("Label")->SetLocalPosition({0.f, 18.f, 0.f});
     auto* visual = n->AddComponent<VisualBuyButtonComponent>();
     visual->activeSprite = "button_buy";
     visual->inActiveSprite = "button_buy_off";
@@ -126,6 +131,8 @@ void BuildGameScene(engine::World& world) { BuildGameScene(world, Content()); }
 
 void BuildGameScene(engine::World& world, const GameContent& content) {
     const engine::Vec2 screen = engine::Screen::SizeOf(world);
+    looks::RegisterInterfaceSprites();
+    looks::AddSceneLighting(world);
 
     // Everything is wired while inactive and woken in one go at the end, the game manager last, so
     // every reference is in place when the first component is created.
@@ -163,16 +170,20 @@ void BuildGameScene(engine::World& world, const GameContent& content) {
 
     engine::Node* confettiScreen = MakeScreen(world, canvas, "ConfettiScreen");
     engine::Node* confetti = world.CreateNode("Confetti", confettiScreen);
+    confetti->SetPosition({0.f, 11.f, 1.f});  // in the world, over the field in front of the camera
     auto* particles = confetti->AddComponent<engine::ParticleSystem>();
+    looks::StyleConfetti(*particles);
     particles->playOnAwake = false;
     confetti->AddComponent<Quarrix::Confetti>();
     ui->confettiScreen = confettiScreen->AddComponent<Quarrix::ConfettiScreen>();
 
     engine::Node* win = MakeScreen(world, canvas, "WinScreen");
+    looks::DecorateResultScreen(world, *win, screen, true);
     MakeButton<Quarrix::ButtonNextLevel>(world, win, "NextLevelButton", "Next", buttonAt);
     ui->winScreen = win->AddComponent<Quarrix::Roadsiege::WinScreen>();
 
     engine::Node* lose = MakeScreen(world, canvas, "LoseScreen");
+    looks::DecorateResultScreen(world, *lose, screen, false);
     MakeButton<Quarrix::ButtonRestart>(world, lose, "RestartButton", "Retry", buttonAt);
     ui->loseScreen = lose->AddComponent<Quarrix::Roadsiege::LoseScreen>();
 
