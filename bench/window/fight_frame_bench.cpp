@@ -1,0 +1,225 @@
+// Drawing one frame of a fight at 720 x 1280: the game's field with its surroundings, 200 fighters of
+// both sides, 15 cars, hit-point bars over the fighters, explosions, sparkles and confetti, through the
+// OpenGL renderer (on Mesa's software renderer under Xvfb in CI). Each iteration moves the fighters a
+// little, gathers the frame and draws it, and waits for the drawing to finish (glFinish).
+//
+//   xvfb-run -a -s "-screen 0 1920x1440x24" build/release/bench_fight_frame [--png=frame.png]
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/looks/car_look.hpp"
+#include "content/looks/fighter_look.hpp"
+#include "content/looks/parts.hpp"
+#include "content/looks/ui_look.hpp"
+#include "content/scenes/scenes.hpp"
+#include "engine/core/random.hpp"
+#include "engine/core/world.hpp"
+#include "engine/platform/sdl_window.hpp"
+#include "engine/render/gl/renderer.hpp"
+#include "engine/render/mesh_library.hpp"
+#include "engine/render/mesh_renderer.hpp"
+#include "engine/render/particle_system.hpp"
+#include "engine/render/render_list.hpp"
+#include "engine/ui/interface_list.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/graphic.hpp"
+#include "engine/ui/rect.hpp"
+#include "engine/ui/sprite.hpp"
+
+namespace {
+
+using engine::Vec3;
+using engine::Vec4;
+namespace looks = roadsiege::looks;
+
+std::string g_png;
+
+struct FightScene {
+    engine::World world;
+    std::vector<engine::Node*> fighters;
+
+    FightScene() {
+        world.random.Seed(5);
+        roadsiege::InstallGame(world, "");
+        world.Scenes().LoadScene(1);
+        world.Run(3, 1.f / 60.f);  // the game scene starts its first level
+        engine::Node* fight = world.CreateNode("Fight");
+        engine::Random& rnd = world.random;
+        // Fifteen cars: the three player rows full, at every level.
+        for (int i = 0; i < 15; ++i) {
+            engine::Node* car = world.CreateNode("Car", fight);
+            const int level = i % looks::kCarLookLevels;
+            car->SetPosition({2.f * static_cast<float>(i % 5 - 2), 0.f, 2.f * static_cast<float>(i / 5)});
+            car->SetLocalScale(Vec3(1.f + 0.1f * static_cast<float>(level)));
+            car->AddComponent<engine::MeshRenderer>("", looks::Paint("BenchCarPaint" + std::to_string(level), looks::CarPaint(level), 0.7f));
+            looks::AddCarLook(*car, level);
+        }
+        // Two hundred fighters down the five lanes, the two sides meeting in the middle; every fifth
+        // one shows its hit-point bar.
+        engine::SpriteStyle bar;
+        bar.cornerRadius = 6.f;
+        bar.topColor = looks::Hex(0x7CFF5A);
+        bar.bottomColor = looks::Hex(0x3CC22C);
+        bar.trackColor = looks::Hex(0x1A1A1A, 0.7f);
+        engine::SpriteLibrary::Register("bench_hp_bar", bar);
+        for (int i = 0; i < 200; ++i) {
+            const bool player = i < 100;
+            engine::Node* f = world.CreateNode(player ? "PlayerFighter" : "EnemyFighter", fight);
+            const float lane = 2.f * static_cast<float>(i % 5 - 2);
+            const float z = player ? rnd.Range(7.5f, 15.f) : rnd.Range(13.f, 22.f);
+            f->SetPosition({lane + rnd.Range(-0.6f, 0.6f), 0.f, z});
+            f->SetEulerAngles({0.f, player ? 0.f : 180.f, 0.f});
+            looks::AddFighterLook(*f, player);
+            if (i % 5 == 0) {
+                engine::Node* canvas = world.CreateNode("HpCanvas", f);
+                canvas->SetLocalPosition({0.f, 1.45f, 0.f});
+                canvas->SetLocalScale(Vec3(0.01f));
+                canvas->AddComponent<engine::Canvas>(engine::CanvasRenderMode::WorldSpace);
+                engine::Node* fill = world.CreateNode("Fill", canvas);
+                fill->AddComponent<engine::UIRect>(engine::Vec2(70.f, 12.f));
+                fill->AddComponent<engine::Image>("bench_hp_bar")->SetFillAmount(rnd.Range(0.2f, 1.f));
+            }
+            fighters.push_back(f);
+        }
+        // Effects: three burning wrecks, sparkles of merges, and the confetti of a win.
+        for (int i = 0; i < 3; ++i) {
+            engine::Node* fx = world.CreateNode("Explosion", fight);
+            fx->SetPosition({2.f * static_cast<float>(i * 2 - 2), 0.3f, 10.f + 3.f * static_cast<float>(i)});
+            auto* fire = fx->AddComponent<engine::ParticleSystem>();
+            fire->rateOverTime = 120.f;
+            fire->startLifetime = {0.6f, 1.2f};
+            fire->startSpeed = {1.f, 2.5f};
+            fire->startSize = {0.3f, 0.6f};
+            fire->startColors = {looks::Hex(0xFF7A1A), looks::Hex(0xFFD23F), looks::Hex(0xFF3B1F)};
+            fire->additive = true;
+            fire->shape = engine::ParticleShape::Cone;
+            fire->shapeRadius = 0.4f;
+            auto* smoke = world.CreateNode("Smoke", fx)->AddComponent<engine::ParticleSystem>();
+            smoke->rateOverTime = 40.f;
+            smoke->startLifetime = {1.5f, 2.5f};
+            smoke->startSpeed = {0.8f, 1.6f};
+            smoke->startSize = {0.5f, 0.9f};
+            smoke->endSize = 2.f;
+            smoke->startColors = {looks::Hex(0x4A4F5A, 0.6f), looks::Hex(0x6B707B, 0.5f)};
+        }
+        for (int i = 0; i < 5; ++i) {
+            engine::Node* fx = world.CreateNode("Sparkles", fight);
+            fx->SetPosition({2.f * static_cast<float>(i - 2), 0.5f, 2.f});
+            auto* p = fx->AddComponent<engine::ParticleSystem>();
+            looks::StyleMergeSparkles(*p);
+            p->loop = true;
+        }
+        engine::Node* confetti = world.CreateNode("Confetti", fight);
+        confetti->SetPosition({0.f, 11.f, 1.f});
+        looks::StyleConfetti(*confetti->AddComponent<engine::ParticleSystem>());
+        world.Run(90, 1.f / 60.f);  // every effect in full flow
+    }
+
+    void Move(float t) {
+        for (std::size_t i = 0; i < fighters.size(); ++i) {
+            engine::Node* f = fighters[i];
+            const Vec3 p = f->Position();
+            f->SetPosition({p.x, 0.f, p.z + (i < 100 ? 0.01f : -0.01f) * (1.f + 0.5f * std::sin(t + static_cast<float>(i)))});
+        }
+    }
+};
+
+void BM_DrawFightFrame(benchmark::State& state) {
+    std::string error;
+    engine::platform::WindowOptions w;
+    w.title = "bench";
+    w.width = 720;
+    w.height = 1280;
+    w.vsync = false;
+    auto window = engine::platform::SdlWindow::Open(w, error);
+    if (!window) {
+        state.SkipWithError(("no window: " + error).c_str());
+        return;
+    }
+    auto scene = std::make_unique<FightScene>();
+    engine::gl::RendererOptions options;
+    options.msaaSamples = static_cast<int>(state.range(0));
+    options.shadowMapSize = static_cast<int>(state.range(1));
+    auto renderer = std::make_unique<engine::gl::Renderer>(options);
+    if (!renderer->Init(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    int dw = 0, dh = 0;
+    window->DrawableSize(dw, dh);
+    renderer->Render(scene->world, dw, dh);  // uploads the meshes and pictures once
+    glFinish();
+    float t = 0.f;
+    for (auto _ : state) {
+        scene->Move(t += 0.016f);
+        renderer->Render(scene->world, dw, dh);
+        glFinish();
+    }
+    const auto& s = renderer->Stats();
+    state.counters["draw_calls"] = s.drawCalls;
+    state.counters["triangles"] = s.triangles;
+    state.counters["meshes"] = s.meshes;
+    state.counters["casters"] = s.shadowCasters;
+    state.counters["particles"] = s.particles;
+    state.counters["msaa"] = renderer->MsaaSamples();
+    state.SetLabel(window->GlDescription() + ", " + std::to_string(dw) + "x" + std::to_string(dh));
+    if (!g_png.empty()) {
+        std::vector<std::uint8_t> rgba;
+        int pw = 0, ph = 0;
+        if (renderer->ReadFrame(rgba, pw, ph)) engine::gl::WritePng(g_png, rgba, pw, ph, error);
+    }
+    renderer.reset();
+    scene.reset();
+}
+BENCHMARK(BM_DrawFightFrame)->ArgNames({"msaa", "shadow"})->Args({-1, 2048})->Args({4, 2048})->Args({0, 1024})->Args({0, 0})->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The part of the frame that is ours alone: gathering the render and interface lists.
+void BM_GatherFightFrame(benchmark::State& state) {
+    FightScene scene;
+    engine::RenderList list;
+    std::vector<engine::InterfaceItem> items;
+    float t = 0.f;
+    for (auto _ : state) {
+        scene.Move(t += 0.016f);
+        engine::CollectScene(scene.world, list);
+        engine::CollectInterface(scene.world, items);
+        benchmark::DoNotOptimize(list.meshes.data());
+    }
+    state.counters["meshes"] = static_cast<double>(list.meshes.size());
+    if (std::getenv("BENCH_MESH_HISTOGRAM")) {
+        std::map<std::string, std::pair<int, std::size_t>> by;
+        for (const std::string& name : engine::MeshLibrary::Names()) {
+            auto m = engine::MeshLibrary::Find(name);
+            for (const auto& inst : list.meshes)
+                if (inst.visible && inst.mesh == m.get()) {
+                    by[name].first += 1;
+                    by[name].second += m->TriangleCount();
+                }
+        }
+        for (const auto& [name, v] : by) std::printf("%-16s %5d instances %8zu triangles\n", name.c_str(), v.first, v.second);
+    }
+}
+BENCHMARK(BM_GatherFightFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--png=", 6) == 0) g_png = argv[i] + 6;
+        else args.push_back(argv[i]);
+    }
+    int n = static_cast<int>(args.size());
+    benchmark::Initialize(&n, args.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
