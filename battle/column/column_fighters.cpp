@@ -1,4 +1,5 @@
 #include "battle/column/column_fighters.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix::Roadsiege {
 
@@ -8,3 +9,8 @@ void ColumnFighters::EndGameFighting(bool isPlayerWin) {
 }
 
 }  // namespace Quarrix::Roadsiege
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::Roadsiege::ColumnFighters> kColumnFightersType{"ColumnFighters"};
+}  // namespace

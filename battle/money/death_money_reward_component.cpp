@@ -3,6 +3,7 @@
 #include "core/flow/game_manager.hpp"
 #include "core/save/resource_manager.hpp"
 #include "core/save/resource_types.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix::Roadsiege {
 
@@ -13,3 +14,8 @@ void DeathMoneyRewardComponent::ApplyMoneyReward(int deathMoneyValue, const ::Mo
 }
 
 }  // namespace Quarrix::Roadsiege
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::Roadsiege::DeathMoneyRewardComponent> kDeathMoneyRewardComponentType{"DeathMoneyRewardComponent", [](auto& t) { t.Field("isVisualEffect", &Quarrix::Roadsiege::DeathMoneyRewardComponent::isVisualEffect); }};
+}  // namespace

@@ -798,7 +798,7 @@ bool ContentStore::HasScene(std::string_view id) const {
     return item && item->kind == Item::Kind::Scene;
 }
 
-bool ContentStore::BuildScene(std::string_view id, World& world) const {
+bool ContentStore::BuildScene(std::string_view id, World& world, const std::function<void(World&)>& beforeActivate) const {
     const Item* item = impl_->Find(id);
     if (!item || item->kind != Item::Kind::Scene) {
         log::Error("ContentStore::BuildScene: no scene has the id '" + std::string(id) + "'");
@@ -809,6 +809,7 @@ bool ContentStore::BuildScene(std::string_view id, World& world) const {
     std::vector<std::unique_ptr<Node>> roots;
     BuildPlan(plan, context, world, &roots);
     for (auto& root : roots) world.AttachRoot(std::move(root));
+    if (beforeActivate) beforeActivate(world);
     for (int node : plan.activate)
         if (Node* n = context.nodes[static_cast<std::size_t>(node)]) n->SetActive(true);
     return true;

@@ -23,6 +23,7 @@
 // reported once, with the file, the JSON pointer of the value and what was expected; the load then
 // fails as a whole.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -65,8 +66,9 @@ public:
     bool HasScene(std::string_view id) const;
     // Builds the scene into the world: its roots go to the top of the scene one after the other (an
     // active root comes alive as it arrives), then the nodes of its "activate" list are switched on in
-    // that order. False, with an error logged, for an unknown scene.
-    bool BuildScene(std::string_view id, World& world) const;
+    // that order. beforeActivate, if given, runs in between. False, with an error logged, for an
+    // unknown scene.
+    bool BuildScene(std::string_view id, World& world, const std::function<void(World&)>& beforeActivate = {}) const;
 
     std::size_t ItemCount() const;
     std::vector<std::string> TemplateIds() const;

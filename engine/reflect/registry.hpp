@@ -423,6 +423,16 @@ public:
         for (auto& [text, value] : values) info.values.emplace_back(std::move(text), static_cast<int>(value));
         TypeRegistry::Get().Add(std::move(info));
     }
+    // From a table of (value, name) pairs, such as the names a save record stores an enumeration by.
+    template <class Table>
+    EnumType(std::string name, const Table& table) {
+        static_assert(std::is_enum_v<E>, "EnumType registers enumerations");
+        EnumInfo info;
+        info.name = std::move(name);
+        info.type = typeid(E);
+        for (const auto& [value, text] : table) info.values.emplace_back(std::string(text), static_cast<int>(value));
+        TypeRegistry::Get().Add(std::move(info));
+    }
 };
 
 }  // namespace engine::reflect
