@@ -8,6 +8,9 @@
 // The type as content files name it.
 namespace {
 const engine::reflect::RecordType<Quarrix::Roadsiege::CarConfig> kCarConfigType{"CarConfig", [](auto& t) {
-    t.Field("hpConfig", &Quarrix::Roadsiege::CarConfig::hpConfig).Required().Field("moveConfig", &Quarrix::Roadsiege::CarConfig::moveConfig).Required().Field("carMoveToCellConfig", &Quarrix::Roadsiege::CarConfig::carMoveToCellConfig).Required().Field("carCrashConfig", &Quarrix::Roadsiege::CarConfig::carCrashConfig).Required();
+    t.Field("hpConfig", &Quarrix::Roadsiege::CarConfig::hpConfig).Required()
+        .Field("moveConfig", &Quarrix::Roadsiege::CarConfig::moveConfig).Required()
+        .Field("carMoveToCellConfig", &Quarrix::Roadsiege::CarConfig::carMoveToCellConfig).Required()
+        .Field("carCrashConfig", &Quarrix::Roadsiege::CarConfig::carCrashConfig).Required();
 }};
 }  // namespace

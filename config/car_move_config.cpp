@@ -8,6 +8,7 @@ const engine::reflect::RecordType<CarMoveConfig> kCarMoveConfigType{"CarMoveConf
     t.Field("moveSpeed", &CarMoveConfig::moveSpeed);
 }};
 const engine::reflect::RecordType<CarMoveToCellConfig> kCarMoveToCellConfigType{"CarMoveToCellConfig", [](auto& t) {
-    t.Field("moveToCellSpeed", &CarMoveToCellConfig::moveToCellSpeed).Field("moveToCellPath", &CarMoveToCellConfig::moveToCellPath);
+    t.Field("moveToCellSpeed", &CarMoveToCellConfig::moveToCellSpeed)
+        .Field("moveToCellPath", &CarMoveToCellConfig::moveToCellPath);
 }};
 }  // namespace

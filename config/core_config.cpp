@@ -6,6 +6,7 @@
 // The type as content files name it.
 namespace {
 const engine::reflect::RecordType<Quarrix::CoreConfig> kCoreConfigType{"CoreConfig", [](auto& t) {
-    t.Field("levels", &Quarrix::CoreConfig::levels).Required().Field("coreMergeConfig", &Quarrix::CoreConfig::coreMergeConfig).Required();
+    t.Field("levels", &Quarrix::CoreConfig::levels).Required()
+        .Field("coreMergeConfig", &Quarrix::CoreConfig::coreMergeConfig).Required();
 }};
 }  // namespace

@@ -5,6 +5,9 @@
 // The type as content files name it.
 namespace {
 const engine::reflect::RecordType<FighterSpawnerConfig> kFighterSpawnerConfigType{"FighterSpawnerConfig", [](auto& t) {
-    t.Field("rowFighterPrefab", &FighterSpawnerConfig::rowFighterPrefab).Field("timerToFirstSpawn", &FighterSpawnerConfig::timerToFirstSpawn).Field("timeSpawnInterval", &FighterSpawnerConfig::timeSpawnInterval).Field("randomOffset", &FighterSpawnerConfig::randomOffset);
+    t.Field("rowFighterPrefab", &FighterSpawnerConfig::rowFighterPrefab)
+        .Field("timerToFirstSpawn", &FighterSpawnerConfig::timerToFirstSpawn)
+        .Field("timeSpawnInterval", &FighterSpawnerConfig::timeSpawnInterval)
+        .Field("randomOffset", &FighterSpawnerConfig::randomOffset);
 }};
 }  // namespace

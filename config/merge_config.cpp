@@ -36,10 +36,15 @@ std::string CoreMergeConfig::Validate() const {
 // The type as content files name it.
 namespace {
 const engine::reflect::RecordType<MergeConfig> kMergeConfigType{"MergeConfig", [](auto& t) {
-    t.Field("mergeVisualCar", &MergeConfig::mergeVisualCar).Required().Field("mergeIndex", &MergeConfig::mergeIndex).Required().Field("spawnerConfig", &MergeConfig::spawnerConfig).Field("rotationYAfterSpawn", &MergeConfig::rotationYAfterSpawn).Field("mergeEffect", &MergeConfig::mergeEffect);
+    t.Field("mergeVisualCar", &MergeConfig::mergeVisualCar).Required()
+        .Field("mergeIndex", &MergeConfig::mergeIndex).Required()
+        .Field("spawnerConfig", &MergeConfig::spawnerConfig)
+        .Field("rotationYAfterSpawn", &MergeConfig::rotationYAfterSpawn)
+        .Field("mergeEffect", &MergeConfig::mergeEffect);
 }};
 const engine::reflect::RecordType<Quarrix::Roadsiege::CoreMergeConfig> kCoreMergeConfigType{"CoreMergeConfig", [](auto& t) {
-    t.Field("cellContentPrefab", &Quarrix::Roadsiege::CoreMergeConfig::cellContentPrefab).Required().Field("mergeConfigs", &Quarrix::Roadsiege::CoreMergeConfig::mergeConfigs).Required();
+    t.Field("cellContentPrefab", &Quarrix::Roadsiege::CoreMergeConfig::cellContentPrefab).Required()
+        .Field("mergeConfigs", &Quarrix::Roadsiege::CoreMergeConfig::mergeConfigs).Required();
     t.OnLoaded([](Quarrix::Roadsiege::CoreMergeConfig& r) { return r.Validate(); });
 }};
 }  // namespace

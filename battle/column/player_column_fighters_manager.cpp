@@ -29,5 +29,8 @@ void PlayerColumnFightersManager::EndFighting(bool isPlayerWin) {
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::Roadsiege::PlayerColumnFightersManager> kPlayerColumnFightersManagerType{"PlayerColumnFightersManager", [](auto& t) { t.Field("playerFighters", &Quarrix::Roadsiege::PlayerColumnFightersManager::playerFighters).Required().Field("finishSpeedMultiplier", &Quarrix::Roadsiege::PlayerColumnFightersManager::finishSpeedMultiplier); }};
+const engine::reflect::ComponentType<Quarrix::Roadsiege::PlayerColumnFightersManager> kPlayerColumnFightersManagerType{"PlayerColumnFightersManager", [](auto& t) {
+    t.Field("playerFighters", &Quarrix::Roadsiege::PlayerColumnFightersManager::playerFighters).Required()
+        .Field("finishSpeedMultiplier", &Quarrix::Roadsiege::PlayerColumnFightersManager::finishSpeedMultiplier);
+}};
 }  // namespace

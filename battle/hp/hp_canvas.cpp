@@ -45,5 +45,9 @@ engine::Routine HpCanvas::ShowWindow() {
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::Roadsiege::HpCanvas> kHpCanvasType{"HpCanvas", [](auto& t) { t.Field("hidingObject", &Quarrix::Roadsiege::HpCanvas::hidingObject).Field("filledImage", &Quarrix::Roadsiege::HpCanvas::filledImage).Field("showTime", &Quarrix::Roadsiege::HpCanvas::showTime); }};
+const engine::reflect::ComponentType<Quarrix::Roadsiege::HpCanvas> kHpCanvasType{"HpCanvas", [](auto& t) {
+    t.Field("hidingObject", &Quarrix::Roadsiege::HpCanvas::hidingObject)
+        .Field("filledImage", &Quarrix::Roadsiege::HpCanvas::filledImage)
+        .Field("showTime", &Quarrix::Roadsiege::HpCanvas::showTime);
+}};
 }  // namespace

@@ -17,5 +17,7 @@ void DeathMoneyRewardComponent::ApplyMoneyReward(int deathMoneyValue, const ::Mo
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::Roadsiege::DeathMoneyRewardComponent> kDeathMoneyRewardComponentType{"DeathMoneyRewardComponent", [](auto& t) { t.Field("isVisualEffect", &Quarrix::Roadsiege::DeathMoneyRewardComponent::isVisualEffect); }};
+const engine::reflect::ComponentType<Quarrix::Roadsiege::DeathMoneyRewardComponent> kDeathMoneyRewardComponentType{"DeathMoneyRewardComponent", [](auto& t) {
+    t.Field("isVisualEffect", &Quarrix::Roadsiege::DeathMoneyRewardComponent::isVisualEffect);
+}};
 }  // namespace

@@ -25,5 +25,7 @@ engine::Routine LoadController::LoadYourAsyncScene() {
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::LoadController> kLoadControllerType{"LoadController", [](auto& t) { t.Field("progressImage", &Quarrix::LoadController::progressImage); }};
+const engine::reflect::ComponentType<Quarrix::LoadController> kLoadControllerType{"LoadController", [](auto& t) {
+    t.Field("progressImage", &Quarrix::LoadController::progressImage);
+}};
 }  // namespace

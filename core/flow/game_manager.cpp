@@ -129,5 +129,14 @@ engine::Routine GameManager::DelayGameEnd(bool isWin) {
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::GameManager> kGameManagerType{"GameManager", [](auto& t) { t.Field("coreConfig", &Quarrix::GameManager::coreConfig).Required().Field("levelManager", &Quarrix::GameManager::levelManager).Required().Field("resourceManager", &Quarrix::GameManager::resourceManager).Required().Field("effectsManager", &Quarrix::GameManager::effectsManager).Required().Field("mSaveLoad", &Quarrix::GameManager::mSaveLoad).Required().Field("uiManager", &Quarrix::GameManager::uiManager).Required().Field("openWinWindowTime", &Quarrix::GameManager::openWinWindowTime).Field("cycleLevelOffset", &Quarrix::GameManager::cycleLevelOffset); }};
+const engine::reflect::ComponentType<Quarrix::GameManager> kGameManagerType{"GameManager", [](auto& t) {
+    t.Field("coreConfig", &Quarrix::GameManager::coreConfig).Required()
+        .Field("levelManager", &Quarrix::GameManager::levelManager).Required()
+        .Field("resourceManager", &Quarrix::GameManager::resourceManager).Required()
+        .Field("effectsManager", &Quarrix::GameManager::effectsManager).Required()
+        .Field("mSaveLoad", &Quarrix::GameManager::mSaveLoad).Required()
+        .Field("uiManager", &Quarrix::GameManager::uiManager).Required()
+        .Field("openWinWindowTime", &Quarrix::GameManager::openWinWindowTime)
+        .Field("cycleLevelOffset", &Quarrix::GameManager::cycleLevelOffset);
+}};
 }  // namespace

@@ -4,5 +4,7 @@
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<TimeScaleController> kTimeScaleControllerType{"TimeScaleController", [](auto& t) { t.Field("timeScale", &TimeScaleController::timeScale); }};
+const engine::reflect::ComponentType<TimeScaleController> kTimeScaleControllerType{"TimeScaleController", [](auto& t) {
+    t.Field("timeScale", &TimeScaleController::timeScale);
+}};
 }  // namespace

@@ -164,5 +164,7 @@ int SaveLoadController::GetTutorialIndex() {
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::SaveLoadController> kSaveLoadControllerType{"SaveLoadController", [](auto& t) { t.Field("startMoneyValue", &Quarrix::SaveLoadController::startMoneyValue); }};
+const engine::reflect::ComponentType<Quarrix::SaveLoadController> kSaveLoadControllerType{"SaveLoadController", [](auto& t) {
+    t.Field("startMoneyValue", &Quarrix::SaveLoadController::startMoneyValue);
+}};
 }  // namespace

@@ -31,7 +31,13 @@ void UITutorialPointer::Awake() {
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<MoveBetweenPointsAnimation> kMoveBetweenPointsAnimationType{"MoveBetweenPointsAnimation", [](auto& t) { t.Field("timeDuration", &MoveBetweenPointsAnimation::timeDuration).Field("firstPoint", &MoveBetweenPointsAnimation::firstPoint).Field("secondPoint", &MoveBetweenPointsAnimation::secondPoint); }};
+const engine::reflect::ComponentType<MoveBetweenPointsAnimation> kMoveBetweenPointsAnimationType{"MoveBetweenPointsAnimation", [](auto& t) {
+    t.Field("timeDuration", &MoveBetweenPointsAnimation::timeDuration)
+        .Field("firstPoint", &MoveBetweenPointsAnimation::firstPoint)
+        .Field("secondPoint", &MoveBetweenPointsAnimation::secondPoint);
+}};
 const engine::reflect::ComponentType<Quarrix::Roadsiege::UITutorialPointer> kUITutorialPointerType{"UITutorialPointer"};
-const engine::reflect::ComponentType<Quarrix::Roadsiege::ButtonTutorialComponent> kButtonTutorialComponentType{"ButtonTutorialComponent", [](auto& t) { t.Field("tutorialPointer", &Quarrix::Roadsiege::ButtonTutorialComponent::tutorialPointer); }};
+const engine::reflect::ComponentType<Quarrix::Roadsiege::ButtonTutorialComponent> kButtonTutorialComponentType{"ButtonTutorialComponent", [](auto& t) {
+    t.Field("tutorialPointer", &Quarrix::Roadsiege::ButtonTutorialComponent::tutorialPointer);
+}};
 }  // namespace

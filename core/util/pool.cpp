@@ -118,5 +118,8 @@ void Pool::DropDeadIdle() {
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::Pool> kPoolType{"Pool", [](auto& t) { t.Field("poolObjectGOPrefab", &Quarrix::Pool::poolObjectGOPrefab).Required().Field("poolCount", &Quarrix::Pool::poolCount); }};
+const engine::reflect::ComponentType<Quarrix::Pool> kPoolType{"Pool", [](auto& t) {
+    t.Field("poolObjectGOPrefab", &Quarrix::Pool::poolObjectGOPrefab).Required()
+        .Field("poolCount", &Quarrix::Pool::poolCount);
+}};
 }  // namespace

@@ -172,5 +172,7 @@ void CarSkin::OnCarStartMoving() {
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::Roadsiege::CarSkin> kCarSkinType{"CarSkin", [](auto& t) { t.Field("carConfig", &Quarrix::Roadsiege::CarSkin::carConfig).Required(); }};
+const engine::reflect::ComponentType<Quarrix::Roadsiege::CarSkin> kCarSkinType{"CarSkin", [](auto& t) {
+    t.Field("carConfig", &Quarrix::Roadsiege::CarSkin::carConfig).Required();
+}};
 }  // namespace

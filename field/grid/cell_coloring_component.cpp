@@ -19,5 +19,10 @@ void CellColoringComponent::EnableDragSurface(bool isEnable) {
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::Roadsiege::CellColoringComponent> kCellColoringComponentType{"CellColoringComponent", [](auto& t) { t.Field("redSurface", &Quarrix::Roadsiege::CellColoringComponent::redSurface).Field("spawnTimerSurface", &Quarrix::Roadsiege::CellColoringComponent::spawnTimerSurface).Field("endColumnSurface", &Quarrix::Roadsiege::CellColoringComponent::endColumnSurface).Field("canDragSurface", &Quarrix::Roadsiege::CellColoringComponent::canDragSurface); }};
+const engine::reflect::ComponentType<Quarrix::Roadsiege::CellColoringComponent> kCellColoringComponentType{"CellColoringComponent", [](auto& t) {
+    t.Field("redSurface", &Quarrix::Roadsiege::CellColoringComponent::redSurface)
+        .Field("spawnTimerSurface", &Quarrix::Roadsiege::CellColoringComponent::spawnTimerSurface)
+        .Field("endColumnSurface", &Quarrix::Roadsiege::CellColoringComponent::endColumnSurface)
+        .Field("canDragSurface", &Quarrix::Roadsiege::CellColoringComponent::canDragSurface);
+}};
 }  // namespace

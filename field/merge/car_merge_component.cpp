@@ -119,5 +119,7 @@ void CarMergeComponent::SpawnMergeEffect() {
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::Roadsiege::CarMergeComponent> kCarMergeComponentType{"CarMergeComponent", [](auto& t) { t.Field("config", &Quarrix::Roadsiege::CarMergeComponent::config); }};
+const engine::reflect::ComponentType<Quarrix::Roadsiege::CarMergeComponent> kCarMergeComponentType{"CarMergeComponent", [](auto& t) {
+    t.Field("config", &Quarrix::Roadsiege::CarMergeComponent::config);
+}};
 }  // namespace

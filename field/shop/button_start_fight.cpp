@@ -35,5 +35,7 @@ void ButtonStartFight::DisableLoopScaleEffect() {
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::Roadsiege::ButtonStartFight> kButtonStartFightType{"ButtonStartFight", [](auto& t) { t.Field("tutorialComponent", &Quarrix::Roadsiege::ButtonStartFight::tutorialComponent); }};
+const engine::reflect::ComponentType<Quarrix::Roadsiege::ButtonStartFight> kButtonStartFightType{"ButtonStartFight", [](auto& t) {
+    t.Field("tutorialComponent", &Quarrix::Roadsiege::ButtonStartFight::tutorialComponent);
+}};
 }  // namespace

@@ -66,5 +66,7 @@ void BuyCellContentHandler::OnBuyCellContent(int cost) {
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::Roadsiege::BuyCellContentHandler> kBuyCellContentHandlerType{"BuyCellContentHandler", [](auto& t) { t.Field("spawnerPrefab", &Quarrix::Roadsiege::BuyCellContentHandler::spawnerPrefab).Required(); }};
+const engine::reflect::ComponentType<Quarrix::Roadsiege::BuyCellContentHandler> kBuyCellContentHandlerType{"BuyCellContentHandler", [](auto& t) {
+    t.Field("spawnerPrefab", &Quarrix::Roadsiege::BuyCellContentHandler::spawnerPrefab).Required();
+}};
 }  // namespace

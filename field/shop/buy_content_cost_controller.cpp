@@ -67,5 +67,10 @@ std::int32_t BuyContentCostController::GetPotentialCostForCar(int carIndex) cons
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::Roadsiege::BuyContentCostController> kBuyContentCostControllerType{"BuyContentCostController", [](auto& t) { t.Field("contentType", &Quarrix::Roadsiege::BuyContentCostController::contentType).Required().Field("startCost", &Quarrix::Roadsiege::BuyContentCostController::startCost).Field("costStep", &Quarrix::Roadsiege::BuyContentCostController::costStep).Field("costText", &Quarrix::Roadsiege::BuyContentCostController::costText); }};
+const engine::reflect::ComponentType<Quarrix::Roadsiege::BuyContentCostController> kBuyContentCostControllerType{"BuyContentCostController", [](auto& t) {
+    t.Field("contentType", &Quarrix::Roadsiege::BuyContentCostController::contentType).Required()
+        .Field("startCost", &Quarrix::Roadsiege::BuyContentCostController::startCost)
+        .Field("costStep", &Quarrix::Roadsiege::BuyContentCostController::costStep)
+        .Field("costText", &Quarrix::Roadsiege::BuyContentCostController::costText);
+}};
 }  // namespace

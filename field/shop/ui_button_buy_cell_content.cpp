@@ -66,5 +66,9 @@ void UIButtonBuyCellContent::OnClick() {
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::Roadsiege::UIButtonBuyCellContent> kUIButtonBuyCellContentType{"UIButtonBuyCellContent", [](auto& t) { t.Field("buttonStartFight", &Quarrix::Roadsiege::UIButtonBuyCellContent::buttonStartFight).Required().Field("tutorialComponent", &Quarrix::Roadsiege::UIButtonBuyCellContent::tutorialComponent).Field("costController", &Quarrix::Roadsiege::UIButtonBuyCellContent::costController).Required(); }};
+const engine::reflect::ComponentType<Quarrix::Roadsiege::UIButtonBuyCellContent> kUIButtonBuyCellContentType{"UIButtonBuyCellContent", [](auto& t) {
+    t.Field("buttonStartFight", &Quarrix::Roadsiege::UIButtonBuyCellContent::buttonStartFight).Required()
+        .Field("tutorialComponent", &Quarrix::Roadsiege::UIButtonBuyCellContent::tutorialComponent)
+        .Field("costController", &Quarrix::Roadsiege::UIButtonBuyCellContent::costController).Required();
+}};
 }  // namespace

@@ -21,5 +21,8 @@ void UIDragCellsHandler::UpdateActiveButton(int dragFreeCellsCount, int columnCo
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::Roadsiege::UIDragCellsHandler> kUIDragCellsHandlerType{"UIDragCellsHandler", [](auto& t) { t.Field("buyCellContentButton", &Quarrix::Roadsiege::UIDragCellsHandler::buyCellContentButton).Required().Field("buttonOpenNewRow", &Quarrix::Roadsiege::UIDragCellsHandler::buttonOpenNewRow).Required(); }};
+const engine::reflect::ComponentType<Quarrix::Roadsiege::UIDragCellsHandler> kUIDragCellsHandlerType{"UIDragCellsHandler", [](auto& t) {
+    t.Field("buyCellContentButton", &Quarrix::Roadsiege::UIDragCellsHandler::buyCellContentButton).Required()
+        .Field("buttonOpenNewRow", &Quarrix::Roadsiege::UIDragCellsHandler::buttonOpenNewRow).Required();
+}};
 }  // namespace

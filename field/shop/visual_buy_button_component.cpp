@@ -16,5 +16,8 @@ void VisualBuyButtonComponent::SetInactiveSprite() {
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<VisualBuyButtonComponent> kVisualBuyButtonComponentType{"VisualBuyButtonComponent", [](auto& t) { t.Field("activeSprite", &VisualBuyButtonComponent::activeSprite).Field("inActiveSprite", &VisualBuyButtonComponent::inActiveSprite); }};
+const engine::reflect::ComponentType<VisualBuyButtonComponent> kVisualBuyButtonComponentType{"VisualBuyButtonComponent", [](auto& t) {
+    t.Field("activeSprite", &VisualBuyButtonComponent::activeSprite)
+        .Field("inActiveSprite", &VisualBuyButtonComponent::inActiveSprite);
+}};
 }  // namespace

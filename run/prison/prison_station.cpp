@@ -4,5 +4,7 @@
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::Roadsiege::PrisonStation> kPrisonStationType{"PrisonStation", [](auto& t) { t.Field("prisonerTransform", &Quarrix::Roadsiege::PrisonStation::prisonerTransform); }};
+const engine::reflect::ComponentType<Quarrix::Roadsiege::PrisonStation> kPrisonStationType{"PrisonStation", [](auto& t) {
+    t.Field("prisonerTransform", &Quarrix::Roadsiege::PrisonStation::prisonerTransform);
+}};
 }  // namespace

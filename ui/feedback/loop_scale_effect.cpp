@@ -34,5 +34,8 @@ void LoopScaleEffect::Update() {
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<LoopScaleEffect> kLoopScaleEffectType{"LoopScaleEffect", [](auto& t) { t.Field("scalePlatformConfig", &LoopScaleEffect::scalePlatformConfig).Field("isAnimated", &LoopScaleEffect::isAnimated); }};
+const engine::reflect::ComponentType<LoopScaleEffect> kLoopScaleEffectType{"LoopScaleEffect", [](auto& t) {
+    t.Field("scalePlatformConfig", &LoopScaleEffect::scalePlatformConfig)
+        .Field("isAnimated", &LoopScaleEffect::isAnimated);
+}};
 }  // namespace

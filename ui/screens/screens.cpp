@@ -30,7 +30,11 @@ void ConfettiScreen::OnDisable() {
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::GamePlayScreen> kGamePlayScreenType{"GamePlayScreen", [](auto& t) { t.Field("uIDragCellsHandler", &Quarrix::GamePlayScreen::uIDragCellsHandler).Required().Field("buttonStartFight", &Quarrix::GamePlayScreen::buttonStartFight).Required().Field("buyCellContentButton", &Quarrix::GamePlayScreen::buyCellContentButton).Required(); }};
+const engine::reflect::ComponentType<Quarrix::GamePlayScreen> kGamePlayScreenType{"GamePlayScreen", [](auto& t) {
+    t.Field("uIDragCellsHandler", &Quarrix::GamePlayScreen::uIDragCellsHandler).Required()
+        .Field("buttonStartFight", &Quarrix::GamePlayScreen::buttonStartFight).Required()
+        .Field("buyCellContentButton", &Quarrix::GamePlayScreen::buyCellContentButton).Required();
+}};
 const engine::reflect::ComponentType<Quarrix::ConfettiScreen> kConfettiScreenType{"ConfettiScreen"};
 const engine::reflect::ComponentType<Quarrix::Roadsiege::WinScreen> kWinScreenType{"WinScreen"};
 const engine::reflect::ComponentType<Quarrix::Roadsiege::LoseScreen> kLoseScreenType{"LoseScreen"};

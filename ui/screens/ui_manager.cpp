@@ -40,5 +40,10 @@ void UIManager::Finish(bool isWin) {
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::UIManager> kUIManagerType{"UIManager", [](auto& t) { t.Field("gamePlayScreen", &Quarrix::UIManager::gamePlayScreen).Required().Field("confettiScreen", &Quarrix::UIManager::confettiScreen).Required().Field("winScreen", &Quarrix::UIManager::winScreen).Required().Field("loseScreen", &Quarrix::UIManager::loseScreen).Required(); }};
+const engine::reflect::ComponentType<Quarrix::UIManager> kUIManagerType{"UIManager", [](auto& t) {
+    t.Field("gamePlayScreen", &Quarrix::UIManager::gamePlayScreen).Required()
+        .Field("confettiScreen", &Quarrix::UIManager::confettiScreen).Required()
+        .Field("winScreen", &Quarrix::UIManager::winScreen).Required()
+        .Field("loseScreen", &Quarrix::UIManager::loseScreen).Required();
+}};
 }  // namespace

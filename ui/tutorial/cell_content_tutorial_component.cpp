@@ -20,5 +20,8 @@ engine::Vec3 CellContentTutorialComponent::SecondTutorialPosition() const {
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::Roadsiege::CellContentTutorialComponent> kCellContentTutorialComponentType{"CellContentTutorialComponent", [](auto& t) { t.Field("firstTutorialPosition", &Quarrix::Roadsiege::CellContentTutorialComponent::firstTutorialPosition).Field("secondTutorialPosition", &Quarrix::Roadsiege::CellContentTutorialComponent::secondTutorialPosition); }};
+const engine::reflect::ComponentType<Quarrix::Roadsiege::CellContentTutorialComponent> kCellContentTutorialComponentType{"CellContentTutorialComponent", [](auto& t) {
+    t.Field("firstTutorialPosition", &Quarrix::Roadsiege::CellContentTutorialComponent::firstTutorialPosition)
+        .Field("secondTutorialPosition", &Quarrix::Roadsiege::CellContentTutorialComponent::secondTutorialPosition);
+}};
 }  // namespace
