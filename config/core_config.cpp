@@ -7,6 +7,7 @@
 namespace {
 const engine::reflect::RecordType<Quarrix::CoreConfig> kCoreConfigType{"CoreConfig", [](auto& t) {
     t.Field("levels", &Quarrix::CoreConfig::levels).Required()
-        .Field("coreMergeConfig", &Quarrix::CoreConfig::coreMergeConfig).Required();
+        .Field("coreMergeConfig", &Quarrix::CoreConfig::coreMergeConfig).Required()
+        .Field("levelRewardsConfig", &Quarrix::CoreConfig::levelRewardsConfig);
 }};
 }  // namespace

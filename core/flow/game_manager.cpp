@@ -8,6 +8,7 @@
 #include "core/flow/level_template_choice.hpp"
 #include "core/save/resource_manager.hpp"
 #include "core/save/save_load_controller.hpp"
+#include "battle/money/level_moneys_handler.hpp"
 #include "core/util/effects_manager.hpp"
 #include "core/util/pool_manager.hpp"
 #include "engine/core/log.hpp"
@@ -136,6 +137,7 @@ const engine::reflect::ComponentType<Quarrix::GameManager> kGameManagerType{"Gam
         .Field("effectsManager", &Quarrix::GameManager::effectsManager).Required()
         .Field("mSaveLoad", &Quarrix::GameManager::mSaveLoad).Required()
         .Field("uiManager", &Quarrix::GameManager::uiManager).Required()
+        .Field("levelMoneyHandler", &Quarrix::GameManager::levelMoneyHandler)
         .Field("openWinWindowTime", &Quarrix::GameManager::openWinWindowTime)
         .Field("cycleLevelOffset", &Quarrix::GameManager::cycleLevelOffset);
 }};
