@@ -16,6 +16,7 @@
 #include "battle/hp/base_hp_component.hpp"
 #include "battle/money/death_money_reward_component.hpp"
 #include "config/car_config.hpp"
+#include "core/util/pending_action_component.hpp"
 #include "config/car_crash_config.hpp"
 #include "config/car_move_config.hpp"
 #include "config/core_config.hpp"
@@ -144,6 +145,8 @@ protected:
         root.AddComponent<CarSkin>()->carConfig = &carConfig[k];
         root.AddComponent<CarMoveComponent>();
         root.AddComponent<CarCrashComponent>();
+        // What removes the wreck after its time.
+        root.AddComponent<Quarrix::PendingActionComponent>();
         w.CreateNode("Body", &root)->AddComponent<CarMoveObject>();
         engine::Node* spawnerNode = w.CreateNode("Spawner", &root);
         spawnerNode->AddComponent<SpawnerActivator>();
