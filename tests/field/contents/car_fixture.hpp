@@ -114,6 +114,7 @@ protected:
             skins.Add(*levels[static_cast<std::size_t>(k)].mergeVisualCar);
             effects.Add(*levels[static_cast<std::size_t>(k)].mergeEffect);
         }
+        // The set's merge list, cut to the levels this test offers: the one part of the records a test changes.
         coreMerge = fixtures::RecordAt<CoreMergeConfig>(set + "#merge");
         coreMerge.mergeConfigs.resize(static_cast<std::size_t>(levelCount));
         coreConfig.coreMergeConfig = &coreMerge;

@@ -6,7 +6,6 @@
 // part and a worth ("test_car"), the merge config's car template; its three levels are configs/grid.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,18 +22,13 @@
 #include "engine/core/node.hpp"
 #include "engine/core/world.hpp"
 #include "engine/store/key_value_store.hpp"
-#include "engine/ui/button.hpp"
-#include "engine/ui/canvas_group.hpp"
 #include "field/contents/base_cell_content.hpp"
 #include "field/contents/cell_content_cost_component.hpp"
 #include "field/grid/cell.hpp"
 #include "field/grid/cell_coloring_component.hpp"
-#include "field/grid/cell_content_transform.hpp"
-#include "field/grid/cell_drag_box.hpp"
 #include "field/grid/cell_drag_component.hpp"
 #include "field/grid/coloring_surface.hpp"
 #include "field/grid/column.hpp"
-#include "field/grid/column_bounds.hpp"
 #include "field/grid/drag_cells_manager.hpp"
 #include "field/grid/game_field.hpp"
 #include "field/merge/i_mergable.hpp"
@@ -44,8 +38,8 @@
 #include "field/shop/ui_drag_cells_handler.hpp"
 #include "run/prison/prison_station.hpp"
 #include "run/spawners/enemy_column_spawners_manager.hpp"
-#include "ui/screens/screens.hpp"
 #include "tests/field/fixtures/fixture_content.hpp"
+#include "ui/screens/screens.hpp"
 #include "ui/screens/ui_manager.hpp"
 
 namespace fieldtest {
@@ -94,7 +88,7 @@ public:
     static constexpr float kDt = 1.f / 60.f;
 
     FieldFixture() {
-        for (int i = 0; i < 3; ++i) levels.Add(fixtures::RecordAt<::MergeConfig>("configs/grid#level" + std::to_string(i)));
+        for (const ::MergeConfig* level : fixtures::RecordAt<CoreMergeConfig>("configs/grid#merge").MergeConfigs()) levels.Add(*level);
         BuildGame();
     }
 
