@@ -1,5 +1,8 @@
 #pragma once
 // The game as the headless runner plays it: its scenes, its script verbs and its report sections.
+#include <memory>
+
+#include "engine/content/content_store.hpp"
 #include "engine/runner/runner.hpp"
 
 namespace roadsiege {
@@ -8,7 +11,8 @@ namespace roadsiege {
 // shipped: players' saves live in that folder.
 inline constexpr const char* kAppName = "roadsiege";
 
-engine::RunnerGame MakeGame();
+// The game on the given content (see LoadGameContent).
+engine::RunnerGame MakeGame(std::shared_ptr<const engine::content::ContentStore> content);
 
 // The report sections, also used by tests.
 nlohmann::ordered_json LevelReport(engine::World& world);

@@ -17,8 +17,8 @@ struct WindowGameOptions {
 
 // True when this build has the window (SDL2, OpenGL and Dear ImGui were there to build it).
 bool HasWindow();
-// Plays the game as RunHeadless would, in a window. Exit codes as the runner's; a window that cannot be
+// Plays the game (as the runner's RunnerGame) as RunHeadless would, in a window. Exit codes as the runner's; a window that cannot be
 // opened (no display) is kExitFailure with a message saying so.
-int RunWindowed(engine::RunnerOptions options, const WindowGameOptions& window);
+int RunWindowed(engine::RunnerOptions options, const WindowGameOptions& window, engine::RunnerGame game);
 
 }  // namespace roadsiege

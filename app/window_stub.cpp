@@ -7,7 +7,7 @@ namespace roadsiege {
 
 bool HasWindow() { return false; }
 
-int RunWindowed(engine::RunnerOptions, const WindowGameOptions&) {
+int RunWindowed(engine::RunnerOptions, const WindowGameOptions&, engine::RunnerGame) {
     std::fprintf(stderr, "roadsiege: this build has no window (SDL2, OpenGL or Dear ImGui were missing); run bash scripts/setup and build again, or play with --headless\n");
     return engine::kExitFailure;
 }

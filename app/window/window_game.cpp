@@ -13,7 +13,7 @@ namespace roadsiege {
 
 bool HasWindow() { return true; }
 
-int RunWindowed(engine::RunnerOptions options, const WindowGameOptions& window) {
+int RunWindowed(engine::RunnerOptions options, const WindowGameOptions& window, engine::RunnerGame game) {
     engine::frontend::FrontendOptions f;
     f.window.title = "Roadsiege";
     f.window.width = window.width;
@@ -32,7 +32,6 @@ int RunWindowed(engine::RunnerOptions options, const WindowGameOptions& window) 
         if (auto* console = world.GetSubsystem<engine::DebugConsole>()) RegisterDebugCommands(*console);
         frontend->Console().AddFigure("fighters", [](engine::World& w) { return std::to_string(CountFighters(w)); });
     };
-    engine::RunnerGame game = MakeGame();
     game.verbs.emplace("console", ConsoleVerb());
     options.frameSource = frontend.get();
     return engine::RunHeadless(options, game);

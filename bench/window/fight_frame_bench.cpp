@@ -15,11 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "content/looks/car_look.hpp"
-#include "content/looks/fighter_look.hpp"
-#include "content/looks/parts.hpp"
-#include "content/looks/ui_look.hpp"
-#include "content/scenes/scenes.hpp"
+#include "app/game_install.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/world.hpp"
 #include "engine/platform/sdl_window.hpp"
@@ -28,56 +24,69 @@
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/particle_system.hpp"
 #include "engine/render/render_list.hpp"
-#include "engine/ui/interface_list.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/graphic.hpp"
+#include "engine/ui/interface_list.hpp"
 #include "engine/ui/rect.hpp"
-#include "engine/ui/sprite.hpp"
 
 namespace {
 
 using engine::Vec3;
 using engine::Vec4;
-namespace looks = roadsiege::looks;
 
 std::string g_png;
 
+Vec4 Rgb(unsigned rgb, float a = 1.f) {
+    return {static_cast<float>((rgb >> 16) & 0xFF) / 255.f, static_cast<float>((rgb >> 8) & 0xFF) / 255.f, static_cast<float>(rgb & 0xFF) / 255.f, a};
+}
+
+// The game's field from its content, with a fight added around it: the fighters from the content's
+// fighter looks, the cars from its car meshes and paints.
 struct FightScene {
     engine::World world;
     std::vector<engine::Node*> fighters;
 
+    engine::Node* Renderer(engine::Node* parent, const char* name, const std::string& mesh, const std::shared_ptr<engine::Material>& m, Vec3 at) {
+        engine::Node* n = world.CreateNode(name, parent);
+        n->SetLocalPosition(at);
+        n->AddComponent<engine::MeshRenderer>(mesh, m);
+        return n;
+    }
+
     FightScene() {
+        auto content = roadsiege::BuiltInContent();
         world.random.Seed(5);
-        roadsiege::InstallGame(world, "");
+        roadsiege::InstallGame(world, "", {content, {}});
         world.Scenes().LoadScene(1);
         world.Run(3, 1.f / 60.f);  // the game scene starts its first level
         engine::Node* fight = world.CreateNode("Fight");
         engine::Random& rnd = world.random;
-        // Fifteen cars: the three player rows full, at every level.
+        const auto merged = std::make_shared<engine::Material>(*content->Record<engine::Material>("materials/looks#merged"));
+        // Fifteen cars: the three player rows full, at every level, each a body, its fixed parts and four wheels.
         for (int i = 0; i < 15; ++i) {
-            engine::Node* car = world.CreateNode("Car", fight);
-            const int level = i % looks::kCarLookLevels;
-            car->SetPosition({2.f * static_cast<float>(i % 5 - 2), 0.f, 2.f * static_cast<float>(i / 5)});
+            const int level = i % 4;
+            const std::string l = std::to_string(level);
+            engine::Node* car = Renderer(fight, "Car", "CarBody" + l,
+                                         std::make_shared<engine::Material>(*content->Record<engine::Material>("materials/cars#paint" + l)),
+                                         {2.f * static_cast<float>(i % 5 - 2), 0.f, 2.f * static_cast<float>(i / 5)});
             car->SetLocalScale(Vec3(1.f + 0.1f * static_cast<float>(level)));
-            car->AddComponent<engine::MeshRenderer>("", looks::Paint("BenchCarPaint" + std::to_string(level), looks::CarPaint(level), 0.7f));
-            looks::AddCarLook(*car, level);
+            Renderer(car, "Details", "CarDetails" + l, merged, Vec3(0.f));
+            const auto wheel = engine::MeshLibrary::Find("CarWheel" + l);
+            for (int w = 0; w < 4; ++w)
+                Renderer(car, "Wheel", "CarWheel" + l, merged, {(w & 1 ? 0.4f : -0.4f), wheel->boundsMax.y, (w & 2 ? 0.45f : -0.45f)});
         }
         // Two hundred fighters down the five lanes, the two sides meeting in the middle; every fifth
         // one shows its hit-point bar.
-        engine::SpriteStyle bar;
-        bar.cornerRadius = 6.f;
-        bar.topColor = looks::Hex(0x7CFF5A);
-        bar.bottomColor = looks::Hex(0x3CC22C);
-        bar.trackColor = looks::Hex(0x1A1A1A, 0.7f);
-        engine::SpriteLibrary::Register("bench_hp_bar", bar);
+        const engine::Template* player = content->FindTemplate("templates/looks/player_fighter");
+        const engine::Template* enemy = content->FindTemplate("templates/looks/enemy_fighter");
         for (int i = 0; i < 200; ++i) {
-            const bool player = i < 100;
-            engine::Node* f = world.CreateNode(player ? "PlayerFighter" : "EnemyFighter", fight);
+            const bool isPlayer = i < 100;
+            engine::Node* f = world.CreateNode(isPlayer ? "PlayerFighter" : "EnemyFighter", fight);
             const float lane = 2.f * static_cast<float>(i % 5 - 2);
-            const float z = player ? rnd.Range(7.5f, 15.f) : rnd.Range(13.f, 22.f);
+            const float z = isPlayer ? rnd.Range(7.5f, 15.f) : rnd.Range(13.f, 22.f);
             f->SetPosition({lane + rnd.Range(-0.6f, 0.6f), 0.f, z});
-            f->SetEulerAngles({0.f, player ? 0.f : 180.f, 0.f});
-            looks::AddFighterLook(*f, player);
+            f->SetEulerAngles({0.f, isPlayer ? 0.f : 180.f, 0.f});
+            world.Instantiate(isPlayer ? *player : *enemy, f);
             if (i % 5 == 0) {
                 engine::Node* canvas = world.CreateNode("HpCanvas", f);
                 canvas->SetLocalPosition({0.f, 1.45f, 0.f});
@@ -85,11 +94,11 @@ struct FightScene {
                 canvas->AddComponent<engine::Canvas>(engine::CanvasRenderMode::WorldSpace);
                 engine::Node* fill = world.CreateNode("Fill", canvas);
                 fill->AddComponent<engine::UIRect>(engine::Vec2(70.f, 12.f));
-                fill->AddComponent<engine::Image>("bench_hp_bar")->SetFillAmount(rnd.Range(0.2f, 1.f));
+                fill->AddComponent<engine::Image>("hp_bar")->SetFillAmount(rnd.Range(0.2f, 1.f));
             }
             fighters.push_back(f);
         }
-        // Effects: three burning wrecks, sparkles of merges, and the confetti of a win.
+        // Effects: three burning wrecks, the merge sparkles of five cars, and the confetti of a win.
         for (int i = 0; i < 3; ++i) {
             engine::Node* fx = world.CreateNode("Explosion", fight);
             fx->SetPosition({2.f * static_cast<float>(i * 2 - 2), 0.3f, 10.f + 3.f * static_cast<float>(i)});
@@ -98,9 +107,8 @@ struct FightScene {
             fire->startLifetime = {0.6f, 1.2f};
             fire->startSpeed = {1.f, 2.5f};
             fire->startSize = {0.3f, 0.6f};
-            fire->startColors = {looks::Hex(0xFF7A1A), looks::Hex(0xFFD23F), looks::Hex(0xFF3B1F)};
+            fire->startColors = {Rgb(0xFF7A1A), Rgb(0xFFD23F), Rgb(0xFF3B1F)};
             fire->additive = true;
-            fire->shape = engine::ParticleShape::Cone;
             fire->shapeRadius = 0.4f;
             auto* smoke = world.CreateNode("Smoke", fx)->AddComponent<engine::ParticleSystem>();
             smoke->rateOverTime = 40.f;
@@ -108,18 +116,29 @@ struct FightScene {
             smoke->startSpeed = {0.8f, 1.6f};
             smoke->startSize = {0.5f, 0.9f};
             smoke->endSize = 2.f;
-            smoke->startColors = {looks::Hex(0x4A4F5A, 0.6f), looks::Hex(0x6B707B, 0.5f)};
+            smoke->startColors = {Rgb(0x4A4F5A, 0.6f), Rgb(0x6B707B, 0.5f)};
         }
+        const engine::Template* sparkles = content->FindTemplate("templates/effects/merge");
         for (int i = 0; i < 5; ++i) {
-            engine::Node* fx = world.CreateNode("Sparkles", fight);
+            engine::Node* fx = world.Instantiate(*sparkles, fight);
             fx->SetPosition({2.f * static_cast<float>(i - 2), 0.5f, 2.f});
-            auto* p = fx->AddComponent<engine::ParticleSystem>();
-            looks::StyleMergeSparkles(*p);
-            p->loop = true;
+            fx->GetComponent<engine::ParticleSystem>()->loop = true;
         }
-        engine::Node* confetti = world.CreateNode("Confetti", fight);
-        confetti->SetPosition({0.f, 11.f, 1.f});
-        looks::StyleConfetti(*confetti->AddComponent<engine::ParticleSystem>());
+        auto* confetti = world.CreateNode("Confetti", fight)->AddComponent<engine::ParticleSystem>();
+        confetti->GetNode()->SetPosition({0.f, 11.f, 1.f});
+        confetti->rateOverTime = 90.f;
+        confetti->duration = 1.f;
+        confetti->maxParticles = 600;
+        confetti->startLifetime = {3.f, 4.5f};
+        confetti->startSpeed = {0.5f, 2.f};
+        confetti->startSize = {0.16f, 0.26f};
+        confetti->startSpin = {-360.f, 360.f};
+        confetti->startColors = {Rgb(0xFF4D6D), Rgb(0xFFD23F), Rgb(0x3FA9F5), Rgb(0x43C463), Rgb(0xB26BFF)};
+        confetti->gravityModifier = 0.12f;
+        confetti->drag = 0.6f;
+        confetti->look = engine::ParticleLook::Square;
+        confetti->shape = engine::ParticleShape::Box;
+        confetti->boxSize = {11.f, 0.5f, 7.f};
         world.Run(90, 1.f / 60.f);  // every effect in full flow
     }
 

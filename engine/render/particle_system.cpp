@@ -1,4 +1,5 @@
 #include "engine/render/particle_system.hpp"
+#include "engine/reflect/registry.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -183,5 +184,11 @@ void ParticleSystem::EvaluateAt(float t, std::vector<Particle>& out) const {
     if (maxParticles >= 0 && out.size() > static_cast<std::size_t>(maxParticles))
         out.erase(out.begin(), out.end() - maxParticles);
 }
+
+namespace {
+const reflect::ComponentType<ParticleSystem> kParticleSystem{"ParticleSystem", [](auto& t) {
+    t.Field("playOnAwake", &ParticleSystem::playOnAwake).Field("loop", &ParticleSystem::loop).Field("duration", &ParticleSystem::duration);
+}};
+}  // namespace
 
 }  // namespace engine
