@@ -2,6 +2,7 @@
 
 #include "engine/core/node.hpp"
 #include "engine/core/world.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace engine {
 namespace {
@@ -23,5 +24,24 @@ const T* FindInWorld(const World& world) {
 
 const DirectionalLight* DirectionalLight::Find(const World& world) { return FindInWorld<DirectionalLight>(world); }
 const Environment* Environment::Find(const World& world) { return FindInWorld<Environment>(world); }
+
+namespace {
+const reflect::ComponentType<DirectionalLight> kDirectionalLight{"DirectionalLight", [](auto& t) {
+    t.Field("color", &DirectionalLight::color)
+        .Field("intensity", &DirectionalLight::intensity)
+        .Field("shadowStrength", &DirectionalLight::shadowStrength)
+        .Field("shadowDistance", &DirectionalLight::shadowDistance);
+}};
+const reflect::ComponentType<Environment> kEnvironment{"Environment", [](auto& t) {
+    t.Field("skyTopColor", &Environment::skyTopColor)
+        .Field("skyHorizonColor", &Environment::skyHorizonColor)
+        .Field("ambientSkyColor", &Environment::ambientSkyColor)
+        .Field("ambientGroundColor", &Environment::ambientGroundColor)
+        .Field("fogColor", &Environment::fogColor)
+        .Field("fogStart", &Environment::fogStart)
+        .Field("fogEnd", &Environment::fogEnd)
+        .Field("letterboxColor", &Environment::letterboxColor);
+}};
+}  // namespace
 
 }  // namespace engine

@@ -137,7 +137,7 @@ void ParticleSystem::EvaluateAt(float t, std::vector<Particle>& out) const {
     const float coneCos = std::cos(glm::radians(std::clamp(coneAngle, 0.f, 180.f)));
 
     for (const Birth& b : births) {
-        ParticleRandom rng(seed, static_cast<std::uint64_t>(playCount_), b.cycle * 1024 + b.stream, b.index);
+        ParticleRandom rng(static_cast<std::uint64_t>(static_cast<std::uint32_t>(seed)), static_cast<std::uint64_t>(playCount_), b.cycle * 1024 + b.stream, b.index);
         const float lifetime = rng.Range(startLifetime);
         const float age = t - b.time;
         if (age < 0.f || age >= lifetime || lifetime <= 0.f) continue;
@@ -186,8 +186,37 @@ void ParticleSystem::EvaluateAt(float t, std::vector<Particle>& out) const {
 }
 
 namespace {
+const reflect::EnumType<ParticleShape> kParticleShape{"ParticleShape",
+                                                    {{"Point", ParticleShape::Point},
+                                                     {"Sphere", ParticleShape::Sphere},
+                                                     {"Hemisphere", ParticleShape::Hemisphere},
+                                                     {"Cone", ParticleShape::Cone},
+                                                     {"Box", ParticleShape::Box}}};
+const reflect::EnumType<ParticleLook> kParticleLook{"ParticleLook", {{"Soft", ParticleLook::Soft}, {"Square", ParticleLook::Square}}};
+const reflect::StructType<ParticleBurst> kParticleBurst{"ParticleBurst", [](auto& t) { t.Field("time", &ParticleBurst::time).Field("count", &ParticleBurst::count); }};
 const reflect::ComponentType<ParticleSystem> kParticleSystem{"ParticleSystem", [](auto& t) {
-    t.Field("playOnAwake", &ParticleSystem::playOnAwake).Field("loop", &ParticleSystem::loop).Field("duration", &ParticleSystem::duration);
+    t.Field("playOnAwake", &ParticleSystem::playOnAwake)
+        .Field("loop", &ParticleSystem::loop)
+        .Field("duration", &ParticleSystem::duration)
+        .Field("rateOverTime", &ParticleSystem::rateOverTime)
+        .Field("bursts", &ParticleSystem::bursts)
+        .Field("maxParticles", &ParticleSystem::maxParticles)
+        .Field("startLifetime", &ParticleSystem::startLifetime)
+        .Field("startSpeed", &ParticleSystem::startSpeed)
+        .Field("startSize", &ParticleSystem::startSize)
+        .Field("startSpin", &ParticleSystem::startSpin)
+        .Field("startColors", &ParticleSystem::startColors)
+        .Field("gravityModifier", &ParticleSystem::gravityModifier)
+        .Field("drag", &ParticleSystem::drag)
+        .Field("endSize", &ParticleSystem::endSize)
+        .Field("fadeOut", &ParticleSystem::fadeOut)
+        .Field("additive", &ParticleSystem::additive)
+        .Field("look", &ParticleSystem::look)
+        .Field("shape", &ParticleSystem::shape)
+        .Field("shapeRadius", &ParticleSystem::shapeRadius)
+        .Field("coneAngle", &ParticleSystem::coneAngle)
+        .Field("boxSize", &ParticleSystem::boxSize)
+        .Field("seed", &ParticleSystem::seed);
 }};
 }  // namespace
 

@@ -59,7 +59,7 @@ public:
     float shapeRadius = 0.f;
     float coneAngle = 25.f;  // degrees from the node's +Y
     Vec3 boxSize{1.f};
-    std::uint32_t seed = 0;  // the same seed, the same pattern
+    int seed = 0;  // the same seed, the same pattern
 
     // Starts from the beginning unless already playing. Does nothing while the system is not active
     // and enabled (activate its node first).

@@ -5,6 +5,7 @@
 #include <glm/gtc/constants.hpp>
 
 #include "engine/core/node.hpp"
+#include "engine/reflect/registry.hpp"
 #include "engine/render/camera.hpp"
 
 namespace engine {
@@ -42,5 +43,11 @@ bool InWorldCanvas(const Node& node) {
     const Canvas* c = CanvasOf(node);
     return c && c->renderMode == CanvasRenderMode::WorldSpace;
 }
+
+namespace {
+const reflect::EnumType<CanvasRenderMode> kCanvasRenderMode{"CanvasRenderMode",
+                                                          {{"ScreenSpaceOverlay", CanvasRenderMode::ScreenSpaceOverlay}, {"WorldSpace", CanvasRenderMode::WorldSpace}}};
+const reflect::ComponentType<Canvas> kCanvas{"Canvas", [](auto& t) { t.Field("renderMode", &Canvas::renderMode).Field("sortingOrder", &Canvas::sortingOrder); }};
+}  // namespace
 
 }  // namespace engine

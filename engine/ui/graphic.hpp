@@ -43,7 +43,7 @@ public:
     Text(std::string text, float fontSize) : Text(std::move(text)) { this->fontSize = fontSize; }
 
     std::string text;
-    float fontSize = 40.f;  // the height of a capital letter plus descenders, in pixels
+    float fontSize = 40.f;  // the line height in pixels, from the tallest ascender to the lowest descender
     TextAlign alignment = TextAlign::Center;
     bool bold = false;
     Vec4 outlineColor{0.f, 0.f, 0.f, 0.f};  // none while transparent
