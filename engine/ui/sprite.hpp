@@ -1,8 +1,12 @@
 #pragma once
 // How an Image's sprite name is drawn. There are no picture files: a sprite is a style (a rounded
 // panel with a gradient, a border, a "pressable" base and a soft shadow, or a circle) or a picture
-// painted by code into pixels once. The image's colour tints it; its fill amount cuts it from the left.
-// A name with no style is drawn as a plain rounded panel in the image's colour.
+// painted by code into pixels once (a painter registered by name). The image's colour tints it; its
+// fill amount cuts it from the left. A name with no style is drawn as a plain rounded panel in the
+// image's colour.
+//
+// Styles are content: a "Sprite" record in a content file registers its style under its name when
+// the content is loaded.
 //
 // Sizes are in the image's own pixels (its rectangle before the screen's scale), so a style looks the
 // same on any screen.
@@ -17,16 +21,14 @@
 
 namespace engine {
 
-struct SpritePicture {
-    int width = 64;
-    int height = 64;
-    // Fills rgba (width * height * 4 bytes, rows from the top, not premultiplied).
-    std::function<void(int width, int height, std::vector<std::uint8_t>& rgba)> paint;
-};
+// Fills rgba (width * height * 4 bytes, rows from the top, not premultiplied).
+using SpritePainter = std::function<void(int width, int height, std::vector<std::uint8_t>& rgba)>;
+
+enum class SpriteShape { RoundedRect, Circle, Picture };
 
 struct SpriteStyle {
-    enum class Shape { RoundedRect, Circle, Picture };
-    Shape shape = Shape::RoundedRect;
+    std::string name;
+    SpriteShape shape = SpriteShape::RoundedRect;
     float cornerRadius = 24.f;
     Vec4 topColor{1.f};     // a vertical gradient, times the image's colour
     Vec4 bottomColor{1.f};
@@ -44,7 +46,10 @@ struct SpriteStyle {
     Vec4 trackColor{0.f};
     // A gloss band over the upper half of the face (0: none).
     float shine = 0.f;
-    SpritePicture picture;  // for Shape::Picture
+    // For SpriteShape::Picture: the painter's name and the pixels it paints.
+    std::string picture;
+    int pictureWidth = 128;
+    int pictureHeight = 128;
 };
 
 class SpriteLibrary {
@@ -55,6 +60,11 @@ public:
     static const SpriteStyle* Find(std::string_view name);
     // Grows with every Register, so a renderer knows when to repaint its pictures.
     static std::uint64_t Revision();
+
+    // Painters of pictures, registered by code (the game's own pictures); a later one of the same
+    // name replaces the first.
+    static void RegisterPainter(std::string name, SpritePainter painter);
+    static const SpritePainter* FindPainter(std::string_view name);
 };
 
 }  // namespace engine

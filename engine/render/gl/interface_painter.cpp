@@ -72,9 +72,10 @@ void InterfacePainter::Panel(const ScreenRect& r, float radius, Vec4 top, Vec4 b
 GLuint InterfacePainter::Picture(const SpriteStyle& style) {
     PictureEntry& e = pictures_[&style];
     if (e.texture && e.revision == SpriteLibrary::Revision()) return e.texture;
-    const int w = std::max(1, style.picture.width), h = std::max(1, style.picture.height);
+    const int w = std::max(1, style.pictureWidth), h = std::max(1, style.pictureHeight);
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w * h * 4), 0);
-    if (style.picture.paint) style.picture.paint(w, h, rgba);
+    // A painter not registered leaves the picture clear.
+    if (const SpritePainter* paint = SpriteLibrary::FindPainter(style.picture)) (*paint)(w, h, rgba);
     rgba.resize(static_cast<std::size_t>(w * h * 4), 0);
     if (!e.texture) glGenTextures(1, &e.texture);
     glBindTexture(GL_TEXTURE_2D, e.texture);
@@ -101,7 +102,7 @@ void InterfacePainter::Image(const InterfaceItem& item) {
     const float fillRight = item.rect.min.x + (item.rect.max.x - item.rect.min.x) * item.fill;
     const float open = 1e9f;
 
-    if (style.shape == SpriteStyle::Shape::Picture) {
+    if (style.shape == SpriteShape::Picture) {
         picture_.Use();
         picture_.Set("uProjection", projection_);
         glBindVertexArray(quadVao_);
@@ -123,7 +124,7 @@ void InterfacePainter::Image(const InterfaceItem& item) {
     panel_.Set("uUv", Vec4(0.f, 0.f, 1.f, 1.f));
     glBindVertexArray(quadVao_);
     const ScreenRect& r = item.rect;
-    const float radius = style.shape == SpriteStyle::Shape::Circle ? 1e6f : style.cornerRadius * k;
+    const float radius = style.shape == SpriteShape::Circle ? 1e6f : style.cornerRadius * k;
     const Vec4 none(0.f);
     if (style.shadowSize > 0.f && style.shadowColor.w > 0.f) {
         const Vec2 o = style.shadowOffset * k;
