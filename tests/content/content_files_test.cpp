@@ -1,5 +1,7 @@
 // The game's content files against the trees that were built in code before them: the same nodes,
-// poses, layers, components in the same order, and the same authored values.
+// poses, layers, components in the same order, and the same authored values. The looks came later,
+// on top, so what only draws is left out: renderers, and nodes that hold nothing else (an empty node
+// counts as one; where a component points at it, its path and pose are part of that component).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -68,26 +70,25 @@ std::string Round(float v) {
     return s.str();
 }
 std::string Vec(const engine::Vec3& v) { return "(" + Round(v.x) + "," + Round(v.y) + "," + Round(v.z) + ")"; }
+std::string Pose(const engine::Node* n) { return n ? "@" + Vec(n->LocalPosition()) : ""; }
 
 // The authored values of the component types these trees use, as text.
 std::string Fields(const engine::Component& c, const engine::Node* root) {
     if (auto* x = dynamic_cast<const CellColoringComponent*>(&c))
         return PathOf(x->redSurface, root) + " " + PathOf(x->spawnTimerSurface, root) + " " + PathOf(x->endColumnSurface, root) + " " +
                PathOf(x->canDragSurface.Get(), root);
-    if (auto* x = dynamic_cast<const ColumnBounds*>(&c)) return PathOf(x->columnStartingPoint.Get(), root) + " " + PathOf(x->columnEndinggPoint.Get(), root);
+    if (auto* x = dynamic_cast<const ColumnBounds*>(&c))
+        return PathOf(x->columnStartingPoint.Get(), root) + Pose(x->columnStartingPoint.Get()) + " " + PathOf(x->columnEndinggPoint.Get(), root) +
+               Pose(x->columnEndinggPoint.Get());
     if (auto* x = dynamic_cast<const PlayerColumnFightersManager*>(&c)) return PathOf(x->playerFighters, root) + " " + Round(x->finishSpeedMultiplier);
     if (auto* x = dynamic_cast<const EnemyColumnSpawnersManager*>(&c)) return PathOf(x->enemyFighters, root);
     if (auto* x = dynamic_cast<const BuyCellContentHandler*>(&c)) return x->spawnerPrefab ? x->spawnerPrefab->Name() : "none";
     if (auto* x = dynamic_cast<const DragController*>(&c))
-        return PathOf(x->leftLimit.Get(), root) + " " + PathOf(x->rightLimit.Get(), root) + " " + PathOf(x->backLimit.Get(), root) + " " +
-               PathOf(x->forwardLimit.Get(), root) + " " + Round(x->dragTargetY) + " " + x->cellLayerName + " " + x->dragAreaLayerName;
+        return PathOf(x->leftLimit.Get(), root) + Pose(x->leftLimit.Get()) + " " + PathOf(x->rightLimit.Get(), root) + Pose(x->rightLimit.Get()) + " " +
+               PathOf(x->backLimit.Get(), root) + Pose(x->backLimit.Get()) + " " + PathOf(x->forwardLimit.Get(), root) + Pose(x->forwardLimit.Get()) + " " +
+               Round(x->dragTargetY) + " " + x->cellLayerName + " " + x->dragAreaLayerName;
     if (auto* x = dynamic_cast<const engine::BoxCollider*>(&c)) return Vec(x->Size()) + " " + Vec(x->Center()) + (x->IsTrigger() ? " trigger" : "");
     if (auto* x = dynamic_cast<const CarSkin*>(&c)) return x->carConfig ? "config" : "none";
-    if (auto* x = dynamic_cast<const engine::MeshRenderer*>(&c)) {
-        std::string s;
-        for (const auto& m : x->sharedMaterials) s += m ? m->name + Vec(engine::Vec3(m->color)) : "none";
-        return s;
-    }
     if (auto* x = dynamic_cast<const PrisonStation*>(&c)) return PathOf(x->prisonerTransform.Get(), root);
     if (auto* x = dynamic_cast<const ColumnColoringLine*>(&c)) return Round(x->finishLineSpeed);
     return "";
@@ -98,10 +99,23 @@ std::string TypeName(const engine::Component& c) {
     return info ? info->name : typeid(c).name();
 }
 
+bool Draws(const engine::Component& c) { return dynamic_cast<const engine::MeshRenderer*>(&c) != nullptr; }
+
+// Nothing below it (itself included) but renderers.
+bool OnlyLooks(const engine::Node& n) {
+    for (std::size_t i = 0; i < n.ComponentCount(); ++i)
+        if (!Draws(*n.ComponentAt(i))) return false;
+    for (std::size_t i = 0; i < n.ChildCount(); ++i)
+        if (!OnlyLooks(*n.Child(i))) return false;
+    return true;
+}
+
 void Describe(const engine::Node& n, const engine::Node* root, int depth, std::string& out) {
+    if (depth > 0 && OnlyLooks(n)) return;
     out += std::string(static_cast<std::size_t>(depth) * 2, ' ') + n.Name() + " at " + Vec(n.LocalPosition()) + " turned " +
            Vec(n.LocalEulerAngles()) + " scaled " + Vec(n.LocalScale()) + " layer " + std::to_string(n.Layer()) + (n.ActiveSelf() ? "" : " inactive") + ":";
-    for (std::size_t i = 0; i < n.ComponentCount(); ++i) out += " " + TypeName(*n.ComponentAt(i)) + "{" + Fields(*n.ComponentAt(i), root) + "}";
+    for (std::size_t i = 0; i < n.ComponentCount(); ++i)
+        if (!Draws(*n.ComponentAt(i))) out += " " + TypeName(*n.ComponentAt(i)) + "{" + Fields(*n.ComponentAt(i), root) + "}";
     out += "\n";
     for (std::size_t i = 0; i < n.ChildCount(); ++i) Describe(*n.Child(i), root, depth + 1, out);
 }
@@ -251,9 +265,7 @@ TEST_F(ContentFilesTest, EveryCarSkinIsTheTreeThatWasBuiltInCode) {
         const engine::Node& loaded = world.Prototype(*level->MergeVisualCar());
         std::shared_ptr<engine::Material> paint = loaded.FindChild("Body")->GetComponent<engine::MeshRenderer>()->sharedMaterial();
         ASSERT_TRUE(paint);
-        const float t = static_cast<float>(i) / 3.f;
-        EXPECT_NEAR(paint->color.x, 0.2f + 0.7f * t, 1e-4f);
-        EXPECT_NEAR(paint->color.z, 0.9f - 0.7f * t, 1e-4f);
+        EXPECT_EQ(paint->name, "CarPaint" + std::to_string(i));
         coded.push_back(std::make_unique<engine::Template>("CarSkin" + std::to_string(i),
                                                            [=](engine::Node& root) { BuildSkin(root, carConfig, paint, i); }));
         EXPECT_EQ(Describe(loaded), Describe(world.Prototype(*coded.back())));
