@@ -1,0 +1,274 @@
+// The game in its window, checked by the pixels of its screenshots: the game is started as a player
+// starts it (no --headless) under a display (Xvfb in CI), with a script, and its last frame is read
+// back. Where things should be is asked of the game itself, in a headless world built from the same
+// content: the buttons' rectangles and the cells' points through the main camera.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/game_install.hpp"
+#include "core/flow/game_manager.hpp"
+#include "core/flow/level_controller.hpp"
+#include "core/flow/level_manager.hpp"
+#include "engine/core/world.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/screen.hpp"
+#include "engine/store/key_value_store.hpp"
+#include "engine/store/temp_folder.hpp"
+#include "engine/ui/rect.hpp"
+#include "field/grid/cell.hpp"
+#include "field/grid/column.hpp"
+#include "field/grid/game_field.hpp"
+
+namespace {
+
+constexpr int kWindowWidth = 540;
+constexpr int kWindowHeight = 960;
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+    int Distance(const Rgb& o) const { return std::abs(r - o.r) + std::abs(g - o.g) + std::abs(b - o.b); }
+    int Brightness() const { return r + g + b; }
+};
+
+std::ostream& operator<<(std::ostream& os, const Rgb& c) { return os << "rgb(" << c.r << ", " << c.g << ", " << c.b << ")"; }
+
+// A screenshot, addressed in the screen's pixels (origin bottom-left, 720 x 1280) like the interface.
+class Picture {
+public:
+    bool Load(const std::string& path) {
+        int channels = 0;
+        unsigned char* data = stbi_load(path.c_str(), &width_, &height_, &channels, 3);
+        if (!data) return false;
+        pixels_.assign(data, data + static_cast<std::size_t>(width_ * height_ * 3));
+        stbi_image_free(data);
+        return true;
+    }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    Rgb At(engine::Vec2 screen) const {
+        const int x = std::clamp(static_cast<int>(screen.x / 720.f * static_cast<float>(width_)), 0, width_ - 1);
+        const int y = std::clamp(static_cast<int>((1.f - screen.y / 1280.f) * static_cast<float>(height_)), 0, height_ - 1);
+        const std::size_t i = static_cast<std::size_t>((y * width_ + x) * 3);
+        return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
+    }
+    // How many pixels of a square around the point pass the test.
+    template <class F>
+    int Count(engine::Vec2 centre, float half, F&& test) const {
+        int n = 0;
+        for (float dy = -half; dy <= half; dy += 2.f)
+            for (float dx = -half; dx <= half; dx += 2.f) n += test(At(centre + engine::Vec2(dx, dy))) ? 1 : 0;
+        return n;
+    }
+
+private:
+    int width_ = 0, height_ = 0;
+    std::vector<unsigned char> pixels_;
+};
+
+bool Green(const Rgb& c) { return c.g > c.r + 40 && c.g > c.b + 40; }
+bool Orange(const Rgb& c) { return c.r > 200 && c.g > 110 && c.b < 110 && c.r > c.b + 110; }
+bool White(const Rgb& c) { return c.r > 225 && c.g > 225 && c.b > 225; }
+
+// The layout of the first level, from a headless world of the same content.
+struct Layout {
+    engine::ScreenRect fight, buyCar, openRow, nextLevel;
+    engine::Vec2 cells[5][4];
+
+    static Layout OfFirstLevel() {
+        Layout l;
+        engine::World world;
+        world.AddSubsystem<engine::KeyValueStore, engine::MemoryStore>();  // a first start: nothing stored
+        roadsiege::InstallGame(world, "", {roadsiege::BuiltInContent(), {}});
+        world.Scenes().LoadScene(0);
+        world.Run(150, 1.f / 60.f);  // past the boot scene's second
+        auto rect = [&](const char* name) {
+            const engine::Node* n = world.Find(name);
+            if (!n) {
+                // Hidden screens are inactive: look for the node among every root's descendants.
+                for (std::size_t i = 0; i < world.RootCount() && !n; ++i) n = world.Root(i)->FindChild(name);
+            }
+            const engine::UIRect* r = n ? n->GetComponent<engine::UIRect>() : nullptr;
+            return r ? r->Bounds() : engine::ScreenRect{};
+        };
+        l.fight = rect("FightButton");
+        l.buyCar = rect("BuyCarButton");
+        l.openRow = rect("OpenRowButton");
+        l.nextLevel = rect("NextLevelButton");
+        const auto* field = Quarrix::GameManager::Instance()->LevelManager()->CurrentLevel()->GameField();
+        const engine::Camera* camera = engine::Camera::Main(world);
+        for (int c = 0; c < 5; ++c)
+            for (int k = 0; k < 4; ++k) {
+                const engine::Vec3 s = camera->WorldToScreenPoint(field->columns[static_cast<std::size_t>(c)]->GetCell(k)->GetNode()->Position());
+                l.cells[c][k] = {s.x, s.y};
+            }
+        return l;
+    }
+};
+
+const Layout& FirstLevel() {
+    static const Layout layout = Layout::OfFirstLevel();
+    return layout;
+}
+
+// One start of the windowed game.
+struct GameRun {
+    int exit = -1;
+    std::string output;
+    Picture picture;
+    nlohmann::json report;
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) GTEST_SKIP() << "no display: these tests run under xvfb-run (ctest does that where Xvfb is installed)";
+        ASSERT_TRUE(folder.Ok());
+    }
+
+    GameRun Play(const std::string& name, const std::string& script, double seconds) {
+        const std::string scriptFile = folder.File(name + ".script");
+        std::ofstream(scriptFile) << script;
+        const std::string png = folder.File(name + ".png"), report = folder.File(name + ".json");
+        std::ostringstream cmd;
+        cmd << ROADSIEGE_BINARY << " --window " << kWindowWidth << "x" << kWindowHeight << " --seconds " << seconds << " --data-dir "
+            << folder.File(name + "-data") << " --script " << scriptFile << " --screenshot " << png << " --report " << report << " 2>&1";
+        GameRun run;
+        FILE* pipe = ::popen(cmd.str().c_str(), "r");
+        if (!pipe) return run;
+        std::array<char, 512> buffer{};
+        while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe)) run.output += buffer.data();
+        const int status = ::pclose(pipe);
+        run.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (!run.picture.Load(png)) ADD_FAILURE() << "no screenshot at " << png << "\n" << run.output;
+        std::ifstream in(report);
+        run.report = nlohmann::json::parse(in, nullptr, false);
+        return run;
+    }
+
+    engine::testing::TempFolder folder;
+};
+
+// The middle of a key's face (above its base), off the label: where a button shows its own colour.
+engine::Vec2 FaceSpot(const engine::ScreenRect& r, float across) {
+    return {r.min.x + r.Size().x * across, r.Centre().y + 8.f};
+}
+
+TEST_F(WindowTest, AFirstStartShowsTheGameplayButtonsWhereTheInterfacePlacesThem) {
+    const Layout& at = FirstLevel();
+    GameRun run = Play("first", "", 3.0);
+    ASSERT_EQ(run.exit, 0) << run.output;
+    ASSERT_EQ(run.picture.Width(), kWindowWidth);
+    ASSERT_EQ(run.picture.Height(), kWindowHeight);
+    const Picture& p = run.picture;
+
+    for (float across : {0.12f, 0.88f}) {
+        EXPECT_TRUE(Green(p.At(FaceSpot(at.fight, across)))) << "the fight button at " << across << ": " << p.At(FaceSpot(at.fight, across));
+        EXPECT_TRUE(Orange(p.At(FaceSpot(at.buyCar, across)))) << "the buy button at " << across << ": " << p.At(FaceSpot(at.buyCar, across));
+        // The row button is not shown while a car can be bought: the field shows there.
+        EXPECT_FALSE(Orange(p.At(FaceSpot(at.openRow, across)))) << p.At(FaceSpot(at.openRow, across));
+    }
+    // Each label is there, white on its key.
+    EXPECT_GT(p.Count(at.fight.Centre() + engine::Vec2(0.f, 8.f), 40.f, White), 20) << "the fight button's label";
+    EXPECT_GT(p.Count(at.buyCar.Centre() + engine::Vec2(0.f, 26.f), 30.f, White), 10) << "the buy button's label";
+    // Just outside a button is no longer the button.
+    EXPECT_FALSE(Green(p.At({at.fight.min.x - 12.f, at.fight.Centre().y})));
+}
+
+TEST_F(WindowTest, AfterBuyingTwoCarsTheirTwoCellsShowCarsAndTheOthersDoNot) {
+    const Layout& at = FirstLevel();
+    GameRun empty = Play("empty", "", 4.0);
+    GameRun bought = Play("bought", "at 2 press BuyCarButton\nat 2.5 press BuyCarButton\n", 4.0);
+    ASSERT_EQ(empty.exit, 0) << empty.output;
+    ASSERT_EQ(bought.exit, 0) << bought.output;
+    ASSERT_TRUE(bought.report.is_object()) << bought.output;
+
+    // Which cells hold a car is the game's own word, from the run's report.
+    const auto& cells = bought.report["field"]["cells"];
+    int cars = 0;
+    for (int c = 0; c < 5; ++c)
+        for (int k = 0; k < 4; ++k) {
+            SCOPED_TRACE("column " + std::to_string(c) + " cell " + std::to_string(k));
+            const bool hasCar = !cells[c][k].is_null();
+            cars += hasCar;
+            const Rgb before = empty.picture.At(at.cells[c][k]), after = bought.picture.At(at.cells[c][k]);
+            if (hasCar) {
+                EXPECT_GT(after.Distance(before), 90) << before << " became " << after;
+                EXPECT_GT(after.b, after.r + 60) << "the first car is sky blue: " << after;
+            } else {
+                EXPECT_LT(after.Distance(before), 24) << before << " became " << after;
+            }
+        }
+    EXPECT_EQ(cars, 2);
+}
+
+TEST_F(WindowTest, AfterAWinTheWinScreenIsShown) {
+    const Layout& at = FirstLevel();
+    // The win comes through the columns' own finish, as a fight's end would bring it.
+    GameRun run = Play("win", "at 2 press BuyCarButton\nat 3 console Debug.WinLevel\n", 7.5);
+    GameRun before = Play("before", "at 2 press BuyCarButton\n", 2.5);
+    ASSERT_EQ(run.exit, 0) << run.output;
+    ASSERT_TRUE(run.report.is_object()) << run.output;
+    EXPECT_EQ(run.report["screens"], nlohmann::json::array({"WinScreen"}));
+    const Picture& p = run.picture;
+
+    for (float across : {0.12f, 0.88f}) EXPECT_TRUE(Green(p.At(FaceSpot(at.nextLevel, across)))) << p.At(FaceSpot(at.nextLevel, across));
+    EXPECT_GT(p.Count(at.nextLevel.Centre() + engine::Vec2(0.f, 8.f), 40.f, White), 20) << "the next button's label";
+    // The panel over the middle, its ribbon's title above it, and the field dimmed behind the veil.
+    EXPECT_TRUE(White(p.At({360.f, 560.f}))) << p.At({360.f, 560.f});
+    EXPECT_GT(p.Count({360.f, 928.f}, 50.f, White), 30) << "the title's letters";
+    const engine::Vec2 road = at.cells[4][3] + engine::Vec2(0.f, 300.f);
+    EXPECT_LT(p.At(road).Brightness(), before.picture.At(road).Brightness() * 8 / 10) << "the veil over " << before.picture.At(road);
+}
+
+// With the fight in the game, a win comes of playing it out: enable when fighters spawn and fight.
+TEST_F(WindowTest, DISABLED_AWonFightShowsTheWinScreen) {
+    GameRun run = Play("fight", "at 2 press BuyCarButton\nat 2.5 press BuyCarButton\nat 3.5 dragcell 1 0 0 0 0.5\nat 5 press FightButton\n", 60.0);
+    ASSERT_EQ(run.exit, 0) << run.output;
+    EXPECT_EQ(run.report["screens"], nlohmann::json::array({"WinScreen"}));
+    EXPECT_TRUE(Green(run.picture.At(FaceSpot(FirstLevel().nextLevel, 0.12f))));
+}
+
+// A real mouse on the window (the X server's pointer, moved by xdotool) drags a car onto another as a
+// finger would, and they merge.
+TEST_F(WindowTest, AMouseDragInTheWindowMergesTwoCars) {
+    if (std::system("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
+    const Layout& at = FirstLevel();
+    auto windowPoint = [](engine::Vec2 s) {
+        return std::to_string(static_cast<int>(s.x / 720.f * kWindowWidth)) + " " + std::to_string(static_cast<int>((1.f - s.y / 1280.f) * kWindowHeight));
+    };
+    // The drag runs beside the game, in real time: the game paces its steps to the clock, so the cars
+    // bought at 2 s and 2.5 s are parked well before it starts and it is over well before the end.
+    const std::string from = windowPoint(at.cells[1][0]), to = windowPoint(at.cells[0][0]);
+    const int step = static_cast<int>((at.cells[1][0].x - at.cells[0][0].x) / 720.f * kWindowWidth / 8.f);
+    const std::string dragScript = folder.File("drag.sh");
+    std::ofstream(dragScript) << "sleep 5\n"
+                              << "w=$(xdotool search --name '^Roadsiege$' | head -1)\n"
+                              << "xdotool mousemove --window \"$w\" " << from << " mousedown 1\n"
+                              << "for i in 1 2 3 4 5 6 7 8; do sleep 0.05; xdotool mousemove_relative -- -" << step << " 0; done\n"
+                              << "xdotool mousemove --window \"$w\" " << to << "\nsleep 0.2\nxdotool mouseup 1\n";
+    std::thread mouse([&] { (void)std::system(("bash " + dragScript + " > /dev/null 2>&1").c_str()); });
+    GameRun run = Play("mouse", "at 2 press BuyCarButton\nat 2.5 press BuyCarButton\n", 9.0);
+    mouse.join();
+    ASSERT_EQ(run.exit, 0) << run.output;
+    const auto& cells = run.report["field"]["cells"];
+    EXPECT_EQ(cells[0][0], (nlohmann::json{{"MergeIndex", 1}, {"Cost", 450}})) << cells.dump();
+    EXPECT_TRUE(cells[1][0].is_null()) << cells.dump();
+}
+
+}  // namespace
