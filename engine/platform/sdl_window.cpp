@@ -2,9 +2,31 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "engine/render/gl/gl.hpp"
 
 namespace engine::platform {
+namespace {
+// On Linux, with no sound card and no sound server, SDL's attempt to open ALSA fills stderr with the
+// library's complaints before failing: a machine without sound (a server, CI) is not an error, so it
+// is not tried there.
+bool AudioMayExist() {
+#ifdef __linux__
+    if (std::getenv("SDL_AUDIODRIVER")) return true;
+    std::error_code ec;
+    if (std::filesystem::exists("/dev/snd", ec)) return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && (std::filesystem::exists(std::filesystem::path(runtime) / "pulse/native", ec) ||
+                    std::filesystem::exists(std::filesystem::path(runtime) / "pipewire-0", ec)))
+        return true;
+    return std::getenv("PULSE_SERVER") != nullptr;
+#else
+    return true;
+#endif
+}
+}  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::string& error) {
     // SDL can report a click as a touch too and a touch as a click; the game takes each contact once
@@ -16,7 +38,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
-    SDL_InitSubSystem(SDL_INIT_AUDIO);
+    if (AudioMayExist()) SDL_InitSubSystem(SDL_INIT_AUDIO);
     SDL_InitSubSystem(SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER);
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
