@@ -2,6 +2,12 @@
 
 #include <cstdio>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+// D-Bus (which SDL opens for the screensaver and input methods) keeps a buffer for the whole run.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
+
 #include "app/runner_game.hpp"
 #include "app/window/debug_commands.hpp"
 #include "app/window/game_sounds.hpp"
@@ -34,7 +40,13 @@ int RunWindowed(engine::RunnerOptions options, const WindowGameOptions& window, 
     };
     game.verbs.emplace("console", ConsoleVerb());
     options.frameSource = frontend.get();
-    return engine::RunHeadless(options, game);
+    const int code = engine::RunHeadless(options, game);
+#if defined(__SANITIZE_ADDRESS__)
+    // The leak check at exit would come after the graphics driver is unloaded, when what it keeps can
+    // no longer be named or told apart from ours: check now, with everything of the game gone.
+    __lsan_do_leak_check();
+#endif
+    return code;
 }
 
 }  // namespace roadsiege
