@@ -21,10 +21,18 @@ engine::KeyValueStore* SaveLoadController::Store() {
 void SaveLoadController::InitiateClass() {
     if (ClassInitiate) return;
     bool loaded = false;
-    if (engine::KeyValueStore* store = Store(); store && store->Has(kStoreKey)) {
-        if (std::optional<std::string> text = store->Get(kStoreKey)) {
+    if (engine::KeyValueStore* store = Store()) {
+        const engine::KeyValueStore::ReadResult read = store->Read(kStoreKey);
+        if (read.Failed()) {
+            // The record may be there, unharmed, behind a damaged page or a passing disk error: writing a
+            // new one now would destroy it for good.
+            storeUnusable = true;
+            engine::log::Error(std::string("SaveLoadController: the save record under \"") + std::string(kStoreKey) +
+                               "\" could not be read (" + read.error +
+                               "); nothing is written to the store, so whatever it holds stays as it is");
+        } else if (read.Found()) {
             std::string error;
-            loaded = GameSaveValue::FromJson(*text, mGameSaveValue, error);
+            loaded = GameSaveValue::FromJson(read.value, mGameSaveValue, error);
             if (!loaded) {
                 engine::log::Warning(std::string("SaveLoadController: the save record under \"") + std::string(kStoreKey) +
                                      "\" is unreadable (" + error + "); it is discarded and a new record is started");
@@ -42,7 +50,7 @@ void SaveLoadController::InitiateClass() {
 void SaveLoadController::SaveParametrs() {
     InitiateClass();
     engine::KeyValueStore* store = Store();
-    if (!store) return;
+    if (!store || storeUnusable) return;
     if (!store->Set(kStoreKey, mGameSaveValue.ToJson())) {
         engine::log::Error(std::string("SaveLoadController: the save record could not be written under \"") +
                            std::string(kStoreKey) + "\"; it is kept in memory and written again with the next change");

@@ -18,7 +18,8 @@
 //     found a string". A number written with a fraction part or exponent is accepted only when its
 //     value is a whole number in range (3.0 reads as 3).
 // An unreadable stored record is logged, removed and replaced by a new default record; no other key
-// of the store is touched.
+// of the store is touched. A record that could not be read at all (the store failed) is another
+// matter: it is not replaced, and nothing more is written to the store (StoreUnusable).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -115,6 +116,9 @@ public:
 
     // The record has been loaded or created.
     bool IsClassInitiate() const { return ClassInitiate; }
+    // Reading the stored record failed (a damaged store, a disk error): the record in memory is a new
+    // default one, and nothing is written to the store from then on, so the stored one is not lost.
+    bool StoreUnusable() const { return storeUnusable; }
 
 private:
     // The world's store, or nullptr (logged once: the record then lives in memory only).
@@ -123,6 +127,7 @@ private:
     GameSaveValue mGameSaveValue;
     bool ClassInitiate = false;
     bool missingStoreLogged = false;
+    bool storeUnusable = false;
 };
 
 }  // namespace Quarrix

@@ -78,7 +78,8 @@ int RunHeadless(const RunnerOptions& options, RunnerGame& game) {
     {
         World world;
         world.random.Seed(options.seed);
-        world.AdoptSubsystem<KeyValueStore>(std::move(store));
+        const std::string storePath = store->Path();
+        KeyValueStore& kv = world.AdoptSubsystem<KeyValueStore>(std::move(store));
         ScriptedTouchSource touches;
         world.AddSubsystem<Input>().SetSource(&touches);
         if (game.install) game.install(world, dir.path);
@@ -93,6 +94,14 @@ int RunHeadless(const RunnerOptions& options, RunnerGame& game) {
                 break;
             }
             world.Step(options.dt);
+            // A store that fails a read may hold the player's record behind the failure; the game then
+            // writes nothing to it, and the run ends here rather than play on a record it never read.
+            if (kv.FailedReads() > 0) {
+                std::fprintf(stderr, "roadsiege: the store '%s' could not be read (see above); the run stops and nothing more is written to it\n",
+                             storePath.c_str());
+                exitCode = kExitFailure;
+                break;
+            }
         }
         report = CoreReport(world);
         for (auto& [name, section] : game.report) report[name] = section(world);

@@ -38,7 +38,7 @@ struct RunnerGame {
 
 enum RunnerExit : int {
     kExitOk = 0,
-    kExitFailure = 1,     // the data folder or the store could not be used, the report not written
+    kExitFailure = 1,     // the data folder or the store could not be used (also a read of it that failed during the run), or the report not written
     kExitBadInput = 2,    // bad arguments or a bad script line, found before anything ran
     kExitScriptStep = 3,  // a script command could not be carried out when its time came
 };

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -8,6 +11,7 @@
 
 #include "content/game.hpp"
 #include "core/events/event_manager.hpp"
+#include "engine/store/sqlite_store.hpp"
 #include "engine/store/temp_folder.hpp"
 
 namespace {
@@ -142,4 +146,39 @@ TEST_F(RunnerGameTest, TappingACellWithACarPicksNothingUpAndChangesNothing) {
     const Run run = Play(4.0, "at 2.0 press BuyCarButton\nat 3.0 tapcell 0 0\n");
     ASSERT_EQ(run.exit, 0);
     EXPECT_EQ(run.report["field"]["cells"][0][0], nlohmann::ordered_json::parse(R"({"MergeIndex":0,"Cost":200})"));
+}
+
+namespace {
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+}  // namespace
+
+TEST_F(RunnerGameTest, ADamagedStoreFileEndsTheRunWithExitOneAndIsLeftAsItWas) {
+    const std::string dir = folder.File("damaged");
+    std::filesystem::create_directories(dir);
+    const std::string file = dir + "/store.sqlite3";
+    {
+        std::string error;
+        auto store = engine::SqliteStore::Open(file, error);
+        ASSERT_NE(store, nullptr) << error;
+        ASSERT_TRUE(store->Set("Brakkenfold", R"({"Resources":{"Money":4321},"LevelNumber":3})"));
+    }
+    // Page 2 holds the table's rows (page 1 is the schema, page 3 the key index): the store opens, and the
+    // key is even found in the index, but its value cannot be read.
+    {
+        std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
+        std::mt19937 random(8);
+        std::string page(4096, '\0');
+        for (char& c : page) c = static_cast<char>(random());
+        f.seekp(4096);
+        f.write(page.data(), static_cast<std::streamsize>(page.size()));
+        ASSERT_TRUE(f.good());
+    }
+    const std::string before = FileBytes(file);
+    const Run run = Play(4.0, "", "damaged");
+    EXPECT_EQ(run.exit, engine::kExitFailure);
+    EXPECT_EQ(FileBytes(file), before) << "nothing may be written over the player's record";
+    EXPECT_LT(run.report["frame"].get<int>(), 240) << "the run stops when the read fails";
 }

@@ -8,6 +8,7 @@
 #include "core/save/save_load_controller.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
+#include "engine/store/faulty_store.hpp"
 #include "engine/store/key_value_store.hpp"
 
 using namespace Quarrix;
@@ -229,4 +230,35 @@ TEST(SaveLoadControllerFailingStore, LogsTheFailedWriteAndKeepsTheRecordInMemory
     EXPECT_EQ(c.GetOpenRowsCount(), 3);
     EXPECT_TRUE(log.Contains("error: SaveLoadController: the save record could not be written under \"Brakkenfold\""))
         << log.Text();
+}
+
+namespace {
+constexpr const char* kPlayersRecord = R"({"Resources":{"Money":4321},"LevelNumber":7})";
+}  // namespace
+
+// A read that fails is not an absent record: the player's record must outlive the start, whatever the
+// game does next.
+TEST(SaveLoadControllerFailedRead, WritesNothingOverTheStoredRecordAndSaysWhy) {
+    engine::World world;
+    auto& store = world.AddSubsystem<engine::KeyValueStore, engine::testing::FaultyStore>();
+    store.values[kKey] = kPlayersRecord;
+    store.values["Other"] = "keep me";
+    store.failReads = true;
+    auto& c = *world.CreateNode("game")->AddComponent<SaveLoadController>();
+    engine::LogCapture log;
+    c.InitiateClass();
+    EXPECT_TRUE(log.Contains("error: SaveLoadController: the save record under \"Brakkenfold\" could not be read (disk I/O error)"))
+        << log.Text();
+    EXPECT_FALSE(log.Contains("unreadable")) << "a failed read is not unreadable text: " << log.Text();
+
+    // Nothing the game goes on to do reaches the store, not even once reads work again.
+    store.failReads = false;
+    c.SetLevelNumber(1);
+    c.SetButContentCost(BuyContetType::Car, 250);
+    c.SetGameField(SimpleCarGrid(1, 1));
+    c.SaveParametrs();
+    EXPECT_EQ(store.writeAttempts, 0);
+    EXPECT_EQ(store.values.at(kKey), kPlayersRecord);
+    EXPECT_EQ(store.values.at("Other"), "keep me");
+    EXPECT_EQ(store.values.size(), 2u);
 }
