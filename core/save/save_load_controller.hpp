@@ -17,9 +17,11 @@
 //     names the JSON path of the fault, e.g. "GameFieldValues[1][0].Cost: expected a 32-bit integer,
 //     found a string". A number written with a fraction part or exponent is accepted only when its
 //     value is a whole number in range (3.0 reads as 3).
-// An unreadable stored record is logged, removed and replaced by a new default record; no other key
-// of the store is touched. A record that could not be read at all (the store failed) is another
-// matter: it is not replaced, and nothing more is written to the store (StoreUnusable).
+// An unreadable stored record is logged, kept under "Brakkenfold.unreadable.1" (the one kept before
+// moves to .2, and so on; the latest kKeptUnreadableRecords are kept, so a support request can recover
+// them) and replaced by a new default record; no other key of the store is touched. If it cannot be
+// kept, it is not replaced either. A record that could not be read at all (the store failed) is not
+// replaced, and nothing more is written to the store (StoreUnusable).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -67,6 +69,10 @@ public:
 
     // The key of the record in the store; changing it loses every player's progress.
     static constexpr std::string_view kStoreKey = "Brakkenfold";
+    // Unreadable stored texts are kept under kStoreKey + kUnreadableKeySuffix + 1 (the newest) to
+    // kKeptUnreadableRecords.
+    static constexpr std::string_view kUnreadableKeySuffix = ".unreadable.";
+    static constexpr int kKeptUnreadableRecords = 3;
     // Deeper nesting than this makes stored text unreadable (the record itself needs 4 levels).
     static constexpr int kMaxJsonDepth = 32;
 
@@ -116,8 +122,9 @@ public:
 
     // The record has been loaded or created.
     bool IsClassInitiate() const { return ClassInitiate; }
-    // Reading the stored record failed (a damaged store, a disk error): the record in memory is a new
-    // default one, and nothing is written to the store from then on, so the stored one is not lost.
+    // Reading the stored record failed (a damaged store, a disk error), or its unreadable text could not
+    // be kept aside: the record in memory is a new default one, and nothing is written to the store
+    // from then on, so what is stored is not lost.
     bool StoreUnusable() const { return storeUnusable; }
 
 private:

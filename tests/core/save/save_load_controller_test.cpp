@@ -67,7 +67,7 @@ TEST_F(SaveLoadControllerTest, LoadsTheStoredRecordOnceAndWritesItBackInThisVers
     EXPECT_EQ(c.GetLevelNumber(), 4) << "the record is loaded once, not again";
 }
 
-TEST(SaveLoadControllerRecovery, UnreadableOrIllFittingTextIsReplacedByADefaultRecordAndOtherKeysKeepTheirValues) {
+TEST(SaveLoadControllerRecovery, UnreadableOrIllFittingTextIsKeptAsideAndReplacedByADefaultRecordAndOtherKeysKeepTheirValues) {
     const std::string cell = R"({"MergeIndex":-1,"Cost":0})";
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"xyz", "not well-formed JSON"},
@@ -92,14 +92,57 @@ TEST(SaveLoadControllerRecovery, UnreadableOrIllFittingTextIsReplacedByADefaultR
         engine::LogCapture log;
         c.InitiateClass();
         EXPECT_EQ(s.Get(kKey).value_or(""), kDefaultText);
+        EXPECT_EQ(s.Get("Brakkenfold.unreadable.1"), text) << "the old text, byte for byte, for a support request";
         EXPECT_EQ(s.Get("Other").value_or(""), "keep me");
-        EXPECT_EQ(s.All().size(), 2u);
+        EXPECT_EQ(s.All().size(), 3u);
         EXPECT_EQ(c.GetLevelNumber(), 0);
         EXPECT_EQ(c.GetResourceCount(ResourceType::Money), 500);
         EXPECT_TRUE(log.Contains("warning: SaveLoadController")) << log.Text();
         EXPECT_TRUE(log.Contains("\"Brakkenfold\" is unreadable")) << log.Text();
+        EXPECT_TRUE(log.Contains("kept under \"Brakkenfold.unreadable.1\"")) << log.Text();
         EXPECT_TRUE(log.Contains(reason)) << log.Text();
     }
+}
+
+TEST(SaveLoadControllerRecovery, OnlyTheLatestThreeUnreadableTextsAreKeptNewestFirst) {
+    engine::MemoryStore s;
+    const auto start = [&](const std::string& text) {
+        engine::World w;
+        auto& store = w.AdoptSubsystem<engine::KeyValueStore>(std::make_unique<engine::MemoryStore>(s));
+        store.Set(kKey, text);
+        w.CreateNode("game")->AddComponent<SaveLoadController>()->InitiateClass();
+        s = store;
+    };
+    s.Set("Other", "keep me");
+    for (const char* text : {"first", "second", "third", "fourth"}) start(text);
+    EXPECT_EQ(s.Get("Brakkenfold.unreadable.1"), "fourth");
+    EXPECT_EQ(s.Get("Brakkenfold.unreadable.2"), "third");
+    EXPECT_EQ(s.Get("Brakkenfold.unreadable.3"), "second");
+    EXPECT_EQ(s.Get(kKey), kDefaultText);
+    EXPECT_EQ(s.All().size(), 5u) << "the oldest is let go, no other key appears";
+    EXPECT_EQ(s.Get("Other"), "keep me");
+
+    // The same text again (a start that could not write its new record) is not kept twice.
+    start("fourth");
+    EXPECT_EQ(s.Get("Brakkenfold.unreadable.1"), "fourth");
+    EXPECT_EQ(s.Get("Brakkenfold.unreadable.2"), "third");
+    EXPECT_EQ(s.Get("Brakkenfold.unreadable.3"), "second");
+}
+
+TEST(SaveLoadControllerRecovery, UnreadableTextThatCannotBeKeptAsideIsNotOverwritten) {
+    engine::World world;
+    auto& store = world.AddSubsystem<engine::KeyValueStore, engine::testing::FaultyStore>();
+    store.values[kKey] = "not a record";
+    store.failWrites = true;
+    auto& c = *world.CreateNode("game")->AddComponent<SaveLoadController>();
+    engine::LogCapture log;
+    c.InitiateClass();
+    EXPECT_TRUE(log.Contains("could not be kept under \"Brakkenfold.unreadable.1\"")) << log.Text();
+    EXPECT_EQ(c.GetLevelNumber(), 0) << "the game starts afresh in memory";
+    store.failWrites = false;
+    c.SetLevelNumber(2);
+    EXPECT_EQ(store.values.at(kKey), "not a record") << "writing later would lose the text all the same";
+    EXPECT_EQ(store.values.size(), 1u);
 }
 
 TEST_F(SaveLoadControllerTest, EverySetterExceptTheResourceCountWritesBeforeItReturns) {
