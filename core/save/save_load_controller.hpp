@@ -10,7 +10,8 @@
 //   - members missing from the text keep the defaults of a new record (older records stay readable);
 //   - unknown top-level keys are skipped, whatever their value (a newer record stays readable; the
 //     unknown members are dropped at the next write);
-//   - anything else that does not fit (not JSON, a string or a fraction or an out-of-range number
+//   - anything else that does not fit (not JSON, anything after the one JSON value (a NUL byte
+//     included), a string or a fraction or an out-of-range number
 //     where a 32-bit integer belongs, an unknown or repeated map key, a ragged grid, a cell without
 //     "MergeIndex" or "Cost" or with other keys, a repeated member, a top level that is not an
 //     object, nesting deeper than kMaxJsonDepth) makes the whole text unreadable, with a message that

@@ -81,6 +81,7 @@ TEST(SaveLoadControllerRecovery, UnreadableOrIllFittingTextIsKeptAsideAndReplace
         {std::string(100000, '['), "top level"},
         {"{\"Resources\":{},\"x\":\"\xC0\xAF\"}", "not well-formed JSON"},
         {"", "empty text"},
+        {std::string("{\"LevelNumber\":3}\0garbage", 25), "NUL byte"},
     };
     for (const auto& [text, reason] : cases) {
         SCOPED_TRACE(text.substr(0, 60));
