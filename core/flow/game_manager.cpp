@@ -8,6 +8,7 @@
 #include "core/flow/level_template_choice.hpp"
 #include "core/save/resource_manager.hpp"
 #include "core/save/save_load_controller.hpp"
+#include "core/util/saturating_int.hpp"
 #include "core/util/pool_manager.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
@@ -20,6 +21,10 @@ engine::Ref<GameManager>& Registered() {
     static engine::Ref<GameManager> instance;
     return instance;
 }
+
+// The number after a level's (and the 1-based number analytics gives it): the largest one, which
+// only a record can hold, is followed by itself rather than by a negative number.
+int NextLevelNumber(int levelIndex) { return SaturatingAdd(levelIndex, 1); }
 }  // namespace
 
 GameManager* GameManager::Instance() { return Registered().Get(); }
@@ -81,7 +86,7 @@ void GameManager::Restart() {
 void GameManager::GoToNextLevel() {
     uiManager->HideAllScreens();
     if (PoolManager* pools = PoolManager::Instance()) pools->ReturnAllObjects();
-    StartNewGame(levelManager->CurrentLevelIndex() + 1);
+    StartNewGame(NextLevelNumber(levelManager->CurrentLevelIndex()));
     SaveLevelIndex(levelManager->CurrentLevelIndex());
 }
 
@@ -91,17 +96,17 @@ void GameManager::OnLevelFinish(bool isWin) {
     uiManager->Finish(isWin);
     uiManager->GamePlayScreen()->Hide();
     if (isWin) {
-        if (GAManager* ga = GAManager::Instance()) ga->OnFinishLevel(levelManager->CurrentLevelIndex() + 1);
+        if (GAManager* ga = GAManager::Instance()) ga->OnFinishLevel(NextLevelNumber(levelManager->CurrentLevelIndex()));
         WinFinish();
     } else {
-        if (GAManager* ga = GAManager::Instance()) ga->OnFailedLevel(levelManager->CurrentLevelIndex() + 1);
+        if (GAManager* ga = GAManager::Instance()) ga->OnFailedLevel(NextLevelNumber(levelManager->CurrentLevelIndex()));
         LoseFinish();
     }
 }
 
 void GameManager::WinFinish() {
     uiManager->ConfettiScreen()->Show();
-    SaveLevelIndex(levelManager->CurrentLevelIndex() + 1);
+    SaveLevelIndex(NextLevelNumber(levelManager->CurrentLevelIndex()));
     mSaveLoad->SetTutorialIndex(0);
     StartRoutine(DelayGameEnd(true));
 }

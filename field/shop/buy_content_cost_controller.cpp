@@ -4,6 +4,7 @@
 
 #include "core/flow/game_manager.hpp"
 #include "core/save/save_load_controller.hpp"
+#include "core/util/saturating_int.hpp"
 #include "engine/ui/graphic.hpp"
 
 namespace Quarrix::Roadsiege {
@@ -34,7 +35,7 @@ void BuyContentCostController::StartInit() {
 }
 
 void BuyContentCostController::GrowinUpCost() {
-    Cost += costStep;
+    Cost = SaturatingAdd(Cost, costStep);
     UpdateCostText();
 }
 

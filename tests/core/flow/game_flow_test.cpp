@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/events/event_tables.hpp"
 #include "core/flow/level_template_choice.hpp"
 #include "core/util/pool.hpp"
@@ -117,6 +119,21 @@ TEST_F(GameSceneTest, LossKeepsTheNumberAndRestartReplaysTheSameTemplate) {
     EXPECT_EQ(Levels().CurrentLevel()->GetNode()->Name(), "TestLevel3");
     EXPECT_EQ(SavedInt("LevelNumber"), 3);
     EXPECT_EQ(ShownScreens(), Screens{"GamePlayScreen"});
+}
+
+// Only a record can hold the largest level number; winning it must not wrap round to a negative one.
+TEST_F(GameSceneTest, TheLargestLevelNumberStaysTheLargestThroughWinAndNextLevel) {
+    StoreRecordWithLevel(std::numeric_limits<int>::max());
+    StartGame();
+    EventManager::TriggerEvent(CoreLevelEvents::LevelFinish, true);
+    EXPECT_EQ(analytics->progressions.back(), "complete:Level2147483647");
+    EXPECT_EQ(SavedInt("LevelNumber"), std::numeric_limits<int>::max());
+    Seconds(Game().openWinWindowTime + 0.1f);
+    ASSERT_TRUE(Press("NextLevelButton"));
+    EXPECT_EQ(Levels().CurrentLevelIndex(), std::numeric_limits<int>::max());
+    EXPECT_EQ(SavedInt("LevelNumber"), std::numeric_limits<int>::max());
+    EventManager::TriggerEvent(CoreLevelEvents::LevelFinish, false);
+    EXPECT_EQ(analytics->progressions.back(), "fail:Level2147483647");
 }
 
 TEST_F(GameSceneTest, WithoutAnAnalyticsManagerTheFlowIsUnchanged) {
