@@ -5,6 +5,7 @@
 #include "core/flow/game_manager.hpp"
 #include "core/save/save_load_controller.hpp"
 #include "core/util/saturating_int.hpp"
+#include "engine/core/log.hpp"
 #include "engine/ui/graphic.hpp"
 
 namespace Quarrix::Roadsiege {
@@ -27,7 +28,11 @@ void BuyContentCostController::StartInit() {
         return;
     }
     Cost = saveLoad->GetBuyContentCost(contentType);
-    if (Cost == kNothingStored) {
+    // A negative price would pay the player for every purchase: any one is taken for "none stored".
+    if (Cost < 0) {
+        if (Cost != kNothingStored)
+            engine::log::Warning("BuyContentCostController: the stored " + std::string(ToString(contentType)) + " price " +
+                                 std::to_string(Cost) + " is negative; the start price " + std::to_string(startCost) + " is used");
         Cost = startCost;
         saveLoad->SetButContentCost(contentType, startCost);
     }

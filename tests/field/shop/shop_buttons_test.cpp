@@ -249,8 +249,25 @@ TEST_F(ShopButtonsTest, APurchaseAtAPriceNearTheLimitStoresTheLimitAtLevelEnd) {
     EXPECT_NE(game.Stored().find(R"("Car":2147483647)"), std::string::npos) << game.Stored();
 }
 
-// A negative price would pay the player for buying: it is never paid.
+// A negative price would pay the player for buying. One read from the record is taken as "none
+// stored" (the start price); one that reaches a money checker anyway is never paid.
 class NegativePrice : public ShopButtonsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(NegativePrice, StoredIsReadAsUnsetAndTheStartPriceIsPaid) {
+    const int stored = GetParam();
+    game.Boot(1000);
+    game.saveLoad->SetButContentCost(BuyContetType::Car, stored);
+    engine::LogCapture log;
+    shop.emplace(world);
+    shop->Show();
+    EXPECT_EQ(shop->carCost->Cost, 250);
+    EXPECT_NE(game.Stored().find(R"("Car":250)"), std::string::npos) << game.Stored();
+    if (stored != -1) {
+        EXPECT_TRUE(log.Contains("the stored Car price " + std::to_string(stored) + " is negative; the start price 250 is used")) << log.Text();
+    }
+    ASSERT_TRUE(game.Tap("BuyCarButton"));
+    EXPECT_EQ(game.Money(), 750);
+}
 
 TEST_P(NegativePrice, InAMoneyCheckerIsNeverPressableAndPaysNothing) {
     Start(1000);
