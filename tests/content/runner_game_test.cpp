@@ -6,6 +6,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -181,4 +182,61 @@ TEST_F(RunnerGameTest, ADamagedStoreFileEndsTheRunWithExitOneAndIsLeftAsItWas) {
     EXPECT_EQ(run.exit, engine::kExitFailure);
     EXPECT_EQ(FileBytes(file), before) << "nothing may be written over the player's record";
     EXPECT_LT(run.report["frame"].get<int>(), 240) << "the run stops when the read fails";
+}
+
+// Every number of a line is parsed and range-checked when the script is read, so a line either runs
+// as written or is refused before anything runs, naming the line, the argument and the range.
+TEST(RunnerScriptNumbers, EveryNumberIsCheckedWhenTheScriptIsRead) {
+    const engine::RunnerGame game = roadsiege::MakeGame();
+    struct Case {
+        std::string line;
+        std::string error;  // empty: accepted
+    };
+    const std::vector<Case> cases = {
+        {"at 2 dragcell 1 0 0 0 0.5", ""},
+        {"at 2 dragcell 1 0 0 0 1e-50", ""},  // far below the smallest float: a drag of 0 seconds
+        {"at 2 dragcell 1 0 0 0 0", ""},
+        {"at 2 dragcell 1 0 0 0 3600", ""},
+        {"at 2 dragcell 1 0 0 0 3601", "D of dragcell must be a number from 0 to 3600, found '3601'"},
+        {"at 2 dragcell 1 0 0 0 1e300", "D of dragcell must be a number from 0 to 3600, found '1e300'"},
+        {"at 2 dragcell 1 0 0 0 1e400", "D of dragcell must be a number from 0 to 3600"},
+        {"at 2 dragcell 1 0 0 0 -0.5", "D of dragcell must be a number from 0 to 3600"},
+        {"at 2 dragcell 1 0 0 0 nan", "found 'nan'"},
+        {"at 2 dragcell 1 0 0 0 inf", "found 'inf'"},
+        {"at 2 dragcell 1 0 0 0 0x10", "found '0x10'"},
+        {"at 2 dragcell 1 0 0 0 2s", "found '2s'"},
+        {"at 2 dragcell -1 0 0 0 1", "C1 of dragcell must be a whole number from 0 to 1000, found '-1'"},
+        {"at 2 dragcell 1 0.5 0 0 1", "K1 of dragcell must be a whole number from 0 to 1000, found '0.5'"},
+        {"at 2 tapcell 1001 0", "C of tapcell must be a whole number from 0 to 1000, found '1001'"},
+        {"at 2 tapcell 99999999999999999999 0", "C of tapcell must be a whole number from 0 to 1000"},
+        {"at 2 tap 10 20", ""},
+        {"at 2 tap 1e6 20", "X of tap must be a number from -100000 to 100000, found '1e6'"},
+        {"at 2 drag 0 0 10 10 1e300", "D of drag must be a number from 0 to 3600"},
+        {"at 2 touch began 0 -1e39", "Y of touch must be a number from -100000 to 100000"},
+        {"at nan tap 1 1", "the time T (seconds) must be a number from 0 to 1000000000, found 'nan'"},
+        {"at 1e300 tap 1 1", "the time T (seconds) must be a number from 0 to 1000000000"},
+        {"at 1 tap \x01 1", "X of tap must be a number from -100000 to 100000, found '\\x01'"},
+        {"at 1 pr\x1b[2Jess A", "unknown command 'pr\\x1B[2Jess'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const engine::ScriptParseResult parsed = engine::ParseScript("# a first line\n" + c.line + "\n", game.verbs);
+        if (c.error.empty()) {
+            EXPECT_EQ(parsed.error, "");
+            EXPECT_EQ(parsed.commands.size(), 1u);
+            continue;
+        }
+        EXPECT_EQ(parsed.error.rfind("line 2: ", 0), 0u) << parsed.error;
+        EXPECT_NE(parsed.error.find(c.error), std::string::npos) << parsed.error;
+        EXPECT_TRUE(parsed.commands.empty());
+    }
+}
+
+TEST_F(RunnerGameTest, ADragOfATinyDurationRunsAsADragOfNone) {
+    const Run run = Play(5.0,
+                         "at 2.0 press BuyCarButton\n"
+                         "at 2.5 press BuyCarButton\n"
+                         "at 3.5 dragcell 1 0 0 0 1e-50\n");
+    EXPECT_EQ(run.exit, 0);
+    EXPECT_EQ(run.report["field"]["cells"][0][0], nlohmann::ordered_json::parse(R"({"MergeIndex":1,"Cost":450})"));
 }
