@@ -27,6 +27,21 @@ struct RunnerOptions {
     std::optional<std::string> reportPath;  // "-" for standard output
 };
 
+// The accepted ranges of the options.
+inline constexpr double kMinFrameSeconds = 1e-4;   // --dt
+inline constexpr double kMaxFrameSeconds = 1.0;
+inline constexpr long kMaxFrames = 100000000;      // --frames, and --seconds divided by --dt
+inline constexpr double kMaxRunSeconds = 1e6;      // --seconds
+
+// The options as typed on the command line, before checking.
+struct RunnerArguments {
+    std::optional<std::string> dt, frames, seconds, seed, dataDir, scriptPath, reportPath;
+};
+
+// Parses and range-checks every option once into options. Empty on success, else a message naming the
+// option, what was given (printable) and the accepted range.
+std::string ParseRunnerArguments(const RunnerArguments& arguments, RunnerOptions& options);
+
 // What the game adds to the runner.
 struct RunnerGame {
     // Registers the game's subsystems and scene list; the store, input and random seed are set up.
@@ -39,7 +54,7 @@ struct RunnerGame {
 enum RunnerExit : int {
     kExitOk = 0,
     kExitFailure = 1,     // the data folder or the store could not be used (also a read of it that failed during the run), or the report not written
-    kExitBadInput = 2,    // bad arguments or a bad script line, found before anything ran
+    kExitBadInput = 2,    // bad arguments (an option out of its range) or a bad script line, found before anything ran
     kExitScriptStep = 3,  // a script command could not be carried out when its time came
 };
 
