@@ -25,8 +25,10 @@ nlohmann::ordered_json CoreReport(World& world) {
     nlohmann::ordered_json report;
     report["frame"] = world.time.frameCount;
     report["time"] = world.time.unscaledTime;
+    const KeyValueStore* kv = world.GetSubsystem<KeyValueStore>();
+    report["saveErrors"] = kv ? kv->FailedWrites() : 0;
     nlohmann::ordered_json store = nlohmann::ordered_json::object();
-    if (auto* kv = world.GetSubsystem<KeyValueStore>())
+    if (kv)
         for (const auto& [k, v] : kv->All()) store[k] = v;
     report["store"] = std::move(store);
     return report;
@@ -175,6 +177,12 @@ int RunHeadless(const RunnerOptions& options, RunnerGame& game) {
         }
         report = CoreReport(world);
         for (auto& [name, section] : game.report) report[name] = section(world);
+        // A lost save matters more than a script step that could not be carried out: it wins exit code 3.
+        if (const int failed = kv.FailedWrites(); failed > 0 && exitCode != kExitFailure) {
+            PrintError(std::to_string(failed) + (failed == 1 ? " save" : " saves") + " to the store '" + storePath +
+                       "' failed during the run (see above); what they held was not stored");
+            exitCode = kExitFailure;
+        }
     }
 
     if (options.reportPath) {

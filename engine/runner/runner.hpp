@@ -53,14 +53,15 @@ struct RunnerGame {
 
 enum RunnerExit : int {
     kExitOk = 0,
-    kExitFailure = 1,     // the data folder or the store could not be used (also a read of it that failed during the run), or the report not written
+    kExitFailure = 1,     // the data folder or the store could not be used (also a read or a save that failed during the run), or the report not written
     kExitBadInput = 2,    // bad arguments (an option out of its range) or a bad script line, found before anything ran
     kExitScriptStep = 3,  // a script command could not be carried out when its time came
 };
 
 int RunHeadless(const RunnerOptions& options, RunnerGame& game);
 
-// The report's core part, also used by tests.
+// The report's core part, also used by tests: "frame", "time", "saveErrors" (writes to the store that
+// failed) and "store".
 nlohmann::ordered_json CoreReport(World& world);
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -239,4 +240,42 @@ TEST_F(RunnerGameTest, ADragOfATinyDurationRunsAsADragOfNone) {
                          "at 3.5 dragcell 1 0 0 0 1e-50\n");
     EXPECT_EQ(run.exit, 0);
     EXPECT_EQ(run.report["field"]["cells"][0][0], nlohmann::ordered_json::parse(R"({"MergeIndex":1,"Cost":450})"));
+}
+
+// A save that fails (a full disk) is logged as it happens; the run then ends with exit code 1 and the
+// report counts the failed saves.
+TEST_F(RunnerGameTest, FailedSavesEndTheRunWithExitOneAndAreCountedInTheReport) {
+    const Run good = Play(3.0, "", "good");
+    ASSERT_EQ(good.exit, 0);
+    EXPECT_EQ(good.report.value("saveErrors", -1), 0);
+
+    // A record from before the prices were stored; from now on every write over it fails, as on a disk
+    // that has filled up.
+    std::filesystem::create_directories(folder.File("full"));
+    {
+        std::string error;
+        auto store = engine::SqliteStore::Open(folder.File("full/store.sqlite3"), error);
+        ASSERT_NE(store, nullptr) << error;
+        ASSERT_TRUE(store->Set("Brakkenfold", R"({"Resources":{"Money":500},"LevelNumber":2})"));
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(folder.File("full/store.sqlite3").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TRIGGER full BEFORE UPDATE ON kv BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    const Run full = Play(3.0, "", "full");
+    EXPECT_EQ(full.exit, engine::kExitFailure);
+    // The write-back at start, then the car price and the row price stored for the first time.
+    EXPECT_EQ(full.report.value("saveErrors", -1), 3);
+    EXPECT_EQ(full.report["frame"], 180) << "the run itself goes on to its end";
+    EXPECT_EQ(full.report["level"]["index"], 2);
+    const auto& keys = full.report;
+    EXPECT_LT(std::distance(keys.begin(), keys.find("saveErrors")), std::distance(keys.begin(), keys.find("store")))
+        << "with the core keys, before the store";
+
+    const Run stopped = Play(3.0, "at 2 press NextLevelButton\n", "full");
+    EXPECT_EQ(stopped.exit, engine::kExitFailure) << "a lost save outweighs a script step that could not be carried out";
+    EXPECT_EQ(stopped.report.value("saveErrors", -1), 3);
 }

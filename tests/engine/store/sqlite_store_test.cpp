@@ -269,10 +269,14 @@ TEST_F(SqliteStoreTest, RefusedWritesReturnFalseLogTheKeyAndKeepThePreviousValue
     EXPECT_TRUE(capture.Contains("could not delete \"other\""));
     EXPECT_EQ(store->Get("other"), "kept");
 
+    EXPECT_EQ(store->FailedWrites(), 3) << "every refused write is counted (the runner's saveErrors)";
+    EXPECT_EQ(store->FailedReads(), 0);
+
     // Once the cause is gone the same store writes again.
     ASSERT_EQ(raw.Exec("DROP TRIGGER no_update; DROP TRIGGER no_insert; DROP TRIGGER no_delete;"), "");
     EXPECT_TRUE(store->Set("save", "new"));
     EXPECT_EQ(store->Get("save"), "new");
+    EXPECT_EQ(store->FailedWrites(), 3);
 }
 
 TEST_F(SqliteStoreTest, ADamagedPageIsAFailedReadNotAnAbsentKey) {
