@@ -42,6 +42,12 @@ void GameManager::Awake() {
         engine::log::Error("GameManager: no levels are authored in the core config; nothing can be played");
         return;
     }
+    if (cycleLevelOffset < 0) {
+        // Levels past the list would be chosen from before its start.
+        engine::log::Error("GameManager: cycleLevelOffset is " + std::to_string(cycleLevelOffset) +
+                           "; it must be 0 or more (the list position the levels cycle from after the last one); nothing can be played");
+        return;
+    }
     if (static_cast<int>(coreConfig->levels.size()) <= cycleLevelOffset)
         engine::log::Warning("GameManager: the level list must hold more templates than cycleLevelOffset (" + std::to_string(cycleLevelOffset) +
                              "); levels beyond the list will repeat the last one");
@@ -70,6 +76,12 @@ void GameManager::StartNewGame(int levelIndex) {
         levelIndex = 0;
     }
     const int position = LevelTemplatePosition(levelIndex, n, cycleLevelOffset);
+    if (position < 0 || position >= n) {
+        engine::log::Error("GameManager: level number " + std::to_string(levelIndex) + " gives list position " + std::to_string(position) +
+                           ", outside the " + std::to_string(n) + " levels (is cycleLevelOffset " + std::to_string(cycleLevelOffset) +
+                           " negative?); no level is started");
+        return;
+    }
     levelManager->LoadLevel(*levels[static_cast<std::size_t>(position)], levelIndex, n);
 
     uiManager->HideAllScreens();

@@ -7,6 +7,7 @@
 #include "core/util/pool.hpp"
 #include "core/util/pool_manager.hpp"
 #include "core/util/pool_object.hpp"
+#include "engine/core/log.hpp"
 #include "core/flow/game_scene_fixture.hpp"
 
 using namespace flowtest;
@@ -134,6 +135,20 @@ TEST_F(GameSceneTest, TheLargestLevelNumberStaysTheLargestThroughWinAndNextLevel
     EXPECT_EQ(SavedInt("LevelNumber"), std::numeric_limits<int>::max());
     EventManager::TriggerEvent(CoreLevelEvents::LevelFinish, false);
     EXPECT_EQ(analytics->progressions.back(), "fail:Level2147483647");
+}
+
+// Authored content, checked at start-up: a negative cycle offset would choose positions before the
+// start of the level list.
+TEST_F(GameSceneTest, ANegativeCycleOffsetIsRefusedAtStartUpAndNoLevelIsPlayed) {
+    static roadsiege::GameContent content;  // outlives the scene built over it
+    content.cycleLevelOffset = -3;
+    StoreRecordWithLevel(20);
+    engine::LogCapture log;
+    roadsiege::BuildGameScene(world, content);
+    world.Step(kDt);
+    EXPECT_TRUE(log.Contains("error: GameManager: cycleLevelOffset is -3; it must be 0 or more")) << log.Text();
+    EXPECT_EQ(Levels().CurrentLevel(), nullptr);
+    EXPECT_EQ(SavedInt("LevelNumber"), 20);
 }
 
 TEST_F(GameSceneTest, WithoutAnAnalyticsManagerTheFlowIsUnchanged) {
