@@ -5,7 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "content/game.hpp"
+#include "app/game_install.hpp"
+#include "app/runner_game.hpp"
+#include "engine/core/log.hpp"
 #include "engine/runner/checked_input.hpp"
 #include "engine/runner/runner.hpp"
 
@@ -21,7 +23,9 @@ CLI::Option* TextOption(CLI::App& app, const char* name, const char* typeName, s
 int main(int argc, char** argv) {
     CLI::App app{"Roadsiege: buy, merge and send cars down their lanes."};
     bool headless = false;
+    engine::log::SetPrefix(roadsiege::kAppName);
     engine::RunnerArguments arguments;
+    std::string contentDir;
     app.add_flag("--headless", headless, "run without a window, with a fixed frame time");
     TextOption(app, "--dt", "S", arguments.dt, "frame time in seconds, 0.0001 to 1 (default 1/60)");
     auto* framesOpt = TextOption(app, "--frames", "N", arguments.frames, "number of frames to run, 0 to 100000000 (default 600)");
@@ -31,6 +35,7 @@ int main(int argc, char** argv) {
     TextOption(app, "--data-dir", "DIR", arguments.dataDir, "data folder (default $XDG_DATA_HOME/roadsiege or ~/.local/share/roadsiege)");
     TextOption(app, "--script", "FILE", arguments.scriptPath, "script of touches and presses to play");
     TextOption(app, "--report", "FILE", arguments.reportPath, "write a JSON report here at the end ('-' for standard output)");
+    auto* contentOpt = app.add_option("--content", contentDir, "load the game's content from this folder (default: the one it was built with)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -44,11 +49,22 @@ int main(int argc, char** argv) {
         return engine::kExitBadInput;
     }
     engine::RunnerOptions options;
+    options.appFolder = roadsiege::kAppName;
     if (const std::string error = engine::ParseRunnerArguments(arguments, options); !error.empty()) {
         std::fprintf(stderr, "roadsiege: %s\n", engine::Printable(error).c_str());
         return engine::kExitBadInput;
     }
 
-    engine::RunnerGame game = roadsiege::MakeGame();
+    // Checked whole before anything runs or is stored.
+    std::vector<engine::content::LoadError> contentErrors;
+    const std::filesystem::path contentRoot = *contentOpt ? std::filesystem::path(contentDir) : roadsiege::DefaultContentDir();
+    std::shared_ptr<const engine::content::ContentStore> content = roadsiege::LoadGameContent(contentRoot, contentErrors);
+    if (!content) {
+        for (const auto& e : contentErrors) std::fprintf(stderr, "roadsiege: content: %s\n", engine::Printable(e.ToString()).c_str());
+        std::fprintf(stderr, "roadsiege: the content in '%s' has %zu fault(s); nothing was run\n",
+                     engine::Printable(contentRoot.string()).c_str(), contentErrors.size());
+        return engine::kExitBadContent;
+    }
+    engine::RunnerGame game = roadsiege::MakeGame(content);
     return engine::RunHeadless(options, game);
 }

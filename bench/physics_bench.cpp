@@ -54,7 +54,7 @@ struct Level {
         ground->AddComponent<BoxCollider>(Vec3(10000.f, 1.f, 10000.f));  // where the crash parts land
         for (int i = 0; i < cells - 1; ++i) {
             Node* cell = world.CreateNode("cell");
-            cell->SetLayer(layers::Cell);
+            cell->SetLayer(RegisterLayer("Cell"));
             cell->SetPosition(CellPosition(i));
             cell->AddComponent<BoxCollider>(Vec3(1.8f, 0.2f, 1.8f));
         }
@@ -72,7 +72,7 @@ struct Level {
         }
         for (int i = 0; i < fighterCount; ++i) {
             Node* fighter = world.CreateNode("fighter");
-            fighter->SetLayer(layers::Fighter);
+            fighter->SetLayer(RegisterLayer("Fighter"));
             const int column = i % columns;
             const float z = std::fmod(static_cast<float>(i) * 0.37f, length);
             fighter->SetPosition(Vec3(static_cast<float>(column) * kColumnGap, 1.f, z));

@@ -1,12 +1,17 @@
 #include "engine/core/log.hpp"
 
 #include <cstdio>
+#include <string>
 
 namespace engine {
 namespace {
 log::Sink& CurrentSink() {
     static log::Sink sink;
     return sink;
+}
+std::string& Prefix() {
+    static std::string prefix;
+    return prefix;
 }
 bool& Verbose() {
     static bool verbose = false;
@@ -28,7 +33,8 @@ void log::Write(LogLevel level, std::string_view message) {
         return;
     }
     if (level == LogLevel::Info && !Verbose()) return;
-    std::fprintf(stderr, "roadsiege: %s: %.*s\n", LevelName(level), static_cast<int>(message.size()), message.data());
+    if (Prefix().empty()) std::fprintf(stderr, "%s: %.*s\n", LevelName(level), static_cast<int>(message.size()), message.data());
+    else std::fprintf(stderr, "%s: %s: %.*s\n", Prefix().c_str(), LevelName(level), static_cast<int>(message.size()), message.data());
 }
 
 log::Sink log::SetSink(Sink sink) {
@@ -38,6 +44,8 @@ log::Sink log::SetSink(Sink sink) {
 }
 
 void log::SetVerbose(bool verbose) { Verbose() = verbose; }
+
+void log::SetPrefix(std::string_view program) { Prefix() = std::string(program); }
 
 LogCapture::LogCapture() {
     previous_ = log::SetSink([this](LogLevel level, std::string_view m) {

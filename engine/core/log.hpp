@@ -19,6 +19,8 @@ using Sink = std::function<void(LogLevel, std::string_view)>;
 Sink SetSink(Sink sink);
 // Info messages are dropped unless verbose (the runner's --verbose, tests that look for them).
 void SetVerbose(bool verbose);
+// Messages on stderr start with "PROGRAM: " (the app sets its name; empty by default).
+void SetPrefix(std::string_view program);
 }  // namespace log
 
 // Captures every message while alive; tests use it to check that a warning names what it should.

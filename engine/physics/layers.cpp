@@ -10,10 +10,6 @@ std::array<std::string, kLayerCount>& Names() {
     static std::array<std::string, kLayerCount> names = [] {
         std::array<std::string, kLayerCount> n;
         n[layers::Default] = "Default";
-        n[layers::Cell] = "Cell";
-        n[layers::DragArea] = "DragArea";
-        n[layers::Fighter] = "Fighter";
-        n[layers::DeadFighter] = "DeadFighter";
         return n;
     }();
     return names;

@@ -1,6 +1,8 @@
 #pragma once
 // Physics layers: up to 32 named layers shared by the whole game (like the project's tag list), a mask
-// type built from their names, and the per-world matrix of which layers touch each other.
+// type built from their names, and the per-world matrix of which layers touch each other. The engine
+// knows only layer 0, "Default"; a game registers its own names at start-up (RegisterLayer), in a fixed
+// order so that their numbers are the same on every run.
 //
 // A node's layer is Node::Layer(); its colliders take part in contacts, trigger overlaps and ray casts
 // as that layer. Layer numbers outside 0..31 belong to no layer: such colliders touch nothing and no
@@ -19,13 +21,8 @@ using LayerMaskBits = std::uint32_t;
 inline constexpr int kLayerCount = 32;
 inline constexpr LayerMaskBits kAllLayers = 0xFFFFFFFFu;
 
-// The layers the engine and the game rely on; their numbers never change.
 namespace layers {
 inline constexpr int Default = 0;
-inline constexpr int Cell = 1;
-inline constexpr int DragArea = 2;
-inline constexpr int Fighter = 3;
-inline constexpr int DeadFighter = 4;
 }  // namespace layers
 
 constexpr LayerMaskBits LayerBit(int layer) { return layer >= 0 && layer < kLayerCount ? LayerMaskBits{1} << layer : 0u; }

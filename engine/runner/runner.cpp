@@ -134,7 +134,7 @@ int RunHeadless(const RunnerOptions& options, RunnerGame& game) {
         commands = std::move(parsed.commands);
     }
 
-    DataDirResult dir = ResolveDataDir(options.dataDir);
+    DataDirResult dir = ResolveDataDir(options.dataDir, options.appFolder);
     if (!dir.error.empty()) {
         PrintError(dir.error);
         return kExitFailure;

@@ -18,6 +18,8 @@ namespace engine {
 class World;
 
 struct RunnerOptions {
+    // The game's folder name under the platform's data folder (see ResolveDataDir).
+    std::string appFolder;
     float dt = 1.f / 60.f;
     std::optional<long> frames;
     std::optional<double> seconds;
@@ -56,6 +58,7 @@ enum RunnerExit : int {
     kExitFailure = 1,     // the data folder or the store could not be used (also a read or a save that failed during the run), or the report not written
     kExitBadInput = 2,    // bad arguments (an option out of its range) or a bad script line, found before anything ran
     kExitScriptStep = 3,  // a script command could not be carried out when its time came
+    kExitBadContent = 4,  // the content folder could not be loaded; nothing ran and nothing was stored
 };
 
 int RunHeadless(const RunnerOptions& options, RunnerGame& game);

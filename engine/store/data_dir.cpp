@@ -12,7 +12,6 @@ namespace engine {
 namespace fs = std::filesystem;
 namespace {
 
-constexpr const char* kAppFolder = "roadsiege";
 constexpr const char* kStoreFile = "store.sqlite3";
 
 // Set and non-empty, or null.
@@ -25,15 +24,17 @@ DataDirResult Failure(std::string error) { return DataDirResult{std::string(), s
 
 }  // namespace
 
-DataDirResult ResolveDataDir(const std::optional<std::string>& cliDir) {
+DataDirResult ResolveDataDir(const std::optional<std::string>& cliDir, const std::string& appFolder) {
     fs::path dir;
     if (cliDir) {
         if (cliDir->empty()) return Failure("--data-dir was given an empty folder name");
         dir = *cliDir;
+    } else if (appFolder.empty()) {
+        return Failure("no data folder was given and the game names no folder of its own; give one with --data-dir DIR");
     } else if (const char* xdg = Environment("XDG_DATA_HOME"); xdg != nullptr && fs::path(xdg).is_absolute()) {
-        dir = fs::path(xdg) / kAppFolder;
+        dir = fs::path(xdg) / appFolder;
     } else if (const char* home = Environment("HOME"); home != nullptr) {
-        dir = fs::path(home) / ".local" / "share" / kAppFolder;
+        dir = fs::path(home) / ".local" / "share" / appFolder;
     } else {
         return Failure("cannot choose a data folder: neither XDG_DATA_HOME nor HOME is set; give one with --data-dir DIR");
     }

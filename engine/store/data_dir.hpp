@@ -13,11 +13,12 @@ struct DataDirResult {
     std::string error;  // empty on success
 };
 
-// The folder, in this order: cliDir (the --data-dir option) if given; else $XDG_DATA_HOME/roadsiege when
+// The folder, in this order: cliDir (the --data-dir option) if given; else $XDG_DATA_HOME/APP when
 // XDG_DATA_HOME is set to an absolute path (a relative one is ignored, as the XDG base directory rules
-// require); else $HOME/.local/share/roadsiege. The folder and its parents are created if missing. An error
+// require); else $HOME/.local/share/APP, where APP is the game's appFolder (never change it once shipped:
+// players' saves live there). The folder and its parents are created if missing. An error
 // names the folder and the reason when it cannot be created or is not a writable folder.
-DataDirResult ResolveDataDir(const std::optional<std::string>& cliDir);
+DataDirResult ResolveDataDir(const std::optional<std::string>& cliDir, const std::string& appFolder);
 
 // Opens DIR/store.sqlite3 (see SqliteStore::Open for the errors).
 std::unique_ptr<SqliteStore> OpenStoreInDataDir(const std::string& dir, std::string& error);

@@ -9,6 +9,7 @@
 #include "field/contents/cell_content_cost_component.hpp"
 #include "field/merge/car_merge_component.hpp"
 #include "run/spawners/player_column_fighter_spawner.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix::Roadsiege {
 
@@ -41,3 +42,8 @@ bool CarDragComponent::EndDragToFillCell(BaseCellContent* endCellContent) {
 }
 
 }  // namespace Quarrix::Roadsiege
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::Roadsiege::CarDragComponent> kCarDragComponentType{"CarDragComponent"};
+}  // namespace

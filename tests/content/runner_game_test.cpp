@@ -11,7 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/game.hpp"
+#include "app/game_install.hpp"
+#include "app/runner_game.hpp"
 #include "core/events/event_manager.hpp"
 #include "engine/store/sqlite_store.hpp"
 #include "engine/store/temp_folder.hpp"
@@ -38,7 +39,7 @@ protected:
             options.scriptPath = folder.File("play.txt");
             std::ofstream(*options.scriptPath) << script;
         }
-        engine::RunnerGame game = roadsiege::MakeGame();
+        engine::RunnerGame game = roadsiege::MakeGame(roadsiege::BuiltInContent());
         Run run;
         run.exit = engine::RunHeadless(options, game);
         Quarrix::EventManager::ResetForTests();
@@ -188,7 +189,7 @@ TEST_F(RunnerGameTest, ADamagedStoreFileEndsTheRunWithExitOneAndIsLeftAsItWas) {
 // Every number of a line is parsed and range-checked when the script is read, so a line either runs
 // as written or is refused before anything runs, naming the line, the argument and the range.
 TEST(RunnerScriptNumbers, EveryNumberIsCheckedWhenTheScriptIsRead) {
-    const engine::RunnerGame game = roadsiege::MakeGame();
+    const engine::RunnerGame game = roadsiege::MakeGame(roadsiege::BuiltInContent());
     struct Case {
         std::string line;
         std::string error;  // empty: accepted

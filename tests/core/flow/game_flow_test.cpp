@@ -137,20 +137,6 @@ TEST_F(GameSceneTest, TheLargestLevelNumberStaysTheLargestThroughWinAndNextLevel
     EXPECT_EQ(analytics->progressions.back(), "fail:Level2147483647");
 }
 
-// Authored content, checked at start-up: a negative cycle offset would choose positions before the
-// start of the level list.
-TEST_F(GameSceneTest, ANegativeCycleOffsetIsRefusedAtStartUpAndNoLevelIsPlayed) {
-    static roadsiege::GameContent content;  // outlives the scene built over it
-    content.cycleLevelOffset = -3;
-    StoreRecordWithLevel(20);
-    engine::LogCapture log;
-    roadsiege::BuildGameScene(world, content);
-    world.Step(kDt);
-    EXPECT_TRUE(log.Contains("error: GameManager: cycleLevelOffset is -3; it must be 0 or more")) << log.Text();
-    EXPECT_EQ(Levels().CurrentLevel(), nullptr);
-    EXPECT_EQ(SavedInt("LevelNumber"), 20);
-}
-
 TEST_F(GameSceneTest, WithoutAnAnalyticsManagerTheFlowIsUnchanged) {
     StartGame();
     world.Destroy(world.Find("GAManager"));
@@ -181,18 +167,45 @@ public:
     int returns = 0;
 };
 
+// The game scene with one more pool, of a test template, added before the pool manager wakes.
 class PooledGameSceneTest : public GameSceneTest {
 protected:
     engine::Template token{"Token", [](engine::Node& root) { root.AddComponent<Token>(); }};
-    roadsiege::GameContent content;
 
-    void SetUp() override {
-        GameSceneTest::SetUp();
-        content.pools.push_back({&token, 2});
-        world.Scenes().SetBuildList({{"Boot", roadsiege::BuildBootScene}, {"Game", [this](engine::World& w) { roadsiege::BuildGameScene(w, content); }}});
+    roadsiege::GameSetup GameSetupForTest() override {
+        return roadsiege::GameSetup{roadsiege::BuiltInContent(), [this](engine::World& w) {
+                                        engine::Node* pools = w.Find("PoolManager");
+                                        ASSERT_NE(pools, nullptr);
+                                        w.CreateNode("TokenPool", pools)->AddComponent<Quarrix::Pool>(&token, 2);
+                                    }};
     }
 };
 }  // namespace
+
+namespace {
+// The game scene as authored, but with a negative cycle offset on its game manager.
+class NegativeCycleOffsetTest : public GameSceneTest {
+protected:
+    roadsiege::GameSetup GameSetupForTest() override {
+        return roadsiege::GameSetup{roadsiege::BuiltInContent(), [](engine::World& w) {
+                                        engine::Node* node = w.Find("GameManager");
+                                        ASSERT_NE(node, nullptr);
+                                        node->GetComponent<Quarrix::GameManager>()->cycleLevelOffset = -3;
+                                    }};
+    }
+};
+}  // namespace
+
+// Checked at start-up with the rest of the authored level list: a negative offset would choose
+// positions before the start of the list for every level number past it.
+TEST_F(NegativeCycleOffsetTest, IsRefusedAtStartUpAndNoLevelIsPlayed) {
+    StoreRecordWithLevel(20);
+    engine::LogCapture log;
+    StartGame();
+    EXPECT_TRUE(log.Contains("error: GameManager: cycleLevelOffset is -3; it must be 0 or more")) << log.Text();
+    EXPECT_EQ(Levels().CurrentLevel(), nullptr);
+    EXPECT_EQ(SavedInt("LevelNumber"), 20);
+}
 
 TEST_F(PooledGameSceneTest, RestartCancelsPendingDelayedReturnsAndTakesEveryObjectBack) {
     StartGame();

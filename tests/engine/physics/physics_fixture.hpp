@@ -14,6 +14,16 @@ using namespace engine;
 
 inline constexpr float kDt = 1.f / 60.f;
 
+// Layers of these tests' own, named as a game would name them; RegisterLayer hands back the number a
+// name already has, so the tests agree with whatever else registered it first.
+namespace testlayers {
+inline const int Default = engine::layers::Default;
+inline const int Cell = RegisterLayer("Cell");
+inline const int DragArea = RegisterLayer("DragArea");
+inline const int Fighter = RegisterLayer("Fighter");
+inline const int DeadFighter = RegisterLayer("DeadFighter");
+}  // namespace testlayers
+
 // Writes "<node> enter <other node>" / "<node> exit <other node>" lines into a shared log.
 class TriggerLog : public Component {
 public:

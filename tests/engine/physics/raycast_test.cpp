@@ -8,8 +8,8 @@ protected:
     // Along +z from the origin: a trigger at z = 3, a cell at z = 5 and a fighter at z = 10, unit boxes.
     void SetUp() override {
         Box("trigger", Vec3(0.f, 0.f, 3.f), Vec3(1.f), true);
-        Box("cell", Vec3(0.f, 0.f, 5.f), Vec3(1.f))->SetLayer(layers::Cell);
-        Box("fighter", Vec3(0.f, 0.f, 10.f), Vec3(1.f))->SetLayer(layers::Fighter);
+        Box("cell", Vec3(0.f, 0.f, 5.f), Vec3(1.f))->SetLayer(testlayers::Cell);
+        Box("fighter", Vec3(0.f, 0.f, 10.f), Vec3(1.f))->SetLayer(testlayers::Fighter);
     }
     std::string Hit(const std::optional<RaycastHit>& hit) const { return hit ? hit->node->Name() : std::string("none"); }
 };

@@ -106,13 +106,13 @@ TEST_F(RigidbodyTest, GravityCanBeSwitchedOffAndOnPerBody) {
 }
 
 TEST_F(RigidbodyTest, BodiesOnLayersThatDoNotCollidePassThroughEachOther) {
-    physics.SetLayerCollision(layers::DeadFighter, layers::Cell, false);
-    Box("cell", Vec3(0.f), Vec3(10.f, 1.f, 10.f))->SetLayer(layers::Cell);
+    physics.SetLayerCollision(testlayers::DeadFighter, testlayers::Cell, false);
+    Box("cell", Vec3(0.f), Vec3(10.f, 1.f, 10.f))->SetLayer(testlayers::Cell);
     Node* crate = Crate(Vec3(0.f, 3.f, 0.f));
-    crate->SetLayer(layers::DeadFighter);
+    crate->SetLayer(testlayers::DeadFighter);
     world.Run(60, kDt);
     EXPECT_LT(crate->Position().y, -1.f);
-    crate->SetLayer(layers::Fighter);  // from now on the cell blocks it again
+    crate->SetLayer(testlayers::Fighter);  // from now on the cell blocks it again
     crate->SetPosition(Vec3(0.f, 3.f, 0.f));
     crate->GetComponent<Rigidbody>()->SetVelocity(Vec3(0.f));
     world.Run(120, kDt);

@@ -71,26 +71,26 @@ TEST_F(TriggerTest, TriggersMeetStaticCollidersAndOtherTriggersButNotTheirOwnNod
 }
 
 TEST_F(TriggerTest, ALayerChangeEndsTheOverlapWithAnExitAndChangingBackStartsItAgain) {
-    physics.SetLayerCollision(layers::Default, layers::DeadFighter, false);
+    physics.SetLayerCollision(testlayers::Default, testlayers::DeadFighter, false);
     TriggerZone("finish", Vec3(0.f));
     Node* fighter = Mover("fighter", Vec3(0.f));
-    fighter->SetLayer(layers::Fighter);
+    fighter->SetLayer(testlayers::Fighter);
     world.Step(kDt);
     EXPECT_EQ(Take(), (Strings{"finish enter fighter", "fighter enter finish"}));
-    fighter->SetLayer(layers::DeadFighter);
+    fighter->SetLayer(testlayers::DeadFighter);
     world.Step(kDt);
     EXPECT_EQ(Take(), (Strings{"finish exit fighter", "fighter exit finish"}));
     world.Step(kDt);
     EXPECT_TRUE(Take().empty());
-    fighter->SetLayer(layers::Fighter);
+    fighter->SetLayer(testlayers::Fighter);
     world.Step(kDt);
     EXPECT_EQ(Take(), (Strings{"finish enter fighter", "fighter enter finish"}));
 }
 
 TEST_F(TriggerTest, ALayerThatDoesNotCollideNeverEnters) {
-    physics.SetLayerCollision(layers::Cell, layers::Fighter, false);
-    TriggerZone("cell", Vec3(0.f))->SetLayer(layers::Cell);
-    Mover("fighter", Vec3(0.f))->SetLayer(layers::Fighter);
+    physics.SetLayerCollision(testlayers::Cell, testlayers::Fighter, false);
+    TriggerZone("cell", Vec3(0.f))->SetLayer(testlayers::Cell);
+    Mover("fighter", Vec3(0.f))->SetLayer(testlayers::Fighter);
     world.Run(3, kDt);
     EXPECT_TRUE(Take().empty());
 }
@@ -179,16 +179,16 @@ TEST_F(TriggerTest, ATriggerOnAFallingBodysChildFollowsTheBody) {
     sensor->AddComponent<TriggerLog>(log);
     Node* floor = Box("floor", Vec3(0.f, -10.f, 0.f), Vec3(4.f));  // solid, and nothing stops the crate above it
     floor->AddComponent<TriggerLog>(log);
-    physics.SetLayerCollision(layers::Default, layers::Cell, false);
-    floor->SetLayer(layers::Cell);  // the crate falls through
+    physics.SetLayerCollision(testlayers::Default, testlayers::Cell, false);
+    floor->SetLayer(testlayers::Cell);  // the crate falls through
     int enteredAt = 0;
     for (int frame = 1; frame <= 180 && !enteredAt; ++frame) {
         world.Step(kDt);
         if (!Take().empty()) enteredAt = frame;
     }
     EXPECT_EQ(enteredAt, 0);  // the layers do not collide
-    floor->SetLayer(layers::Default);
-    physics.SetLayerCollision(layers::Default, layers::Cell, true);
+    floor->SetLayer(testlayers::Default);
+    physics.SetLayerCollision(testlayers::Default, testlayers::Cell, true);
     crate->SetPosition(Vec3(0.f, 5.f, 0.f));
     crate->GetComponent<Rigidbody>()->SetVelocity(Vec3(0.f));
     crate->GetComponent<Collider>()->SetEnabled(false);  // only the sensor comes down

@@ -79,7 +79,7 @@ TEST_F(DataDirTest, OptionThenXdgDataHomeThenHomeAndOnlyTheChosenFolderIsCreated
         WriteEnv("XDG_DATA_HOME", c.xdg);
         WriteEnv("HOME", c.home);
 
-        const DataDirResult result = ResolveDataDir(c.cli);
+        const DataDirResult result = ResolveDataDir(c.cli, "roadsiege");
         if (c.expected.empty()) {
             EXPECT_EQ(result.path, "");
             EXPECT_TRUE(Contains(result.error, "--data-dir")) << result.error;
@@ -99,7 +99,7 @@ TEST_F(DataDirTest, OptionThenXdgDataHomeThenHomeAndOnlyTheChosenFolderIsCreated
 TEST_F(DataDirTest, AnExistingFolderIsUsedAsItIs) {
     fs::create_directories(In("saves"));
     std::ofstream(In("saves/keep.txt")) << "mine";
-    const DataDirResult result = ResolveDataDir(In("saves"));
+    const DataDirResult result = ResolveDataDir(In("saves"), "roadsiege");
     EXPECT_EQ(result.error, "");
     EXPECT_EQ(result.path, In("saves"));
     EXPECT_TRUE(fs::exists(In("saves/keep.txt")));
@@ -118,7 +118,7 @@ TEST_F(DataDirTest, UnusableFoldersAreClearErrorsNamingTheFolder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cli);
-        const DataDirResult result = ResolveDataDir(c.cli);
+        const DataDirResult result = ResolveDataDir(c.cli, "roadsiege");
         EXPECT_EQ(result.path, "");
         for (const std::string& part : c.mentions) EXPECT_TRUE(Contains(result.error, part)) << result.error;
     }
@@ -129,11 +129,11 @@ TEST_F(DataDirTest, ReadOnlyFoldersAreErrors) {
     fs::create_directory(In("locked"));
     ::chmod(In("locked").c_str(), 0555);
 
-    DataDirResult result = ResolveDataDir(In("locked"));
+    DataDirResult result = ResolveDataDir(In("locked"), "roadsiege");
     EXPECT_EQ(result.path, "");
     EXPECT_TRUE(Contains(result.error, "'" + In("locked") + "' cannot be written")) << result.error;
 
-    result = ResolveDataDir(In("locked/saves"));
+    result = ResolveDataDir(In("locked/saves"), "roadsiege");
     EXPECT_EQ(result.path, "");
     EXPECT_TRUE(Contains(result.error, "cannot create the data folder '" + In("locked/saves") + "'")) << result.error;
     EXPECT_TRUE(Contains(result.error, "Permission denied")) << result.error;
@@ -141,7 +141,7 @@ TEST_F(DataDirTest, ReadOnlyFoldersAreErrors) {
 }
 
 TEST_F(DataDirTest, StoreOpensAsStoreSqlite3InTheFolder) {
-    const DataDirResult dir = ResolveDataDir(In("data"));
+    const DataDirResult dir = ResolveDataDir(In("data"), "roadsiege");
     ASSERT_EQ(dir.error, "");
     std::string error;
     {

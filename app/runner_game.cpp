@@ -1,0 +1,228 @@
+#include "app/runner_game.hpp"
+
+#include "app/game_install.hpp"
+#include "core/flow/game_manager.hpp"
+#include "core/flow/level_controller.hpp"
+#include "core/flow/level_manager.hpp"
+#include "core/flow/level_template_choice.hpp"
+#include "core/save/resource_manager.hpp"
+#include "core/save/save_load_controller.hpp"
+#include "engine/core/node.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/runner/checked_input.hpp"
+#include "engine/ui/button.hpp"
+#include "field/contents/base_cell_content.hpp"
+#include "field/contents/cell_content_cost_component.hpp"
+#include "field/grid/cell.hpp"
+#include "field/grid/column.hpp"
+#include "field/grid/drag_cells_manager.hpp"
+#include "field/grid/game_field.hpp"
+#include "field/merge/i_mergable.hpp"
+#include "field/shop/buy_content_cost_controller.hpp"
+#include "engine/core/world.hpp"
+#include "engine/store/key_value_store.hpp"
+#include "engine/ui/ui.hpp"
+#include "ui/screens/ui_manager.hpp"
+
+namespace roadsiege {
+namespace {
+
+const char* StateName(Quarrix::LevelState s) {
+    switch (s) {
+        case Quarrix::LevelState::Start: return "Start";
+        case Quarrix::LevelState::Fight: return "Fight";
+        case Quarrix::LevelState::Finish: return "Finish";
+    }
+    return "Start";
+}
+
+engine::ScriptVerb PressVerb() {
+    engine::ScriptVerb verb;
+    verb.usage = "press NAME";
+    verb.params = {{"NAME"}};
+    verb.resolve = [](engine::World& world, const engine::ScriptArgs& args) {
+        engine::VerbResult result;
+        const engine::UI* ui = world.GetSubsystem<engine::UI>();
+        std::optional<engine::Vec2> at = ui ? ui->ScreenCentreOfButton(args[0]) : std::nullopt;
+        if (!at)
+            result.error = "press " + engine::Printable(args[0]) + ": no shown button is on a node named " + engine::Quoted(args[0]);
+        else
+            result.gesture = engine::TapGesture{*at};
+        return result;
+    };
+    return verb;
+}
+
+const Quarrix::Roadsiege::GameField* LiveField() {
+    const Quarrix::GameManager* game = Quarrix::GameManager::Instance();
+    const Quarrix::LevelManager* levels = game ? game->LevelManager() : nullptr;
+    const Quarrix::LevelController* level = levels ? levels->CurrentLevel() : nullptr;
+    return level ? level->GameField() : nullptr;
+}
+
+// Column and cell numbers: far more than any field has, few enough to stay cheap to check.
+engine::ScriptParam CellIndex(const char* name) { return {name, engine::ScriptParam::Kind::WholeNumber, 0.0, 1000.0}; }
+
+// Where the player sees cell K of column C: the centre of its drag box, through the main camera.
+std::optional<engine::Vec2> CellOnScreen(engine::World& world, int column, int cell, std::string& error) {
+    const Quarrix::Roadsiege::GameField* field = LiveField();
+    if (!field) {
+        error = "no level with a field is being played";
+        return std::nullopt;
+    }
+    if (column >= static_cast<int>(field->columns.size()) || !field->columns[static_cast<std::size_t>(column)]) {
+        error = "the field has no column " + std::to_string(column) + " (it has " + std::to_string(field->columns.size()) + ")";
+        return std::nullopt;
+    }
+    const Quarrix::Roadsiege::Column& col = *field->columns[static_cast<std::size_t>(column)];
+    const Quarrix::Roadsiege::Cell* target = col.GetCell(cell);
+    if (!target) {
+        error = "column " + std::to_string(column) + " has no cell " + std::to_string(cell) + " (it has " + std::to_string(col.Length()) + ")";
+        return std::nullopt;
+    }
+    const engine::Camera* camera = engine::Camera::Main(world);
+    if (!camera) {
+        error = "the scene has no main camera";
+        return std::nullopt;
+    }
+    const engine::Vec3 s = camera->WorldToScreenPoint(target->GetNode()->Position());
+    return engine::Vec2(s.x, s.y);
+}
+
+engine::ScriptVerb TapCellVerb() {
+    engine::ScriptVerb verb;
+    verb.usage = "tapcell C K";
+    verb.params = {CellIndex("C"), CellIndex("K")};
+    verb.resolve = [](engine::World& world, const engine::ScriptArgs& args) {
+        engine::VerbResult result;
+        std::string error;
+        if (std::optional<engine::Vec2> at = CellOnScreen(world, args.Whole(0), args.Whole(1), error))
+            result.gesture = engine::TapGesture{*at};
+        else
+            result.error = "tapcell " + args[0] + " " + args[1] + ": " + error;
+        return result;
+    };
+    return verb;
+}
+
+engine::ScriptVerb DragCellVerb() {
+    engine::ScriptVerb verb;
+    verb.usage = "dragcell C1 K1 C2 K2 D";
+    verb.params = {CellIndex("C1"), CellIndex("K1"), CellIndex("C2"), CellIndex("K2"),
+                   {"D", engine::ScriptParam::Kind::Number, 0.0, engine::kScriptMaxDuration}};
+    verb.resolve = [](engine::World& world, const engine::ScriptArgs& args) {
+        engine::VerbResult result;
+        std::string error;
+        std::optional<engine::Vec2> from = CellOnScreen(world, args.Whole(0), args.Whole(1), error);
+        std::optional<engine::Vec2> to = from ? CellOnScreen(world, args.Whole(2), args.Whole(3), error) : std::nullopt;
+        if (!to) {
+            result.error = "dragcell " + args[0] + " " + args[1] + " " + args[2] + " " + args[3] + ": " + error;
+            return result;
+        }
+        result.gesture = engine::DragGesture{*from, *to, args.Float(4)};
+        return result;
+    };
+    return verb;
+}
+
+nlohmann::ordered_json ButtonState(engine::World& world, const char* name) {
+    nlohmann::ordered_json out;
+    const engine::Node* node = world.Find(name);
+    const engine::Button* button = node ? node->GetComponent<engine::Button>() : nullptr;
+    out["shown"] = node && node->ActiveInHierarchy();
+    out["interactable"] = button && button->IsInteractableInHierarchy();
+    return out;
+}
+
+}  // namespace
+
+nlohmann::ordered_json FieldReport(engine::World& world) {
+    const Quarrix::Roadsiege::GameField* field = LiveField();
+    if (!field) return nullptr;
+    nlohmann::ordered_json out;
+    nlohmann::ordered_json columns = nlohmann::ordered_json::array();
+    for (const auto& colRef : field->columns) {
+        nlohmann::ordered_json cells = nlohmann::ordered_json::array();
+        if (const Quarrix::Roadsiege::Column* column = colRef.Get()) {
+            for (int k = 0; k < column->Length(); ++k) {
+                const Quarrix::Roadsiege::Cell* cell = column->GetCell(k);
+                const Quarrix::Roadsiege::BaseCellContent* content = cell ? cell->CellContent() : nullptr;
+                if (!content) {
+                    cells.push_back(nullptr);
+                    continue;
+                }
+                nlohmann::ordered_json car;
+                car["MergeIndex"] = content->MergeComponent() ? content->MergeComponent()->MergeIndex() : -1;
+                car["Cost"] = content->CostComponent() ? content->CostComponent()->CellContentCost() : 0;
+                cells.push_back(std::move(car));
+            }
+        }
+        columns.push_back(std::move(cells));
+    }
+    out["cells"] = std::move(columns);
+    const Quarrix::Roadsiege::DragCellsManager* rows = field->DragCellsManager();
+    out["openRows"] = rows ? rows->OpenForDragRowsCount() : 0;
+
+    nlohmann::ordered_json prices = nlohmann::ordered_json::object();
+    const Quarrix::GameManager* game = Quarrix::GameManager::Instance();
+    if (const Quarrix::UIManager* ui = game ? game->UiManager() : nullptr)
+        for (const auto& ref : ui->buyContentCostControllers)
+            if (const Quarrix::Roadsiege::BuyContentCostController* c = ref.Get()) prices[std::string(ToString(c->contentType))] = c->Cost;
+    out["prices"] = std::move(prices);
+
+    nlohmann::ordered_json buttons;
+    for (const char* name : {"BuyCarButton", "OpenRowButton", "FightButton"}) buttons[name] = ButtonState(world, name);
+    out["buttons"] = std::move(buttons);
+    return out;
+}
+
+nlohmann::ordered_json LevelReport(engine::World&) {
+    const Quarrix::GameManager* game = Quarrix::GameManager::Instance();
+    const Quarrix::LevelManager* levels = game ? game->LevelManager() : nullptr;
+    const Quarrix::LevelController* level = levels ? levels->CurrentLevel() : nullptr;
+    if (!level) return nullptr;
+    const int n = static_cast<int>(game->CoreConfig().Levels().size());
+    nlohmann::ordered_json out;
+    out["index"] = levels->CurrentLevelIndex();
+    out["template"] = Quarrix::LevelTemplatePosition(levels->CurrentLevelIndex(), n, game->cycleLevelOffset);
+    out["state"] = StateName(level->LevelState());
+    return out;
+}
+
+nlohmann::ordered_json MoneyReport(engine::World&) {
+    const Quarrix::GameManager* game = Quarrix::GameManager::Instance();
+    const Quarrix::ResourceManager* resources = game ? game->ResourceManager() : nullptr;
+    if (!resources) return nullptr;
+    return resources->GetResourceCount(Quarrix::ResourceType::Money);
+}
+
+nlohmann::ordered_json ScreensReport(engine::World&) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::array();
+    const Quarrix::GameManager* game = Quarrix::GameManager::Instance();
+    const Quarrix::UIManager* ui = game ? game->UiManager() : nullptr;
+    if (!ui) return out;
+    for (const Quarrix::UIBaseScreen* s : ui->Screens())
+        if (s && s->IsShown()) out.push_back(s->GetNode()->Name());
+    return out;
+}
+
+nlohmann::ordered_json SaveReport(engine::World& world) {
+    const engine::KeyValueStore* store = world.GetSubsystem<engine::KeyValueStore>();
+    std::optional<std::string> text = store ? store->Get(Quarrix::SaveLoadController::kStoreKey) : std::nullopt;
+    if (!text) return nullptr;
+    nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(*text, nullptr, false);
+    // Text the game cannot read is shown as it stands rather than hidden.
+    return parsed.is_discarded() ? nlohmann::ordered_json(*text) : parsed;
+}
+
+engine::RunnerGame MakeGame(std::shared_ptr<const engine::content::ContentStore> content) {
+    engine::RunnerGame game;
+    game.install = [content](engine::World& world, const std::string& dataDir) { InstallGame(world, dataDir, GameSetup{content, {}}); };
+    game.verbs.emplace("press", PressVerb());
+    game.verbs.emplace("tapcell", TapCellVerb());
+    game.verbs.emplace("dragcell", DragCellVerb());
+    game.report = {{"level", LevelReport}, {"money", MoneyReport}, {"screens", ScreensReport}, {"save", SaveReport}, {"field", FieldReport}};
+    return game;
+}
+
+}  // namespace roadsiege

@@ -1,0 +1,24 @@
+#pragma once
+// The game as the headless runner plays it: its scenes, its script verbs and its report sections.
+#include <memory>
+
+#include "engine/content/content_store.hpp"
+#include "engine/runner/runner.hpp"
+
+namespace roadsiege {
+
+// The program's name in messages, and its folder under the platform's data folder. Never change it once
+// shipped: players' saves live in that folder.
+inline constexpr const char* kAppName = "roadsiege";
+
+// The game on the given content (see LoadGameContent).
+engine::RunnerGame MakeGame(std::shared_ptr<const engine::content::ContentStore> content);
+
+// The report sections, also used by tests.
+nlohmann::ordered_json LevelReport(engine::World& world);
+nlohmann::ordered_json MoneyReport(engine::World& world);
+nlohmann::ordered_json ScreensReport(engine::World& world);
+nlohmann::ordered_json SaveReport(engine::World& world);
+nlohmann::ordered_json FieldReport(engine::World& world);
+
+}  // namespace roadsiege
