@@ -49,7 +49,7 @@ struct RunnerGame {
     // Registers the game's subsystems and scene list; the store, input and random seed are set up.
     std::function<void(World& world, const std::string& dataDir)> install;
     ScriptVerbs verbs;
-    // Report sections after "frame", "time" and "store", in this order.
+    // Report sections after "frame", "time", "saveErrors" and "store", in this order.
     std::vector<std::pair<std::string, std::function<nlohmann::ordered_json(World&)>>> report;
 };
 
