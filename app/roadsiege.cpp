@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
     }
     engine::RunnerOptions options;
     options.appFolder = roadsiege::kAppName;
+    options.programName = roadsiege::kAppName;
     if (const std::string error = engine::ParseRunnerArguments(arguments, options); !error.empty()) {
         std::fprintf(stderr, "roadsiege: %s\n", engine::Printable(error).c_str());
         return engine::kExitBadInput;

@@ -155,7 +155,7 @@ const engine::reflect::ComponentType<Quarrix::GameManager> kGameManagerType{"Gam
         .Field("mSaveLoad", &Quarrix::GameManager::mSaveLoad).Required()
         .Field("uiManager", &Quarrix::GameManager::uiManager).Required()
         .Field("levelMoneyHandler", &Quarrix::GameManager::levelMoneyHandler)
-        .Field("openWinWindowTime", &Quarrix::GameManager::openWinWindowTime)
-        .Field("cycleLevelOffset", &Quarrix::GameManager::cycleLevelOffset);
+        .Field("openWinWindowTime", &Quarrix::GameManager::openWinWindowTime).AtLeast(0)
+        .Field("cycleLevelOffset", &Quarrix::GameManager::cycleLevelOffset).AtLeast(0);
 }};
 }  // namespace

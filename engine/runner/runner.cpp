@@ -70,7 +70,10 @@ std::string ParseRunnerArguments(const RunnerArguments& arguments, RunnerOptions
 namespace {
 
 // Every message the runner prints goes through here: what it quotes of the input may hold any bytes.
-void PrintError(const std::string& message) { std::fprintf(stderr, "roadsiege: %s\n", Printable(message).c_str()); }
+void PrintError(const RunnerOptions& options, const std::string& message) {
+    if (options.programName.empty()) std::fprintf(stderr, "%s\n", Printable(message).c_str());
+    else std::fprintf(stderr, "%s: %s\n", options.programName.c_str(), Printable(message).c_str());
+}
 
 // Empty on success, else why the file could not be read.
 std::string ReadFile(const std::string& path, std::string& out) {
@@ -115,7 +118,7 @@ std::string RunLength(const RunnerOptions& options, long& frames) {
 int RunHeadless(const RunnerOptions& options, RunnerGame& game) {
     long frames = 0;
     if (std::string error = RunLength(options, frames); !error.empty()) {
-        PrintError(error);
+        PrintError(options, error);
         return kExitBadInput;
     }
     // The script is read and checked whole before anything runs.
@@ -123,12 +126,12 @@ int RunHeadless(const RunnerOptions& options, RunnerGame& game) {
     if (options.scriptPath) {
         std::string text;
         if (std::string why = ReadFile(*options.scriptPath, text); !why.empty()) {
-            PrintError("cannot read the script '" + *options.scriptPath + "': " + why);
+            PrintError(options, "cannot read the script '" + *options.scriptPath + "': " + why);
             return kExitBadInput;
         }
         ScriptParseResult parsed = ParseScript(text, game.verbs);
         if (!parsed.error.empty()) {
-            PrintError(*options.scriptPath + ": " + parsed.error);
+            PrintError(options, *options.scriptPath + ": " + parsed.error);
             return kExitBadInput;
         }
         commands = std::move(parsed.commands);
@@ -136,13 +139,13 @@ int RunHeadless(const RunnerOptions& options, RunnerGame& game) {
 
     DataDirResult dir = ResolveDataDir(options.dataDir, options.appFolder);
     if (!dir.error.empty()) {
-        PrintError(dir.error);
+        PrintError(options, dir.error);
         return kExitFailure;
     }
     std::string storeError;
     std::unique_ptr<SqliteStore> store = OpenStoreInDataDir(dir.path, storeError);
     if (!store) {
-        PrintError(storeError);
+        PrintError(options, storeError);
         return kExitFailure;
     }
 
@@ -162,7 +165,7 @@ int RunHeadless(const RunnerOptions& options, RunnerGame& game) {
         for (long f = 0; f < frames; ++f) {
             const double nextTime = world.time.unscaledTime + static_cast<double>(options.dt);
             if (!player.BeforeFrame(world, nextTime, options.dt)) {
-                PrintError((options.scriptPath ? *options.scriptPath : std::string("script")) + ": " + player.Error());
+                PrintError(options, (options.scriptPath ? *options.scriptPath : std::string("script")) + ": " + player.Error());
                 exitCode = kExitScriptStep;
                 break;
             }
@@ -170,7 +173,7 @@ int RunHeadless(const RunnerOptions& options, RunnerGame& game) {
             // A store that fails a read may hold the player's record behind the failure; the game then
             // writes nothing to it, and the run ends here rather than play on a record it never read.
             if (kv.FailedReads() > 0) {
-                PrintError("the store '" + storePath + "' could not be read (see above); the run stops and nothing more is written to it");
+                PrintError(options, "the store '" + storePath + "' could not be read (see above); the run stops and nothing more is written to it");
                 exitCode = kExitFailure;
                 break;
             }
@@ -179,7 +182,7 @@ int RunHeadless(const RunnerOptions& options, RunnerGame& game) {
         for (auto& [name, section] : game.report) report[name] = section(world);
         // A lost save matters more than a script step that could not be carried out: it wins exit code 3.
         if (const int failed = kv.FailedWrites(); failed > 0 && exitCode != kExitFailure) {
-            PrintError(std::to_string(failed) + (failed == 1 ? " save" : " saves") + " to the store '" + storePath +
+            PrintError(options, std::to_string(failed) + (failed == 1 ? " save" : " saves") + " to the store '" + storePath +
                        "' failed during the run (see above); what they held was not stored");
             exitCode = kExitFailure;
         }
@@ -192,7 +195,7 @@ int RunHeadless(const RunnerOptions& options, RunnerGame& game) {
         } else {
             std::ofstream out(*options.reportPath, std::ios::binary | std::ios::trunc);
             if (!(out << text)) {
-                PrintError("cannot write the report '" + *options.reportPath + "'");
+                PrintError(options, "cannot write the report '" + *options.reportPath + "'");
                 return exitCode == kExitOk ? kExitFailure : exitCode;
             }
         }

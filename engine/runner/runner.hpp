@@ -20,6 +20,8 @@ class World;
 struct RunnerOptions {
     // The game's folder name under the platform's data folder (see ResolveDataDir).
     std::string appFolder;
+    // What the runner's messages on stderr start with ("NAME: ..."); none when empty.
+    std::string programName;
     float dt = 1.f / 60.f;
     std::optional<long> frames;
     std::optional<double> seconds;
