@@ -53,7 +53,8 @@ void UITextResourceCount::OnResourcePartValueChanged(ResourceType changedType, M
 // The type as content files name it.
 namespace {
 const engine::reflect::ComponentType<Quarrix::UITextResourceCount> kUITextResourceCountType{"UITextResourceCount", [](auto& t) {
-    t.Field("type", &Quarrix::UITextResourceCount::type)
+    // "type" names the component in content files, so the resource is written under another key.
+    t.Field("resourceType", &Quarrix::UITextResourceCount::type)
         .Field("textMesh", &Quarrix::UITextResourceCount::textMesh).Required();
 }};
 }  // namespace

@@ -52,6 +52,7 @@ const engine::reflect::ComponentType<Quarrix::VisualSettingButtonComponent> kVis
         .Field("offButtonSprite", &Quarrix::VisualSettingButtonComponent::offButtonSprite);
 }};
 const engine::reflect::ComponentType<Quarrix::SettingButton> kSettingButtonType{"SettingButton", [](auto& t) {
-    t.Field("type", &Quarrix::SettingButton::type).Required();
+    // "type" names the component in content files, so the switch's type is written under another key.
+    t.Field("settingButtonType", &Quarrix::SettingButton::type).Required();
 }};
 }  // namespace
