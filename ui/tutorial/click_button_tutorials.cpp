@@ -57,6 +57,8 @@ void BaseClickButtonTutorial::OnClickButton() {
 }
 
 void BaseClickButtonTutorial::OnDisable() {
+    // A step that goes while it runs (its level left, the tutorial ended) takes its pointer with it.
+    if (isActiveTutorial) SetPointerShown(false);
     if (engine::Button* button = listenedButton.Get()) button->RemoveListener(pressListenerId);
     listenedButton.Reset();
     pressListenerId = 0;

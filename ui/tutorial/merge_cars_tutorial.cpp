@@ -189,6 +189,8 @@ void MergeCarsTutorial::OnMergeCar(int /*mergeIndex*/) {
 }
 
 void MergeCarsTutorial::OnDisable() {
+    // The pointer is the gameplay screen's: it must not outlive the step that showed it.
+    if (isActiveTutorial) SetPointerShown(false);
     ReleaseTargets();
     ListenToMerges(false);
 }

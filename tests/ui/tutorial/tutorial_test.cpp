@@ -151,6 +151,21 @@ TEST_F(TutorialTest, AWinSetsTheStepBackToTheStartAndACompletedTutorialNeverHide
     EXPECT_FALSE(Shown(s, "BuyCarPointer"));
 }
 
+TEST_F(TutorialTest, ALevelLeftMidStepTakesTheStepsPointerWithIt) {
+    GameSession s(saved);
+    s.Start();
+    ASSERT_TRUE(s.Press("BuyCarButton"));
+    ASSERT_TRUE(s.Press("BuyCarButton"));
+    ASSERT_TRUE(Shown(s, "MergePointer"));
+    EventManager::TriggerEvent(Quarrix::CoreLevelEvents::LevelFinish, true);
+    s.Seconds(s.Game().openWinWindowTime + 0.1f);
+    ASSERT_TRUE(s.Press("NextLevelButton"));
+    EXPECT_EQ(s.Game().LevelManager()->CurrentLevelIndex(), 1);
+    EXPECT_FALSE(Shown(s, "MergePointer")) << "the next level has no tutorial and shows no pointer";
+    EXPECT_FALSE(Shown(s, "BuyCarPointer"));
+    EXPECT_TRUE(FightShown(s));
+}
+
 // --- the sequencer's rules, on steps of the test's own -----------------------------------------------
 
 namespace {
