@@ -4,6 +4,7 @@
 
 #include "core/events/event_tables.hpp"
 #include "engine/ui/graphic.hpp"
+#include "field/merge/i_mergable.hpp"
 #include "tests/ui/game_session.hpp"
 #include "ui/feedback/car_pop_up.hpp"
 
@@ -82,6 +83,27 @@ TEST_F(CarPopUpTest, EachNewCarLevelPausesTheGameOnceUntilTheCloseButtonIsPresse
     EXPECT_TRUE(PopUpShown(s));
     EXPECT_EQ(IconsShown(s), std::vector<int>{2});
     ASSERT_TRUE(s.Press("ClosePopUpButton"));
+}
+
+TEST_F(CarPopUpTest, WhileItIsOpenTheFieldBelowItTakesNoDrag) {
+    saved.Record({{"TutorialIndex", 4}, {"Resources", {{"Money", 2000}}}});
+    GameSession s(saved);
+    s.Start();
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(s.Press("BuyCarButton"));
+    s.Seconds(1.f);
+    s.Drag(1, 0, 0, 0);
+    ASSERT_EQ(s.CarAt(1, 0), nullptr) << "merged";
+    ASSERT_TRUE(PopUpShown(s));
+    // From a cell clear of the close button to the cell the merge emptied.
+    s.Drag(4, 0, 1, 0);
+    EXPECT_NE(s.CarAt(4, 0), nullptr) << "the backdrop took the finger: no car was picked up";
+    EXPECT_EQ(s.CarAt(1, 0), nullptr);
+    EXPECT_TRUE(PopUpShown(s));
+    ASSERT_TRUE(s.Press("ClosePopUpButton"));
+    s.Seconds(1.f);
+    s.Drag(4, 0, 1, 0);
+    EXPECT_EQ(s.CarAt(4, 0), nullptr) << "closed, the field takes drags again";
+    EXPECT_NE(s.CarAt(1, 0), nullptr);
 }
 
 TEST_F(CarPopUpTest, ALevelWithoutAPictureStillPausesAndClosingAlwaysGivesFullSpeed) {
