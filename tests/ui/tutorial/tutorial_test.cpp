@@ -99,13 +99,24 @@ TEST_F(TutorialTest, APlayerWhoLeftMidTutorialComesBackToTheSameStepAndItWaitsFo
 }
 
 TEST_F(TutorialTest, AMergeStepThatCanNeverHaveTwoCarsGivesWaySoTheFightButtonComes) {
-    saved.Record({{"TutorialIndex", 2}, {"Resources", {{"Money", 100}}}});
-    GameSession s(saved);
-    s.Start();
-    s.Frames(2);
-    EXPECT_EQ(Stored(s), 3);
-    EXPECT_TRUE(FightShown(s));
-    EXPECT_TRUE(Shown(s, "FightPointer"));
+    // Resumed at the merge step on a field that was not saved mid-level: it waits while cars can
+    // still be bought, and gives way when they cannot.
+    struct Case {
+        int money;
+        int stored;
+        bool fightShown;
+    };
+    for (Case c : {Case{500, 2, false}, Case{100, 3, true}}) {
+        SCOPED_TRACE(c.money);
+        saved.Record({{"TutorialIndex", 2}, {"Resources", {{"Money", c.money}}}});
+        GameSession s(saved);
+        s.Start();
+        s.Frames(2);
+        EXPECT_EQ(Stored(s), c.stored);
+        EXPECT_EQ(FightShown(s), c.fightShown);
+        EXPECT_EQ(Shown(s, "FightPointer"), c.fightShown);
+        EXPECT_FALSE(Shown(s, "MergePointer"));
+    }
 }
 
 TEST_F(TutorialTest, MergingTheCarPointedAtWithAThirdCarCompletesTheMergeStep) {
