@@ -10,6 +10,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/world.hpp"
+#include "engine/runner/checked_input.hpp"
 #include "engine/services/debug_console.hpp"
 #include "engine/services/event_lines.hpp"
 #include "engine/services/haptics.hpp"
@@ -79,16 +80,15 @@ void InstallRunnerRecorders(engine::World& world) {
 engine::ScriptVerb ConsoleVerb() {
     engine::ScriptVerb verb;
     verb.usage = "console COMMAND";
-    verb.argCount = 1;
-    verb.check = [](const std::vector<std::string>& args) { return args[0].empty() ? std::string("console needs a command name") : std::string(); };
-    verb.resolve = [](engine::World& world, const std::vector<std::string>& args) {
+    verb.params = {{"COMMAND"}};
+    verb.resolve = [](engine::World& world, const engine::ScriptArgs& args) {
         engine::VerbResult result;
         engine::DebugConsole* console = world.GetSubsystem<engine::DebugConsole>();
         if (!console || !console->Has(args[0])) {
             std::string known;
             if (console)
                 for (const auto& c : console->Commands()) known += (known.empty() ? "" : ", ") + c.name;
-            result.error = "console " + args[0] + ": the debug console has no such command (it has: " + (known.empty() ? "none" : known) + ")";
+            result.error = "console " + engine::Printable(args[0]) + ": the debug console has no such command (it has: " + (known.empty() ? "none" : known) + ")";
             return result;
         }
         std::vector<std::pair<engine::LogLevel, std::string>> printed;
