@@ -64,21 +64,6 @@ void RegisterDebugCommands(engine::DebugConsole& console) {
                      [] { FlipSwitch(Quarrix::SettingButtonType::BackgroundSound); });
 }
 
-engine::ScriptVerb ConsoleVerb() {
-    engine::ScriptVerb verb;
-    verb.usage = "console NAME";
-    verb.argCount = 1;
-    verb.check = [](const std::vector<std::string>& args) { return args[0].empty() ? std::string("console needs a command name") : std::string(); };
-    verb.resolve = [](engine::World& world, const std::vector<std::string>& args) {
-        engine::VerbResult r;
-        engine::DebugConsole* console = world.GetSubsystem<engine::DebugConsole>();
-        if (console && console->Run(args[0])) r.done = true;
-        else r.error = "console " + args[0] + ": no such console command";
-        return r;
-    };
-    return verb;
-}
-
 int CountFighters(engine::World& world) {
     struct Walk {
         static int Visit(const engine::Node& n) {

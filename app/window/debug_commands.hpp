@@ -1,6 +1,5 @@
 #pragma once
-// Console commands and a script verb for trying the game out in the window.
-#include "engine/runner/script.hpp"
+// Console commands for trying the game out in the window (a script runs them with "console NAME").
 
 namespace engine {
 class DebugConsole;
@@ -11,8 +10,6 @@ namespace roadsiege {
 
 // Debug.WinLevel, Debug.LoseLevel, Debug.AddMoney, Debug.ToggleSounds, Debug.ToggleMusic.
 void RegisterDebugCommands(engine::DebugConsole& console);
-// "console NAME": runs the debug console command NAME when its time comes.
-engine::ScriptVerb ConsoleVerb();
 // The overlay's fighter count: every fighter in every column's lists.
 int CountFighters(engine::World& world);
 

@@ -38,7 +38,6 @@ int RunWindowed(engine::RunnerOptions options, const WindowGameOptions& window, 
         if (auto* console = world.GetSubsystem<engine::DebugConsole>()) RegisterDebugCommands(*console);
         frontend->Console().AddFigure("fighters", [](engine::World& w) { return std::to_string(CountFighters(w)); });
     };
-    game.verbs.emplace("console", ConsoleVerb());
     options.frameSource = frontend.get();
     const int code = engine::RunHeadless(options, game);
 #if defined(__SANITIZE_ADDRESS__)

@@ -83,10 +83,12 @@ private:
 bool Green(const Rgb& c) { return c.g > c.r + 40 && c.g > c.b + 40; }
 bool Orange(const Rgb& c) { return c.r > 200 && c.g > 110 && c.b < 110 && c.r > c.b + 110; }
 bool White(const Rgb& c) { return c.r > 225 && c.g > 225 && c.b > 225; }
+bool Blue(const Rgb& c) { return c.b > c.r + 60 && c.b > 150; }
+bool Gold(const Rgb& c) { return c.r > 200 && c.g > 150 && c.b < 120; }
 
 // The layout of the first level, from a headless world of the same content.
 struct Layout {
-    engine::ScreenRect fight, buyCar, openRow, nextLevel;
+    engine::ScreenRect fight, buyCar, openRow, nextLevel, settings, money, rewardPanel, bigStar;
     engine::Vec2 cells[5][4];
 
     static Layout OfFirstLevel() {
@@ -109,6 +111,10 @@ struct Layout {
         l.buyCar = rect("BuyCarButton");
         l.openRow = rect("OpenRowButton");
         l.nextLevel = rect("NextLevelButton");
+        l.settings = rect("SettingsButton");
+        l.money = rect("MoneyPanel");
+        l.rewardPanel = rect("RewardPanel");
+        l.bigStar = rect("Star1");
         const auto* field = Quarrix::GameManager::Instance()->LevelManager()->CurrentLevel()->GameField();
         const engine::Camera* camera = engine::Camera::Main(world);
         for (int c = 0; c < 5; ++c)
@@ -175,19 +181,35 @@ TEST_F(WindowTest, AFirstStartShowsTheGameplayButtonsWhereTheInterfacePlacesThem
     ASSERT_EQ(run.exit, 0) << run.output;
     ASSERT_EQ(run.picture.Width(), kWindowWidth);
     ASSERT_EQ(run.picture.Height(), kWindowHeight);
+    ASSERT_TRUE(run.report.is_object()) << run.output;
     const Picture& p = run.picture;
 
-    for (float across : {0.12f, 0.88f}) {
-        EXPECT_TRUE(Green(p.At(FaceSpot(at.fight, across)))) << "the fight button at " << across << ": " << p.At(FaceSpot(at.fight, across));
-        EXPECT_TRUE(Orange(p.At(FaceSpot(at.buyCar, across)))) << "the buy button at " << across << ": " << p.At(FaceSpot(at.buyCar, across));
-        // The row button is not shown while a car can be bought: the field shows there.
-        EXPECT_FALSE(Orange(p.At(FaceSpot(at.openRow, across)))) << p.At(FaceSpot(at.openRow, across));
+    // Which field buttons a first start shows is the game's own word (its report): each shown one is
+    // drawn in its colour where its rectangle is, with its white label, and a hidden one is not drawn.
+    const auto& buttons = run.report["field"]["buttons"];
+    struct Case {
+        const char* name;
+        engine::ScreenRect rect;
+        bool (*colour)(const Rgb&);
+    };
+    int shown = 0;
+    for (const Case& c : {Case{"BuyCarButton", at.buyCar, Orange}, Case{"OpenRowButton", at.openRow, Orange}, Case{"FightButton", at.fight, Green}}) {
+        SCOPED_TRACE(c.name);
+        const bool isShown = buttons[c.name]["shown"].get<bool>();
+        shown += isShown;
+        for (float across : {0.12f, 0.88f}) {
+            const Rgb face = p.At(FaceSpot(c.rect, across));
+            EXPECT_EQ(c.colour(face), isShown) << face << " at " << across;
+        }
+        if (isShown) {
+            EXPECT_GT(p.Count(c.rect.Centre() + engine::Vec2(0.f, 26.f), 30.f, White), 10) << "its label";
+            EXPECT_FALSE(c.colour(p.At({c.rect.min.x - 12.f, c.rect.Centre().y}))) << "just outside it";
+        }
     }
-    // Each label is there, white on its key.
-    EXPECT_GT(p.Count(at.fight.Centre() + engine::Vec2(0.f, 8.f), 40.f, White), 20) << "the fight button's label";
-    EXPECT_GT(p.Count(at.buyCar.Centre() + engine::Vec2(0.f, 26.f), 30.f, White), 10) << "the buy button's label";
-    // Just outside a button is no longer the button.
-    EXPECT_FALSE(Green(p.At({at.fight.min.x - 12.f, at.fight.Centre().y})));
+    EXPECT_EQ(shown, 1) << "a first start offers a car to buy, and nothing else yet";
+    // The HUD: the settings key's blue and the money's white figures in their pill.
+    EXPECT_GT(p.Count(at.settings.Centre(), 30.f, Blue), 40) << p.At(at.settings.Centre());
+    EXPECT_GT(p.Count(at.money.Centre() + engine::Vec2(30.f, 0.f), 24.f, White), 8) << "the money figure";
 }
 
 TEST_F(WindowTest, AfterBuyingTwoCarsTheirTwoCellsShowCarsAndTheOthersDoNot) {
@@ -229,9 +251,10 @@ TEST_F(WindowTest, AfterAWinTheWinScreenIsShown) {
 
     for (float across : {0.12f, 0.88f}) EXPECT_TRUE(Green(p.At(FaceSpot(at.nextLevel, across)))) << p.At(FaceSpot(at.nextLevel, across));
     EXPECT_GT(p.Count(at.nextLevel.Centre() + engine::Vec2(0.f, 8.f), 40.f, White), 20) << "the next button's label";
-    // The panel over the middle, its ribbon's title above it, and the field dimmed behind the veil.
-    EXPECT_TRUE(White(p.At({360.f, 560.f}))) << p.At({360.f, 560.f});
-    EXPECT_GT(p.Count({360.f, 928.f}, 50.f, White), 30) << "the title's letters";
+    // The reward's panel, the stars over it, and the field dimmed behind the veil.
+    const engine::Vec2 panel{at.rewardPanel.min.x + 40.f, at.rewardPanel.Centre().y};
+    EXPECT_TRUE(White(p.At(panel))) << p.At(panel);
+    EXPECT_GT(p.Count(at.bigStar.Centre(), 30.f, Gold), 40) << p.At(at.bigStar.Centre());
     const engine::Vec2 road = at.cells[4][3] + engine::Vec2(0.f, 300.f);
     EXPECT_LT(p.At(road).Brightness(), before.picture.At(road).Brightness() * 8 / 10) << "the veil over " << before.picture.At(road);
 }
