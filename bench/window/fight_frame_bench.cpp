@@ -45,6 +45,7 @@ Vec4 Rgb(unsigned rgb, float a = 1.f) {
 struct FightScene {
     engine::World world;
     std::vector<engine::Node*> fighters;
+    engine::Node* drivingCar = nullptr;
 
     engine::Node* Renderer(engine::Node* parent, const char* name, const std::string& mesh, const std::shared_ptr<engine::Material>& m, Vec3 at) {
         engine::Node* n = world.CreateNode(name, parent);
@@ -70,6 +71,7 @@ struct FightScene {
                                          std::make_shared<engine::Material>(*content->Record<engine::Material>("materials/cars#paint" + l)),
                                          {2.f * static_cast<float>(i % 5 - 2), 0.f, 2.f * static_cast<float>(i / 5)});
             car->SetLocalScale(Vec3(1.f + 0.1f * static_cast<float>(level)));
+            if (i == 7) drivingCar = car;
             Renderer(car, "Details", "CarDetails" + l, merged, Vec3(0.f));
             const auto wheel = engine::MeshLibrary::Find("CarWheel" + l);
             for (int w = 0; w < 4; ++w)
@@ -142,6 +144,9 @@ struct FightScene {
         world.Run(90, 1.f / 60.f);  // every effect in full flow
     }
 
+    // A car setting off down its lane: a shadow caster on the move, so the shadow map is redrawn.
+    void Drive(float t) { drivingCar->SetPosition({0.f, 0.f, 2.f + std::fmod(t * 4.f, 18.f)}); }
+
     void Move(float t) {
         for (std::size_t i = 0; i < fighters.size(); ++i) {
             engine::Node* f = fighters[i];
@@ -167,6 +172,7 @@ void BM_DrawFightFrame(benchmark::State& state) {
     engine::gl::RendererOptions options;
     options.msaaSamples = static_cast<int>(state.range(0));
     options.shadowMapSize = static_cast<int>(state.range(1));
+    const bool driving = state.range(2) != 0;
     auto renderer = std::make_unique<engine::gl::Renderer>(options);
     if (!renderer->Init(error)) {
         state.SkipWithError(error.c_str());
@@ -177,11 +183,15 @@ void BM_DrawFightFrame(benchmark::State& state) {
     renderer->Render(scene->world, dw, dh);  // uploads the meshes and pictures once
     glFinish();
     float t = 0.f;
+    long shadowPasses = 0;
     for (auto _ : state) {
         scene->Move(t += 0.016f);
+        if (driving) scene->Drive(t);
         renderer->Render(scene->world, dw, dh);
         glFinish();
+        shadowPasses += renderer->Stats().shadowPasses;
     }
+    state.counters["shadow_passes"] = static_cast<double>(shadowPasses) / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
     const auto& s = renderer->Stats();
     state.counters["draw_calls"] = s.drawCalls;
     state.counters["triangles"] = s.triangles;
@@ -198,7 +208,15 @@ void BM_DrawFightFrame(benchmark::State& state) {
     renderer.reset();
     scene.reset();
 }
-BENCHMARK(BM_DrawFightFrame)->ArgNames({"msaa", "shadow"})->Args({-1, 2048})->Args({4, 2048})->Args({0, 1024})->Args({0, 0})->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// msaa -1: what the renderer picks (none on a software renderer); shadow: the map's size; driving: a
+// car moves every frame, so the shadow map is redrawn every frame (the worst case).
+BENCHMARK(BM_DrawFightFrame)
+    ->ArgNames({"msaa", "shadow", "driving"})
+    ->Args({-1, 2048, 0})
+    ->Args({-1, 2048, 1})
+    ->Args({-1, 1024, 1})
+    ->Args({4, 2048, 0})
+    ->Args({0, 0, 0})->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The part of the frame that is ours alone: gathering the render and interface lists.
 void BM_GatherFightFrame(benchmark::State& state) {

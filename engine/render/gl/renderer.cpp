@@ -50,6 +50,23 @@ Lighting ReadLighting(const World& world) {
     return l;
 }
 
+// FNV-1a over the light's matrix and every caster's mesh and pose.
+std::uint64_t ShadowSignature(const Mat4& light, const std::vector<const MeshInstance*>& casters) {
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* data, std::size_t n) {
+        const auto* b = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    };
+    mix(&light[0][0], sizeof(Mat4));
+    for (const MeshInstance* m : casters) {
+        mix(&m->mesh, sizeof(m->mesh));
+        mix(&m->model[0][0], sizeof(Mat4));
+    }
+    const std::size_t n = casters.size();
+    mix(&n, sizeof n);
+    return h;
+}
+
 constexpr float kCorners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
 constexpr int kParticleFloats = 10;
 
@@ -390,22 +407,29 @@ void Renderer::Render(const World& world, int drawableWidth, int drawableHeight)
         stats_.shadowCasters = static_cast<int>(casters_.size());
         shadowStrength = light.shadowStrength;
         normalOffset = 2.f / (glm::length(Vec3(glm::row(lightViewProjection, 0))) * static_cast<float>(shadowSize_)) * 1.5f;
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-        glViewport(0, 0, shadowSize_, shadowSize_);
-        glDepthMask(GL_TRUE);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LESS);
-        glDisable(GL_BLEND);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_FRONT);  // the far sides cast: lit faces do not shadow themselves
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(1.5f, 3.f);
-        shadow_.Use();
-        shadow_.Set("uLightViewProjection", lightViewProjection);
-        DrawBatches(casters_, shadow_);
-        glDisable(GL_POLYGON_OFFSET_FILL);
-        glCullFace(GL_BACK);
+        // The shadow map is redrawn only when the light's view or a caster has moved: fighters throw
+        // round shadows of their own, so in most frames of a fight nothing in the map changes.
+        const std::uint64_t signature = ShadowSignature(lightViewProjection, casters_);
+        if (signature != shadowSignature_) {
+            shadowSignature_ = signature;
+            ++stats_.shadowPasses;
+            glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+            glViewport(0, 0, shadowSize_, shadowSize_);
+            glDepthMask(GL_TRUE);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LESS);
+            glDisable(GL_BLEND);
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_FRONT);  // the far sides cast: lit faces do not shadow themselves
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(1.5f, 3.f);
+            shadow_.Use();
+            shadow_.Set("uLightViewProjection", lightViewProjection);
+            DrawBatches(casters_, shadow_);
+            glDisable(GL_POLYGON_OFFSET_FILL);
+            glCullFace(GL_BACK);
+        }
     }
 
     glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_ ? msaaFbo_ : frameFbo_);

@@ -1,7 +1,8 @@
 #pragma once
 // The OpenGL renderer: draws what the world's main camera sees and the interface over it.
 //
-// One frame: a shadow map from the directional light; then, into a multisampled picture of the
+// One frame: a shadow map from the directional light (kept from the frame before while neither the
+// light's view nor any shadow caster has moved); then, into a multisampled picture of the
 // screen's shape, the sky, every opaque surface (instanced by mesh), the transparent ones far to near,
 // the particles as camera-facing quads, and the interface at the screen's pixel scale; then that
 // picture is resolved into the window, letterboxed when the window's shape differs from the screen's.
@@ -38,6 +39,7 @@ struct RenderStats {
     int triangles = 0;
     int meshes = 0;  // mesh renderers drawn
     int shadowCasters = 0;
+    int shadowPasses = 0;  // 0 when the shadow map of the frame before still held
     int particles = 0;
     int interfaceItems = 0;
 };
@@ -101,6 +103,7 @@ private:
     GLuint particleVao_ = 0, particleCornerVbo_ = 0, particleVbo_ = 0;
     GLuint shadowFbo_ = 0, shadowTexture_ = 0;
     int shadowSize_ = 0;
+    std::uint64_t shadowSignature_ = 0;  // of what the shadow map holds now
     GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
     GLuint frameFbo_ = 0, frameColor_ = 0, frameDepth_ = 0;
     int targetWidth_ = 0, targetHeight_ = 0;

@@ -73,7 +73,7 @@ void main() {
         vec3 n = normalize(vNormal);
         vec3 v = normalize(uCameraPosition - vWorld);
         float facing = max(dot(n, uLightDirection), 0.0);
-        float sun = facing > 0.0 ? Sunlit(n) : 0.0;
+        float sun = (facing > 0.0 && uShadowStrength > 0.0) ? Sunlit(n) : 1.0;
         float direct = facing * (1.0 - uShadowStrength * (1.0 - sun));
         vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
         vec3 lit = vColor.rgb * (ambient + uLightColor * direct);
