@@ -1,5 +1,6 @@
 #include "app/window/game_sounds.hpp"
 
+#include "battle/fighter/base_column_fighter.hpp"
 #include "battle/hp/base_hp_component.hpp"
 #include "core/events/event_manager.hpp"
 #include "core/events/event_tables.hpp"
@@ -8,7 +9,6 @@
 #include "engine/audio/synth.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/world.hpp"
-#include "run/car_crash/car_crash_component.hpp"
 
 namespace roadsiege {
 namespace {
@@ -179,6 +179,7 @@ GameSounds::GameSounds(engine::Mixer& mixer) : mixer_(mixer), clips_(SynthesiseG
     Quarrix::EventManager::StartListening(BuyEvents::BuyNewCellContent, this, &GameSounds::OnBuy);
     Quarrix::EventManager::StartListening(Quarrix::Roadsiege::MergeEvents::MergeCar, this, &GameSounds::OnMerge);
     Quarrix::EventManager::StartListening(Quarrix::Roadsiege::FightEvents::CarExplosion, this, &GameSounds::OnCarExplosion);
+    Quarrix::EventManager::StartListening(Quarrix::Roadsiege::FightEvents::FighterDie, this, &GameSounds::OnFighterDie);
     Quarrix::EventManager::StartListening(Quarrix::CoreLevelEvents::LevelFinish, this, &GameSounds::OnLevelFinish);
 }
 
@@ -186,12 +187,14 @@ GameSounds::~GameSounds() {
     Quarrix::EventManager::StopListening(BuyEvents::BuyNewCellContent, this, &GameSounds::OnBuy);
     Quarrix::EventManager::StopListening(Quarrix::Roadsiege::MergeEvents::MergeCar, this, &GameSounds::OnMerge);
     Quarrix::EventManager::StopListening(Quarrix::Roadsiege::FightEvents::CarExplosion, this, &GameSounds::OnCarExplosion);
+    Quarrix::EventManager::StopListening(Quarrix::Roadsiege::FightEvents::FighterDie, this, &GameSounds::OnFighterDie);
     Quarrix::EventManager::StopListening(Quarrix::CoreLevelEvents::LevelFinish, this, &GameSounds::OnLevelFinish);
 }
 
 void GameSounds::OnBuy(int) { mixer_.Play(clips_.buy); }
 void GameSounds::OnMerge(int) { mixer_.Play(clips_.merge); }
 void GameSounds::OnCarExplosion() { mixer_.Play(clips_.explosion); }
+void GameSounds::OnFighterDie(Quarrix::Roadsiege::BaseColumnFighter*) { wantDeath_ = true; }
 void GameSounds::OnLevelFinish(bool isWin) { mixer_.Play(isWin ? clips_.win : clips_.lose); }
 
 void GameSounds::FollowSwitches() {
@@ -207,7 +210,9 @@ void GameSounds::WatchHitPoints(engine::World& world) {
     using Quarrix::Roadsiege::BaseHpComponent;
     ++frame_;
     const double now = world.time.time;
-    bool blow = false, death = false;
+    bool blow = false;
+    const bool death = wantDeath_;
+    wantDeath_ = false;
     struct Walk {
         static void Visit(const engine::Node& n, std::vector<BaseHpComponent*>& out) {
             if (!n.ActiveInHierarchy()) return;
@@ -221,19 +226,16 @@ void GameSounds::WatchHitPoints(engine::World& world) {
         auto [it, fresh] = watched_.try_emplace(hp);
         Watched& w = it->second;
         if (fresh || w.hp.Get() != hp) {
-            w = {engine::Ref<BaseHpComponent>(hp), hp->Hp(), hp->IsDie(), frame_};
+            w = {engine::Ref<BaseHpComponent>(hp), hp->Hp(), frame_};
             continue;
         }
         w.seen = frame_;
-        // A car's end is its explosion's to sound.
-        const bool isCar = hp->GetNode()->GetComponent<Quarrix::Roadsiege::CarCrashComponent>() != nullptr;
-        if (hp->IsDie() && !w.dead) death = death || !isCar;
-        else if (hp->Hp() < w.last - 1e-4f && !hp->IsDie()) blow = true;
+        if (hp->Hp() < w.last - 1e-4f && !hp->IsDie()) blow = true;
         w.last = hp->Hp();
-        w.dead = hp->IsDie();
     }
     for (auto it = watched_.begin(); it != watched_.end();) it = it->second.seen == frame_ ? std::next(it) : watched_.erase(it);
-    // A crowd's blows land together: one sound for them, a few times a second at most.
+    // A crowd's blows land together, and so do its deaths: one sound for each kind, a few times a
+    // second at most.
     if (blow && now - lastBlow_ > 0.07) {
         mixer_.Play(clips_.blow, 0.8f);
         lastBlow_ = now;

@@ -3,10 +3,10 @@
 // effects synthesised at start-up, and a quiet background loop.
 //
 //   buying a car ("BuyNewCellContent")  a pop and a coin       merging ("MergeCar")       a rising chime
-//   a blow (a hit point lost, alive)     a thump               a fighter's death          a falling bloop
+//   a blow (a hit point lost, alive)     a thump               a death ("FighterDie")     a falling bloop
 //   a car's explosion ("CarExplosion")  a boom                 the level won / lost ("LevelFinish")
-// Blows and deaths have no event of their own on the bus, so they are seen in the hit points of the
-// scene (BaseHpComponent); a car's death is left to its explosion.
+// A blow has no event of its own on the bus, so blows are seen in the hit points of the scene
+// (BaseHpComponent).
 //
 // The save record's switches are obeyed as they change: isOnSounds for the effects,
 // isOnBackgroundSound for the loop.
@@ -18,6 +18,7 @@
 
 namespace Quarrix::Roadsiege {
 class BaseHpComponent;
+class BaseColumnFighter;
 }
 
 namespace roadsiege {
@@ -44,6 +45,7 @@ public:
     void OnBuy(int cost);
     void OnMerge(int mergeIndex);
     void OnCarExplosion();
+    void OnFighterDie(Quarrix::Roadsiege::BaseColumnFighter* fighter);
     void OnLevelFinish(bool isWin);
 
 private:
@@ -55,12 +57,12 @@ private:
     struct Watched {
         engine::Ref<Quarrix::Roadsiege::BaseHpComponent> hp;
         float last = 0.f;
-        bool dead = false;
         std::uint64_t seen = 0;
     };
     std::unordered_map<const void*, Watched> watched_;
     std::uint64_t frame_ = 0;
     double lastBlow_ = -1.0, lastDeath_ = -1.0;
+    bool wantDeath_ = false;  // a fighter died since the last frame
 };
 
 }  // namespace roadsiege
