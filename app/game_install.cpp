@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "core/util/game_layers.hpp"
 #include "engine/anim/animation.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/subsystem.hpp"
@@ -56,6 +57,7 @@ void InstallGame(engine::World& world, const std::string& dataDir, GameSetup set
     if (!world.GetSubsystem<engine::UI>()) world.AddSubsystem<engine::UI>(world);
     if (!world.GetSubsystem<engine::Tweens>()) world.AddSubsystem<engine::Tweens>();
     if (!world.GetSubsystem<engine::Animation>()) world.AddSubsystem<engine::Animation>();
+    Quarrix::ConfigureGameLayerCollisions(world);
     if (!dataDir.empty() && !world.GetSubsystem<engine::AnalyticsService>())
         world.AdoptSubsystem<engine::AnalyticsService>(std::make_unique<engine::JsonlAnalytics>(dataDir));
     std::shared_ptr<const engine::content::ContentStore> content = setup.content;
