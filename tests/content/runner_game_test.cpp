@@ -100,7 +100,9 @@ TEST_F(RunnerGameTest, TwoCarsBoughtAndMergedByDragLeaveOneLevelOneCarWorthBoth)
     EXPECT_EQ(field["cells"][0][0], nlohmann::ordered_json::parse(R"({"MergeIndex":1,"Cost":450})"));
     for (std::size_t c = 0; c < field["cells"].size(); ++c) {
         for (std::size_t k = 0; k < field["cells"][c].size(); ++k) {
-            if (c || k) {
+            if (k == 3) {
+                EXPECT_EQ(field["cells"][c][k], "EnemyPost") << "column " << c;
+            } else if (c || k) {
                 EXPECT_TRUE(field["cells"][c][k].is_null()) << "column " << c << " cell " << k;
             }
         }
