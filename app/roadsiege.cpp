@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/event_log.hpp"
 #include "app/game_install.hpp"
 #include "app/runner_game.hpp"
 #include "engine/core/log.hpp"
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
     long frames = 0;
     double seconds = 0;
     std::uint64_t seed = 1;
-    std::string dataDir, script, report, contentDir;
+    std::string dataDir, script, report, contentDir, eventsPath;
     app.add_flag("--headless", headless, "run without a window, with a fixed frame time");
     app.add_option("--dt", options.dt, "frame time in seconds (default 1/60)")->check(CLI::PositiveNumber);
     auto* framesOpt = app.add_option("--frames", frames, "number of frames to run")->check(CLI::NonNegativeNumber);
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     auto* scriptOpt = app.add_option("--script", script, "script of touches and presses to play");
     auto* reportOpt = app.add_option("--report", report, "write a JSON report here at the end ('-' for standard output)");
     auto* contentOpt = app.add_option("--content", contentDir, "load the game's content from this folder (default: the one it was built with)");
+    auto* eventsOpt = app.add_option("--events", eventsPath, "write every event-bus raise to this file, one JSON line each");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -58,6 +60,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "roadsiege: the content in '%s' has %zu fault(s); nothing was run\n", contentRoot.string().c_str(), contentErrors.size());
         return engine::kExitBadContent;
     }
-    engine::RunnerGame game = roadsiege::MakeGame(content);
+    std::shared_ptr<std::ostream> events;
+    if (*eventsOpt) {
+        std::string error;
+        events = roadsiege::OpenEventsFile(eventsPath, error);
+        if (!events) {
+            std::fprintf(stderr, "roadsiege: %s\n", error.c_str());
+            return engine::kExitFailure;
+        }
+    }
+    engine::RunnerGame game = roadsiege::MakeGame(content, events);
     return engine::RunHeadless(options, game);
 }
