@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "battle/column/player_column_fighters_manager.hpp"
+#include "battle/fighter/base_column_fighter.hpp"
 #include "battle/hp/base_hp_component.hpp"
 #include "battle/money/death_money_reward_component.hpp"
 #include "config/car_config.hpp"
@@ -53,6 +54,8 @@
 #include "run/car_move/car_driving_trigger.hpp"
 #include "run/car_move/car_move_component.hpp"
 #include "run/car_move/car_move_object.hpp"
+#include "run/car_move/car_only_z_move_object.hpp"
+#include "engine/physics/collider.hpp"
 #include "run/spawners/enemy_column_spawners_manager.hpp"
 #include "run/spawners/player_column_fighter_spawner.hpp"
 #include "run/spawners/spawner_activator.hpp"
@@ -61,6 +64,17 @@ namespace carstest {
 
 using namespace Quarrix;
 using namespace Quarrix::Roadsiege;
+
+// The least fighter a car's spawner can make: it only remembers where it was sent.
+class Pawn : public BaseColumnFighter {
+public:
+    void GoToAttack(engine::Vec3 direction) override { sentTo = direction; }
+    float Hp() const override { return hp; }
+    void SetHp(float value) override { hp = value; }
+    void EndFighting() override {}
+    engine::Vec3 sentTo{0.f};
+    float hp = 1.f;
+};
 
 // A merge effect that counts its starts.
 class MergeSpark : public BaseEffect {
@@ -113,6 +127,8 @@ protected:
     static inline const engine::Vec3 kMarkerOffset{0.f, 1.5f, 0.25f};
     static inline const engine::Vec3 kMarkerScale{2.f, 2.f, 2.f};
     static inline const engine::Vec3 kMarkerEuler{0.f, 0.f, 20.f};
+    // Where a skin's z-only follower sits, relative to the skin.
+    static inline const engine::Vec3 kShadowOffset{0.2f, 0.05f, -0.4f};
 
     explicit CarFixture(int levelCount = kMaxLevels, std::array<SkinSpec, kMaxLevels> specs = {}) : skinSpecs(specs) {
         move.moveSpeed = 7.f;
@@ -121,6 +137,7 @@ protected:
         for (int k = 0; k < kMaxLevels; ++k) {
             hp[k].startHp = 10.f * static_cast<float>(k + 1);
             spawner[k].timeSpawnInterval = 4.f + static_cast<float>(k);
+            spawner[k].rowFighterPrefab = &pawnTemplate;
             carConfig[k].hpConfig = &hp[k];
             carConfig[k].moveConfig = &move;
             carConfig[k].carMoveToCellConfig = &toCell;
@@ -150,8 +167,13 @@ protected:
         spawnerNode->AddComponent<PlayerColumnFighterSpawner>();
         w.CreateNode("SpawnPoint", spawnerNode)->AddComponent<::SpawnTransform>();
         w.CreateNode("Hp", &root)->AddComponent<BaseHpComponent>();
+        engine::Node* shadow = w.CreateNode("Shadow", &root);
+        shadow->SetLocalPosition(kShadowOffset);
+        shadow->AddComponent<CarOnlyZMoveObject>();
         w.CreateNode("Hood", &root)->AddComponent<CarHoodTrigger>();
-        w.CreateNode("Driving", &root)->AddComponent<CarDrivingTrigger>();
+        engine::Node* driving = w.CreateNode("Driving", &root);
+        driving->AddComponent<CarDrivingTrigger>();
+        driving->AddComponent<engine::BoxCollider>(engine::Vec3(1.f, 1.f, 1.5f), engine::Vec3(0.f), true);
         const SkinSpec& spec = skinSpecs[static_cast<std::size_t>(k)];
         if (spec.deathMoney) w.CreateNode("Money", &root)->AddComponent<DeathMoneyRewardComponent>()->isVisualEffect = false;
         if (spec.mergeMarker) {
@@ -264,6 +286,7 @@ protected:
     std::deque<engine::Template> skins;
     std::deque<engine::Template> effects;
     engine::Template carTemplate{"Car", BuildCar};
+    engine::Template pawnTemplate{"Pawn", [](engine::Node& root) { root.AddComponent<Pawn>(); }};
     std::unique_ptr<engine::Template> fieldTemplate;
     std::deque<engine::Template> managers;
     EventLog events;
