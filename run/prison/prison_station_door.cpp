@@ -71,12 +71,14 @@ engine::Routine PrisonStationDoor::OpenDoor(bool isOpen, bool withLock) {
     engine::Node* node = GetNode();
     const engine::Quat start = node->LocalRotation();
     const engine::Quat target = isOpen ? openDoorLocalRotation : closeDoorLocalRotation;
+    // Summed frame times land a hair short of 1: a swing of 12 frames must not take a 13th.
+    constexpr float kDone = 1.f - 1e-4f;
     float timer = 0.f;
     do {
         timer += GetWorld().time.deltaTime * openSpeed;
         node->SetLocalRotation(Nlerp(start, target, std::clamp(timer, 0.f, 1.f)));
         co_await engine::WaitFrame{};
-    } while (timer < 1.f);
+    } while (timer < kDone);
     node->SetLocalRotation(target);
     if (forGood)
         if (DoorLock* lock = doorLock.Get()) lock->CloseLock();

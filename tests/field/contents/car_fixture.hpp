@@ -45,7 +45,11 @@
 #include "field/contents/spawn_transform.hpp"
 #include "field/drag/car_drag_component.hpp"
 #include "field/grid/cell.hpp"
+#include "field/grid/cell_coloring_component.hpp"
 #include "field/grid/cell_content_transform.hpp"
+#include "field/grid/coloring_surface.hpp"
+#include "battle/column/column_fighters.hpp"
+#include <functional>
 #include "field/grid/cell_drag_component.hpp"
 #include "field/grid/column.hpp"
 #include "field/merge/car_merge_component.hpp"
@@ -59,6 +63,7 @@
 #include "run/spawners/enemy_column_spawners_manager.hpp"
 #include "run/spawners/player_column_fighter_spawner.hpp"
 #include "run/spawners/spawner_activator.hpp"
+#include "run/spawners/spawner_timer_visual_component.hpp"
 
 namespace carstest {
 
@@ -68,12 +73,19 @@ using namespace Quarrix::Roadsiege;
 // The least fighter a car's spawner can make: it only remembers where it was sent.
 class Pawn : public BaseColumnFighter {
 public:
-    void GoToAttack(engine::Vec3 direction) override { sentTo = direction; }
+    void GoToAttack(engine::Vec3 direction) override {
+        sentTo = direction;
+        ++sentOff;
+    }
     float Hp() const override { return hp; }
     void SetHp(float value) override { hp = value; }
-    void EndFighting() override {}
+    void EndFighting() override { ended = true; }
+    void MultipleSpeed(float m) override { multiplier = m; }
     engine::Vec3 sentTo{0.f};
+    int sentOff = 0;
     float hp = 1.f;
+    float multiplier = 1.f;
+    bool ended = false;
 };
 
 // A merge effect that counts its starts.
@@ -117,6 +129,9 @@ struct EventLog {
 struct SkinSpec {
     bool mergeMarker = true;
     bool deathMoney = true;
+    // The spawner carries its level's config in the template (a threshold before the first fighter
+    // of timerToFirstSpawn); without it the first fighter waits the default 5 s.
+    bool spawnerConfigInTemplate = false;
 };
 
 class CarFixture : public ::testing::Test {
@@ -164,7 +179,9 @@ protected:
         w.CreateNode("Body", &root)->AddComponent<CarMoveObject>();
         engine::Node* spawnerNode = w.CreateNode("Spawner", &root);
         spawnerNode->AddComponent<SpawnerActivator>();
-        spawnerNode->AddComponent<PlayerColumnFighterSpawner>();
+        auto* spawnerPart = spawnerNode->AddComponent<PlayerColumnFighterSpawner>();
+        if (skinSpecs[static_cast<std::size_t>(k)].spawnerConfigInTemplate) spawnerPart->config = &spawner[k];
+        spawnerNode->AddComponent<SpawnerTimerVisualComponent>();
         w.CreateNode("SpawnPoint", spawnerNode)->AddComponent<::SpawnTransform>();
         w.CreateNode("Hp", &root)->AddComponent<BaseHpComponent>();
         engine::Node* shadow = w.CreateNode("Shadow", &root);
@@ -215,23 +232,40 @@ protected:
 
     void StartFight() { EventManager::TriggerEvent(FightEvents::StartFight); }
 
-    // columns x cells, columns 3 units apart along x, cells 2 units apart along z.
-    // With withEnemySide each column also carries the enemy side of its battle, with no enemies to come.
-    void BuildField(int columnCount, int cellCount, bool withEnemySide = false) {
-        fieldTemplate = std::make_unique<engine::Template>("Field", [columnCount, cellCount, withEnemySide](engine::Node& root) {
+    // columns x cells, columns 3 units apart along x, cells 2 units apart along z; each cell shows its
+    // car's spawn timer on a surface. With withEnemySide each column also carries the enemy side of its
+    // battle and both sides' fighter lists (players walk +z, enemies -z). furnish may add authored
+    // contents to cells, and furnishRoot parts to the field's root, as the template is built.
+    using Furnish = std::function<void(engine::Node& cell, int column, int index)>;
+    using FurnishRoot = std::function<void(engine::Node& root)>;
+    void BuildField(int columnCount, int cellCount, bool withEnemySide = false, Furnish furnish = {}, FurnishRoot furnishRoot = {}) {
+        fieldTemplate = std::make_unique<engine::Template>("Field", [columnCount, cellCount, withEnemySide, furnish, furnishRoot](engine::Node& root) {
             engine::World& w = root.GetWorld();
+            if (furnishRoot) furnishRoot(root);
             for (int c = 0; c < columnCount; ++c) {
                 engine::Node* column = w.CreateNode("Column" + std::to_string(c), &root);
                 column->SetLocalPosition(engine::Vec3(3.f * static_cast<float>(c), 0.f, 0.f));
                 column->AddComponent<Column>();
-                column->AddComponent<PlayerColumnFightersManager>();
-                if (withEnemySide) column->AddComponent<EnemyColumnSpawnersManager>();
+                auto* players = column->AddComponent<PlayerColumnFightersManager>();
+                if (withEnemySide) {
+                    auto* enemies = column->AddComponent<EnemyColumnSpawnersManager>();
+                    engine::Node* playerList = w.CreateNode("PlayerFighters", column);
+                    players->playerFighters = playerList->AddComponent<ColumnFighters>();
+                    players->playerFighters->attackMoveDirection = playerList;
+                    engine::Node* enemyList = w.CreateNode("EnemyFighters", column);
+                    enemyList->SetLocalEulerAngles(engine::Vec3(0.f, 180.f, 0.f));
+                    enemies->enemyFighters = enemyList->AddComponent<ColumnFighters>();
+                    enemies->enemyFighters->attackMoveDirection = enemyList;
+                }
                 for (int j = 0; j < cellCount; ++j) {
                     engine::Node* cell = w.CreateNode("Cell" + std::to_string(j), column);
                     cell->SetLocalPosition(engine::Vec3(0.f, 0.f, 2.f * static_cast<float>(j)));
                     cell->AddComponent<Cell>();
+                    auto* coloring = cell->AddComponent<CellColoringComponent>();
                     cell->AddComponent<CellDragComponent>();
                     w.CreateNode("Anchor", cell)->AddComponent<::CellContentTransform>();
+                    coloring->spawnTimerSurface = w.CreateNode("SpawnTimerSurface", cell)->AddComponent<ColoringSurface>();
+                    if (furnish) furnish(*cell, c, j);
                 }
             }
         });
@@ -239,6 +273,7 @@ protected:
         columns.clear();
         for (std::size_t c = 0; c < field->ChildCount(); ++c) {
             Column* column = field->Child(c)->GetComponent<Column>();
+            if (!column) continue;
             column->StartInit();
             columns.push_back(column);
         }
@@ -286,7 +321,7 @@ protected:
     std::deque<engine::Template> skins;
     std::deque<engine::Template> effects;
     engine::Template carTemplate{"Car", BuildCar};
-    engine::Template pawnTemplate{"Pawn", [](engine::Node& root) { root.AddComponent<Pawn>(); }};
+    engine::Template pawnTemplate{"Pawn", [](engine::Node& root) { root.AddComponent<Pawn>()->isPlayer = true; }};
     std::unique_ptr<engine::Template> fieldTemplate;
     std::deque<engine::Template> managers;
     EventLog events;
