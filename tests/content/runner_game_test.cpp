@@ -214,7 +214,9 @@ TEST_F(RunnerGameTest, TheFirstLevelIsWonByTwoCarsAndEveryDeathIsInTheEventsFile
         if (line["id"] == "ResourcePartValueChanged") {
             EXPECT_EQ(line["args"][0], "Money");
             money += line["args"][2].get<int>();
-            if (line["args"][1] == "EnemyDie") EXPECT_EQ(line["args"][2], 10);
+            if (line["args"][1] == "EnemyDie") {
+                EXPECT_EQ(line["args"][2], 10);
+            }
         }
         if (line["id"] == "LevelFinish") won = line["args"] == nlohmann::ordered_json::parse("[true]");
     }

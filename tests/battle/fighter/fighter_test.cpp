@@ -202,7 +202,9 @@ TEST_P(AfterAKill, TheAttackerTakesTheNextTargetOrIdles) {
     EXPECT_EQ(first->GetNode()->Layer(), GameLayers::DeadFighter);
     Step();
     EXPECT_EQ(attacker->State(), GetParam().oneFrameLater);
-    if (second) EXPECT_EQ(attacker->AttackComponent()->TargetEnemy(), static_cast<IFightable*>(second));
+    if (second) {
+        EXPECT_EQ(attacker->AttackComponent()->TargetEnemy(), static_cast<IFightable*>(second));
+    }
     Step();
     EXPECT_EQ(attacker->State(), GetParam().twoFramesLater);
     if (second) {

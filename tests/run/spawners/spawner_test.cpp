@@ -368,7 +368,9 @@ TEST_P(EnemyListTest, SpawnsEachEntryAfterItsTimeThenStops) {
         EXPECT_NEAR(e->sentTo.z, -1.f, 1e-5f);
         EXPECT_EQ(e->sentOff, 1);
         EXPECT_NEAR(e->GetNode()->Position().z, CellAt(0, 2)->GetNode()->Position().z + 10.f, 1e-4f);
-        if (PoolManager* pools = PoolManager::Instance()) EXPECT_TRUE(pools->IsHandedOut(e));
+        if (PoolManager* pools = PoolManager::Instance()) {
+            EXPECT_TRUE(pools->IsHandedOut(e));
+        }
     }
     StartFight();
     RunSeconds(3.f);
