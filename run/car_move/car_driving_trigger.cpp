@@ -11,8 +11,9 @@ namespace Quarrix::Roadsiege {
 void CarDrivingTrigger::Awake() { carMoveComponent = GetNode()->GetComponentInParent<Roadsiege::CarMoveComponent>(); }
 
 void CarDrivingTrigger::OnTriggerEnter(engine::Collider& other) {
-    // On the entering collider's own node only.
-    const IFightable* fighter = other.GetNode()->GetComponent<IFightable>();
+    // On the entering collider's own node only; one on its way out (its level is being replaced)
+    // starts nothing.
+    const IFightable* fighter = other.IsDestroyed() ? nullptr : other.GetNode()->GetComponent<IFightable>();
     if (!fighter || fighter->IsPlayer() || !(fighter->Hp() > 0.f)) return;
     if (Roadsiege::CarMoveComponent* mover = carMoveComponent.Get()) mover->StartMoveToRow();
     GetNode()->SetActive(false);

@@ -11,7 +11,10 @@
 
 namespace Quarrix::Roadsiege {
 namespace {
+// A fighter on its way out (the level it belonged to is being replaced) is none of the door's
+// business, on entry or exit alike, so the count stays balanced.
 bool IsEnemyFighter(const engine::Collider& other) {
+    if (other.IsDestroyed()) return false;
     const BaseColumnFighter* fighter = other.GetNode()->GetComponent<BaseColumnFighter>();
     return fighter && !fighter->IsPlayer();
 }

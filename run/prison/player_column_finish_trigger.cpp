@@ -27,7 +27,8 @@ PrisonStationDoor* PlayerColumnFinishTrigger::Door() {
 }
 
 void PlayerColumnFinishTrigger::OnTriggerEnter(engine::Collider& other) {
-    const Fighter* fighter = other.GetNode()->GetComponent<Fighter>();
+    // A fighter on its way out (the level it belonged to is being replaced) wins nothing.
+    const Fighter* fighter = other.IsDestroyed() ? nullptr : other.GetNode()->GetComponent<Fighter>();
     if (!fighter || !fighter->IsPlayer()) return;
     // The door switches both zones off first, this one included, so the win is reported once even
     // with enemies still in the door zone.

@@ -17,7 +17,7 @@ void StopSpawnTrigger::Awake() {
 bool StopSpawnTrigger::isPlayer() const { return dynamic_cast<PlayerColumnFighterSpawner*>(partentSpawner.Get()) != nullptr; }
 
 void StopSpawnTrigger::OnTriggerEnter(engine::Collider& other) {
-    const BaseColumnFighter* fighter = other.GetNode()->GetComponent<BaseColumnFighter>();
+    const BaseColumnFighter* fighter = other.IsDestroyed() ? nullptr : other.GetNode()->GetComponent<BaseColumnFighter>();
     if (!fighter || fighter->IsPlayer() != isPlayer()) return;
     if (SpawnerActivator* activator = spawnerActivator.Get()) activator->SetIsActiveSpawner(false);
 }

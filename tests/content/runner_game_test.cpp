@@ -232,3 +232,19 @@ TEST_F(RunnerGameTest, TheFirstLevelIsWonByTwoCarsAndEveryDeathIsInTheEventsFile
     }
     EXPECT_EQ(run.report["screens"], nlohmann::ordered_json::parse(R"(["WinScreen"])"));
 }
+
+// The next level starts with nothing won or opened: the soldiers standing in the first level's
+// prisons, gone only at the end of the frame that replaces it, touch none of the new level's zones.
+TEST_F(RunnerGameTest, TheNextLevelStartsWithEveryColumnStillToWin) {
+    const Run run = Play(27.0, std::string(kTwoCarsAndFight) + "at 26 press NextLevelButton\n", "next");
+    ASSERT_EQ(run.exit, 0);
+    EXPECT_EQ(run.report["level"]["index"], 1);
+    const auto& fight = run.report["fight"];
+    EXPECT_EQ(fight["progress"], 0.0);
+    ASSERT_EQ(fight["columns"].size(), 5u);
+    for (const auto& column : fight["columns"]) {
+        EXPECT_EQ(column["door"], "closed");
+        EXPECT_EQ(column["enemiesToCome"], 3);
+        EXPECT_EQ(column["players"], 0);
+    }
+}

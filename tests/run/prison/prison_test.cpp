@@ -348,6 +348,24 @@ TEST_F(PrisonTest, APlayerFighterInTheFinishZoneClosesTheDoorAndWinsTheColumnOnc
     EXPECT_EQ(door->DoorState(), PrisonStationDoor::State::Closed);
 }
 
+// Fighters on their way out (destroyed this frame, as a level's are when the next level replaces it
+// in the same frame) neither win the column nor open the door.
+TEST_F(PrisonTest, FightersBeingDestroyedTouchNoZone) {
+    spawner->SpawnedEnemyCount = 1;
+    engine::Node* leaving = FighterAt("Ally", Outside());
+    engine::Node* prisoner = Enemy(Outside() + engine::Vec3(0.f, 0.f, -2.f));
+    world.Step(kDt);
+    leaving->SetPosition(InFinishZone());
+    prisoner->SetPosition(InDoorZone());
+    world.Destroy(leaving);
+    world.Destroy(prisoner);
+    world.Step(kDt);
+    EXPECT_TRUE(finishes.empty());
+    EXPECT_EQ(door->DoorState(), PrisonStationDoor::State::Closed);
+    EXPECT_EQ(door->RunningTriggerPrisoners, 0);
+    EXPECT_TRUE(door->finishCloseDoorTrigget->GetNode()->ActiveSelf());
+}
+
 // If a second enemy is already out when the first reaches the door zone, no entry comes while
 // exactly one is out: the door opens but the lock stays on it.
 TEST_F(PrisonTest, TheLockStaysOnWhenTheFirstEntryComesAfterTheSecondSpawn) {
