@@ -156,5 +156,7 @@ void CarMoveComponent::KillTweens() {
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::Roadsiege::CarMoveComponent> kCarMoveComponentType{"CarMoveComponent"};
+const engine::reflect::ComponentType<Quarrix::Roadsiege::CarMoveComponent> kCarMoveComponentType{"CarMoveComponent", [](auto& t) {
+    t.Field("speed", &Quarrix::Roadsiege::CarMoveComponent::speed).Field("moveToCellSpeed", &Quarrix::Roadsiege::CarMoveComponent::moveToCellSpeed);
+}};
 }  // namespace
