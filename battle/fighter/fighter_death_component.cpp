@@ -47,7 +47,9 @@ void FighterDeathComponent::Death() {
     engine::Node* node = GetNode();
     node->SetLayer(GameLayers::DeadFighter);
     if (FighterAnimationComponent* a = animationComponent.Get()) a->EnableDeathAnimation();
-    if (Quarrix::MeshColoringComponent* coloring = meshColoringComponent.Get(); coloring && config) coloring->SetNewMaterial(config->DeathMaterial());
+    // A kind authored without a death material keeps its colours rather than losing its body.
+    if (Quarrix::MeshColoringComponent* coloring = meshColoringComponent.Get(); coloring && config && config->DeathMaterial())
+        coloring->SetNewMaterial(config->DeathMaterial());
     const float hideTime = config ? config->HideTimeAfterDie() : 0.f;
     engine::Node* fighterNode = fighter ? fighter->GetNode() : node;
     if (Quarrix::PendingActionComponent* pending = pendingActionComponent.Get()) {
