@@ -28,6 +28,13 @@ void PlayerColumnFighterSpawner::AwakeInit() {
     spawnTransform = marker ? marker->GetNode() : node;
     spawnerActivator = node->GetComponent<Roadsiege::SpawnerActivator>();
     visualTimerCoponent = node->GetComponent<SpawnerTimerVisualComponent>();
+    // A car's skin is told its car's content by the skin controller; a spawner that a level author
+    // placed in a cell content of its own (an ally post) belongs to the content above it.
+    if (!cellContentComponent)
+        if (BaseCellContent* owner = node->GetComponentInParent<BaseCellContent>()) {
+            cellContentComponent = owner;
+            if (Roadsiege::SpawnerActivator* activator = spawnerActivator.Get()) activator->InitCellContentComponent(owner);
+        }
     // The template's own config, if any; the merge level's replaces it when the skin is made, but
     // the threshold taken here stays until the first fighter.
     if (config) ResetTimerToFirstTimeSpawn();

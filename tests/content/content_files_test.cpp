@@ -45,7 +45,9 @@
 #include "field/grid/game_field.hpp"
 #include "field/persistence/save_load_game_field_component.hpp"
 #include "field/shop/buy_cell_content_handler.hpp"
+#include "battle/column/enemy_colums_finish_trigger.hpp"
 #include "run/car_crash/car_crash_component.hpp"
+#include "run/car_crash/car_obstacle.hpp"
 #include "run/car_move/car_move_component.hpp"
 #include "run/car_move/car_move_object.hpp"
 #include "run/car_move/car_driving_trigger.hpp"
@@ -142,8 +144,9 @@ constexpr int kCellsPerColumn = 4;
 
 // Records the trees refer to, taken from the loaded content.
 struct ContentMaterials {
-    std::shared_ptr<engine::Material> stone, door, lock;
+    std::shared_ptr<engine::Material> stone, door, lock, tent, flag;
     const ::EnemyFightersManagerConfig* enemies = nullptr;
+    const ::FighterSpawnerConfig* allyPost = nullptr;  // the first level's only
 };
 constexpr float kColumnSpacing = 2.f;
 constexpr float kCellSpacing = 2.f;
@@ -223,7 +226,21 @@ void BuildEnemyPost(engine::World& w, engine::Node* cell, const ContentMaterials
     Box(w, looks, "Lintel", {0.f, 2.25f, -0.3f}, {1.8f, 0.5f, 0.15f}, m.stone);
 }
 
-void BuildColumn(engine::World& w, engine::Node* field, int index, int columnCount, const ContentMaterials& m) {
+// The first level's ally post in a cell of its first column: a spawner of soldiers under a tent.
+void BuildAllyPost(engine::World& w, engine::Node* cell, const ContentMaterials& m) {
+    engine::Node* post = w.CreateNode("AllyPost", cell);
+    post->AddComponent<BaseCellContent>();
+    post->AddComponent<PlayerColumnFighterSpawner>()->config = m.allyPost;
+    post->AddComponent<SpawnerActivator>();
+    engine::Node* spawn = w.CreateNode("SpawnPoint", post);
+    spawn->SetLocalPosition({0.f, 0.f, 1.f});
+    spawn->AddComponent<SpawnTransform>();
+    engine::Node* looks = w.CreateNode("Looks", post);
+    Box(w, looks, "Tent", {0.f, 0.45f, 0.f}, {1.3f, 0.9f, 1.3f}, m.tent);
+    Box(w, looks, "Flag", {0.45f, 1.2f, -0.45f}, {0.05f, 0.6f, 0.05f}, m.flag);
+}
+
+void BuildColumn(engine::World& w, engine::Node* field, int index, int columnCount, bool withAllyPost, const ContentMaterials& m) {
     engine::Node* column = w.CreateNode("Column" + std::to_string(index), field);
     column->SetLocalPosition({kColumnSpacing * (static_cast<float>(index) - static_cast<float>(columnCount - 1) * 0.5f), 0.f, 0.f});
     column->AddComponent<Column>();
@@ -245,7 +262,17 @@ void BuildColumn(engine::World& w, engine::Node* field, int index, int columnCou
     enemy->enemyFighters = enemies->AddComponent<ColumnFighters>();
     enemy->enemyFighters->attackMoveDirection = enemies;
     for (int k = 0; k < kCellsPerColumn; ++k) BuildCell(w, column, k);
+    if (withAllyPost) BuildAllyPost(w, column->FindChild("Cell1"), m);
     BuildEnemyPost(w, column->FindChild("Cell3"), m);
+    engine::Node* loss = w.CreateNode("LossZone", column);
+    loss->SetLocalPosition({0.f, 1.f, -1.6f});
+    loss->AddComponent<EnemyColumsFinishTrigger>();
+    loss->AddComponent<engine::BoxCollider>(engine::Vec3(1.8f, 2.f, 0.6f), engine::Vec3(0.f), true);
+    engine::Node* barrier = w.CreateNode("Barrier", column);
+    barrier->SetLocalPosition({0.f, 0.5f, 22.2f});
+    barrier->AddComponent<CarObstacle>();
+    barrier->AddComponent<engine::BoxCollider>(engine::Vec3(1.6f, 1.f, 0.4f));
+    Box(w, barrier, "Looks", {0.f, 0.f, 0.f}, {1.6f, 1.f, 0.4f}, m.stone);
 }
 
 void BuildLevel(engine::Node& root, const engine::Template* car, int columnCount, const ContentMaterials& m) {
@@ -255,7 +282,7 @@ void BuildLevel(engine::Node& root, const engine::Template* car, int columnCount
     field->AddComponent<DragCellsManager>();
     field->AddComponent<SaveLoadGameFieldComponent>();
     field->AddComponent<BuyCellContentHandler>()->spawnerPrefab = car;
-    for (int c = 0; c < columnCount; ++c) BuildColumn(w, field, c, columnCount, m);
+    for (int c = 0; c < columnCount; ++c) BuildColumn(w, field, c, columnCount, m.allyPost && c == 0, m);
     engine::Node* area = w.CreateNode("DragArea", &root);
     area->SetLayer(Quarrix::GameLayers::DragArea);
     area->SetPosition({0.f, -0.5f, kColumnLength * 0.5f});
@@ -342,6 +369,8 @@ TEST_F(ContentFilesTest, EveryTestLevelIsTheTreeThatWasBuiltInCode) {
     m.stone = MaterialCopy("materials/prison#stone");
     m.door = MaterialCopy("materials/prison#door");
     m.lock = MaterialCopy("materials/prison#lock");
+    m.tent = MaterialCopy("materials/cars#paint0");
+    m.flag = MaterialCopy("materials/cars#paint3");
     std::vector<std::unique_ptr<engine::Template>> coded;  // apart: a world keeps one prototype per template
     for (std::size_t i = 0; i < core->Levels().size(); ++i) {
         SCOPED_TRACE(i);
@@ -349,6 +378,10 @@ TEST_F(ContentFilesTest, EveryTestLevelIsTheTreeThatWasBuiltInCode) {
         m.enemies = content->Record<::EnemyFightersManagerConfig>("configs/enemies#level" + std::to_string(i));
         ASSERT_NE(m.enemies, nullptr);
         const int columns = i == 0 ? kFirstLevelColumns : kFieldColumns;
+        m.allyPost = i == 0 ? content->Record<::FighterSpawnerConfig>("configs/cars#allyPost") : nullptr;
+        if (i == 0) {
+            ASSERT_NE(m.allyPost, nullptr);
+        }
         EXPECT_EQ(m.enemies->Configs().size(), static_cast<std::size_t>(columns)) << "one enemy list per column";
         // Only the first level carries the tutorial, after the rest of the level.
         const bool withTutorial = i == 0;

@@ -58,7 +58,8 @@ TEST_F(FieldLevelTest, FirstStartAffordsExactlyTwoCarsAtRisingPrices) {
     ASSERT_TRUE(Press("BuyCarButton"));
     EXPECT_EQ(Cell(0, 0), Car(0, 200));
     EXPECT_EQ(Cell(1, 0), Car(0, 250));
-    EXPECT_EQ(Cell(0, 1), kEmpty);
+    EXPECT_EQ(Cell(1, 1), kEmpty);
+    EXPECT_EQ(Cell(0, 1), "AllyPost") << "the first level's closed second row holds an authored post";
     EXPECT_EQ(Cell(1, 3), "EnemyPost");
     report = Report();
     EXPECT_EQ(report["prices"]["Car"], 300);
@@ -71,7 +72,7 @@ TEST_F(FieldLevelTest, TheFieldAndPricesOfALevelEndComeBackInTheNextLevel) {
     ASSERT_TRUE(Press("BuyCarButton"));
     ASSERT_TRUE(Press("BuyCarButton"));
     WinEveryColumn();
-    // The enemy post in the fourth cell is no car: stored as an empty cell.
+    // The ally post and the enemy post are no cars: stored as empty cells.
     EXPECT_EQ(StoredGrid(),
               "[[{\"MergeIndex\":0,\"Cost\":200},{\"MergeIndex\":-1,\"Cost\":0},{\"MergeIndex\":-1,\"Cost\":0},{\"MergeIndex\":-1,\"Cost\":0}],"
               "[{\"MergeIndex\":0,\"Cost\":250},{\"MergeIndex\":-1,\"Cost\":0},{\"MergeIndex\":-1,\"Cost\":0},{\"MergeIndex\":-1,\"Cost\":0}]]");

@@ -33,6 +33,14 @@ protected:
         int exit = -1;
         nlohmann::ordered_json report;
     };
+    // A data folder whose store already holds `record`, as an earlier session of the app left it.
+    void Seed(const std::string& dataName, const std::string& record) {
+        std::filesystem::create_directories(folder.File(dataName));
+        std::string error;
+        auto store = engine::SqliteStore::Open(folder.File(dataName + "/store.sqlite3"), error);
+        ASSERT_NE(store, nullptr) << error;
+        ASSERT_TRUE(store->Set("Brakkenfold", record));
+    }
     // With eventsName, the run's event-bus raises go to that file of the folder.
     Run Play(double seconds, const std::string& script = "", const std::string& dataName = "data", const std::string& eventsName = "") {
         engine::RunnerOptions options;
@@ -118,6 +126,8 @@ TEST_F(RunnerGameTest, TwoCarsBoughtAndMergedByDragLeaveOneLevelOneCarWorthBoth)
         for (std::size_t k = 0; k < field["cells"][c].size(); ++k) {
             if (k == 3) {
                 EXPECT_EQ(field["cells"][c][k], "EnemyPost") << "column " << c;
+            } else if (c == 0 && k == 1) {
+                EXPECT_EQ(field["cells"][c][k], "AllyPost");
             } else if (c || k) {
                 EXPECT_TRUE(field["cells"][c][k].is_null()) << "column " << c << " cell " << k;
             }
@@ -304,31 +314,45 @@ const char* kTwoCarsAndFight =
     "at 2.0 press BuyCarButton\n"
     "at 2.5 press BuyCarButton\n"
     "at 3.5 press FightButton\n";
+// A player who has been through the first level's tutorial (and lost the level): the fight button is
+// there from the start.
+const char* kTutorialDone = R"({"TutorialIndex":4})";
 }  // namespace
 
 // On a fresh data folder, two cars and the fight button: soldiers walk out of the cars' cells, the
 // grunts come out through the prison doors (open behind the last of them), and the report's fight
 // section shows both sides in both columns of the first level.
 TEST_F(RunnerGameTest, TwoCarsAndTheFightButtonSendBothSidesOut) {
+    Seed("mid", kTutorialDone);
     const Run run = Play(13.0, kTwoCarsAndFight, "mid");
     ASSERT_EQ(run.exit, 0);
     const auto& fight = run.report["fight"];
     ASSERT_TRUE(fight.is_object());
     EXPECT_EQ(fight["progress"], 0.0);
     ASSERT_EQ(fight["columns"].size(), 2u);
-    for (const auto& column : fight["columns"]) {
+    // The ally post's lane lets its two grunts out slowly; the other lane's three are all out.
+    struct Expected {
+        int enemies, toCome;
+        const char* door;
+    };
+    const Expected expected[] = {{1, 1, "closed"}, {3, 0, "open"}};
+    for (std::size_t c = 0; c < 2; ++c) {
+        SCOPED_TRACE(c);
+        const auto& column = fight["columns"][c];
         EXPECT_GE(column["players"].get<int>(), 2);
-        EXPECT_EQ(column["enemies"], 3);
-        EXPECT_EQ(column["enemiesToCome"], 0);
-        EXPECT_EQ(column["door"], "open");
+        EXPECT_EQ(column["enemies"], expected[c].enemies);
+        EXPECT_EQ(column["enemiesToCome"], expected[c].toCome);
+        EXPECT_EQ(column["door"], expected[c].door);
         EXPECT_EQ(column["cars"], nlohmann::ordered_json::parse(R"({"parked":1,"driving":0})"));
     }
     EXPECT_EQ(run.report["level"]["state"], "Fight");
 }
 
 // The same, played out: every death is a "FighterDie" line of the events file, naming the fighter;
-// each grunt pays 10, the progress reaches 1, both columns are won and the level with them.
+// each grunt pays 10, the progress reaches 1, both columns are won and the level with them, and the
+// level's reward is paid.
 TEST_F(RunnerGameTest, TheFirstLevelIsWonByTwoCarsAndEveryDeathIsInTheEventsFile) {
+    Seed("full", kTutorialDone);
     const Run run = Play(30.0, kTwoCarsAndFight, "full", "events.jsonl");
     ASSERT_EQ(run.exit, 0);
     const std::vector<nlohmann::ordered_json> lines = ReadLines(folder.File("events.jsonl"));
@@ -355,9 +379,9 @@ TEST_F(RunnerGameTest, TheFirstLevelIsWonByTwoCarsAndEveryDeathIsInTheEventsFile
         }
         if (line["id"] == "LevelFinish") won = line["args"] == nlohmann::ordered_json::parse("[true]");
     }
-    EXPECT_EQ(grunts, 6);
+    EXPECT_EQ(grunts, 2 + 3);
     EXPECT_TRUE(won);
-    EXPECT_EQ(money, 500 - 200 - 250 + 6 * 10);
+    EXPECT_EQ(money, 500 - 200 - 250 + 5 * 10 + 100) << "the grunts' pay and the first level's reward";
     EXPECT_EQ(run.report["money"], money);
     EXPECT_EQ(run.report["fight"]["progress"], 1.0);
     EXPECT_EQ(run.report["level"]["state"], "Finish");
@@ -371,6 +395,7 @@ TEST_F(RunnerGameTest, TheFirstLevelIsWonByTwoCarsAndEveryDeathIsInTheEventsFile
 // The next level starts with nothing won or opened: the soldiers standing in the first level's
 // prisons, gone only at the end of the frame that replaces it, touch none of the new level's zones.
 TEST_F(RunnerGameTest, TheNextLevelStartsWithEveryColumnStillToWin) {
+    Seed("next", kTutorialDone);
     const Run run = Play(27.0, std::string(kTwoCarsAndFight) + "at 26 press NextLevelButton\n", "next");
     ASSERT_EQ(run.exit, 0);
     EXPECT_EQ(run.report["level"]["index"], 1);
