@@ -2,8 +2,10 @@
 
 #include "app/event_log.hpp"
 #include "app/game_install.hpp"
+#include "battle/coloring/column_coloring_line.hpp"
 #include "battle/column/column_fighters.hpp"
 #include "battle/column/player_column_fighters_manager.hpp"
+#include "battle/money/level_moneys_handler.hpp"
 #include "core/flow/game_manager.hpp"
 #include "core/flow/level_controller.hpp"
 #include "core/flow/level_manager.hpp"
@@ -236,6 +238,9 @@ nlohmann::ordered_json FightReport(engine::World&) {
                 if (mover && (mover->IsLeavingCell() || mover->IsMove())) ++driving;
             }
         c["cars"] = {{"parked", parked}, {"driving", driving}};
+        c["state"] = column->Outcome() == ColumnOutcome::Won ? "won" : column->Outcome() == ColumnOutcome::Lost ? "lost" : "playing";
+        const ColumnColoringLine* line = column->columnColoringLine.Get();
+        c["coloring"] = line ? engine::ShortestDouble(line->RedLineReach()) : 0.0;
         columns.push_back(std::move(c));
     }
     out["columns"] = std::move(columns);
@@ -253,6 +258,13 @@ nlohmann::ordered_json LevelReport(engine::World&) {
     out["template"] = Quarrix::LevelTemplatePosition(levels->CurrentLevelIndex(), n, game->cycleLevelOffset);
     out["state"] = StateName(level->LevelState());
     return out;
+}
+
+nlohmann::ordered_json LevelMoneyReport(engine::World&) {
+    const Quarrix::GameManager* game = Quarrix::GameManager::Instance();
+    const Quarrix::Roadsiege::LevelMoneysHandler* handler = game ? game->LevelMoneyHandler() : nullptr;
+    if (!handler) return nullptr;
+    return {{"crashBonus", handler->PaidCrashBonus()}, {"reward", handler->PaidReward()}};
 }
 
 nlohmann::ordered_json MoneyReport(engine::World&) {
@@ -293,7 +305,7 @@ engine::RunnerGame MakeGame(std::shared_ptr<const engine::content::ContentStore>
     game.verbs.emplace("dragcell", DragCellVerb());
     game.verbs.emplace("console", ConsoleVerb());
     game.report = {{"level", LevelReport}, {"money", MoneyReport}, {"screens", ScreensReport}, {"save", SaveReport}, {"field", FieldReport},
-                   {"fight", FightReport}};
+                   {"fight", FightReport}, {"levelMoney", LevelMoneyReport}};
     AddUiReportSections(game.report);
     return game;
 }

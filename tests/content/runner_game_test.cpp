@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/content/runner_fixture.hpp"
 #include "app/event_log.hpp"
 #include "app/game_install.hpp"
 #include "app/runner_game.hpp"
@@ -20,54 +21,7 @@
 #include "engine/store/sqlite_store.hpp"
 #include "engine/store/temp_folder.hpp"
 
-namespace {
-
-class RunnerGameTest : public ::testing::Test {
-protected:
-    engine::testing::TempFolder folder;
-
-    void SetUp() override { Quarrix::EventManager::ResetForTests(); }
-    void TearDown() override { Quarrix::EventManager::ResetForTests(); }
-
-    struct Run {
-        int exit = -1;
-        nlohmann::ordered_json report;
-    };
-    // A data folder whose store already holds `record`, as an earlier session of the app left it.
-    void Seed(const std::string& dataName, const std::string& record) {
-        std::filesystem::create_directories(folder.File(dataName));
-        std::string error;
-        auto store = engine::SqliteStore::Open(folder.File(dataName + "/store.sqlite3"), error);
-        ASSERT_NE(store, nullptr) << error;
-        ASSERT_TRUE(store->Set("Brakkenfold", record));
-    }
-    // With eventsName, the run's event-bus raises go to that file of the folder.
-    Run Play(double seconds, const std::string& script = "", const std::string& dataName = "data", const std::string& eventsName = "") {
-        engine::RunnerOptions options;
-        options.seconds = seconds;
-        options.dataDir = folder.File(dataName);
-        options.reportPath = folder.File("report.json");
-        if (!script.empty()) {
-            options.scriptPath = folder.File("play.txt");
-            std::ofstream(*options.scriptPath) << script;
-        }
-        std::shared_ptr<std::ostream> events;
-        if (!eventsName.empty()) {
-            std::string error;
-            events = roadsiege::OpenEventsFile(folder.File(eventsName), error);
-            EXPECT_TRUE(events) << error;
-        }
-        engine::RunnerGame game = roadsiege::MakeGame(roadsiege::BuiltInContent(), events);
-        Run run;
-        run.exit = engine::RunHeadless(options, game);
-        Quarrix::EventManager::ResetForTests();
-        std::ifstream in(*options.reportPath);
-        if (in) run.report = nlohmann::ordered_json::parse(in, nullptr, false);
-        return run;
-    }
-};
-
-}  // namespace
+using runnertest::RunnerGameTest;
 
 TEST_F(RunnerGameTest, FreshDataFolderBootsIntoLevelZeroAndLeavesTheDefaultRecord) {
     ASSERT_TRUE(folder.Ok());
@@ -314,16 +268,13 @@ const char* kTwoCarsAndFight =
     "at 2.0 press BuyCarButton\n"
     "at 2.5 press BuyCarButton\n"
     "at 3.5 press FightButton\n";
-// A player who has been through the first level's tutorial (and lost the level): the fight button is
-// there from the start.
-const char* kTutorialDone = R"({"TutorialIndex":4})";
 }  // namespace
 
 // On a fresh data folder, two cars and the fight button: soldiers walk out of the cars' cells, the
 // grunts come out through the prison doors (open behind the last of them), and the report's fight
 // section shows both sides in both columns of the first level.
 TEST_F(RunnerGameTest, TwoCarsAndTheFightButtonSendBothSidesOut) {
-    Seed("mid", kTutorialDone);
+    Seed("mid", runnertest::kTutorialDone);
     const Run run = Play(13.0, kTwoCarsAndFight, "mid");
     ASSERT_EQ(run.exit, 0);
     const auto& fight = run.report["fight"];
@@ -352,7 +303,7 @@ TEST_F(RunnerGameTest, TwoCarsAndTheFightButtonSendBothSidesOut) {
 // each grunt pays 10, the progress reaches 1, both columns are won and the level with them, and the
 // level's reward is paid.
 TEST_F(RunnerGameTest, TheFirstLevelIsWonByTwoCarsAndEveryDeathIsInTheEventsFile) {
-    Seed("full", kTutorialDone);
+    Seed("full", runnertest::kTutorialDone);
     const Run run = Play(30.0, kTwoCarsAndFight, "full", "events.jsonl");
     ASSERT_EQ(run.exit, 0);
     const std::vector<nlohmann::ordered_json> lines = ReadLines(folder.File("events.jsonl"));
@@ -388,14 +339,17 @@ TEST_F(RunnerGameTest, TheFirstLevelIsWonByTwoCarsAndEveryDeathIsInTheEventsFile
     for (const auto& column : run.report["fight"]["columns"]) {
         EXPECT_EQ(column["enemies"], 0);
         EXPECT_EQ(column["door"], "closed") << "shut for good by the winning soldier";
+        EXPECT_EQ(column["state"], "won");
     }
+    EXPECT_EQ(run.report["levelMoney"], nlohmann::ordered_json::parse(R"({"crashBonus":0,"reward":100})"));
+    EXPECT_EQ(run.report["save"]["Resources"]["Money"], money);
     EXPECT_EQ(run.report["screens"], nlohmann::ordered_json::parse(R"(["WinScreen"])"));
 }
 
 // The next level starts with nothing won or opened: the soldiers standing in the first level's
 // prisons, gone only at the end of the frame that replaces it, touch none of the new level's zones.
 TEST_F(RunnerGameTest, TheNextLevelStartsWithEveryColumnStillToWin) {
-    Seed("next", kTutorialDone);
+    Seed("next", runnertest::kTutorialDone);
     const Run run = Play(27.0, std::string(kTwoCarsAndFight) + "at 26 press NextLevelButton\n", "next");
     ASSERT_EQ(run.exit, 0);
     EXPECT_EQ(run.report["level"]["index"], 1);
