@@ -1,6 +1,7 @@
 #pragma once
 // The game as the headless runner plays it: its scenes, its script verbs and its report sections.
 #include <memory>
+#include <ostream>
 
 #include "engine/content/content_store.hpp"
 #include "engine/runner/runner.hpp"
@@ -11,8 +12,9 @@ namespace roadsiege {
 // shipped: players' saves live in that folder.
 inline constexpr const char* kAppName = "roadsiege";
 
-// The game on the given content (see LoadGameContent).
-engine::RunnerGame MakeGame(std::shared_ptr<const engine::content::ContentStore> content);
+// The game on the given content (see LoadGameContent). With events, every raise on the event bus is
+// written there as one JSON line (see event_log.hpp).
+engine::RunnerGame MakeGame(std::shared_ptr<const engine::content::ContentStore> content, std::shared_ptr<std::ostream> events = nullptr);
 
 // The report sections, also used by tests.
 nlohmann::ordered_json LevelReport(engine::World& world);
@@ -26,5 +28,6 @@ nlohmann::ordered_json TutorialReport(engine::World& world);
 nlohmann::ordered_json PopupReport(engine::World& world);
 nlohmann::ordered_json TimeScaleReport(engine::World& world);
 nlohmann::ordered_json HapticsReport(engine::World& world);
+nlohmann::ordered_json FightReport(engine::World& world);
 
 }  // namespace roadsiege

@@ -1,5 +1,6 @@
 #include "battle/coloring/column_coloring_line.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "battle/column/column_fighters.hpp"
@@ -107,6 +108,11 @@ void ColumnColoringLine::Update() {
     ColoringObjectType type = ColoringObjectType::None;
     const engine::Vec3 position = ChoiseColoredFighter(type);
     UpdateLineLengthByFarthestFighter(position, type);
+}
+
+float ColumnColoringLine::RedLineReach() const {
+    if (IsFinished()) return finishedWithPlayerWin ? 0.f : 1.f;
+    return std::clamp(currentFillAmount, 0.f, 1.f);
 }
 
 void ColumnColoringLine::FinishColumn(bool isPlayerWin) {

@@ -48,6 +48,9 @@ public:
 
     bool IsFinished() const { return !isActiveColoring; }
     bool FinishedWithPlayerWin() const { return finishedWithPlayerWin; }
+    // How far the red line reaches, 0 to 1: none once the column is won (the end-of-column fill then
+    // takes over currentFillAmount), all of it once lost.
+    float RedLineReach() const;
 
 protected:
     void Awake() override;

@@ -64,6 +64,7 @@ void LevelMoneysHandler::ResetData() {
 void LevelMoneysHandler::OnStartNewLevel() {
     ResetData();
     paidThisLevel = false;
+    paidCrashBonus = paidReward = 0;
 }
 
 void LevelMoneysHandler::OnLevelFinish(bool isWin) {
@@ -72,8 +73,10 @@ void LevelMoneysHandler::OnLevelFinish(bool isWin) {
     GameManager* game = GameManager::Instance();
     Quarrix::ResourceManager* money = game ? game->ResourceManager() : nullptr;
     if (!money) return;
-    money->AddResourceCount(ResourceType::Money, MoneySource::FinishBonus, CrashReward());
-    if (isWin) money->AddResourceCount(ResourceType::Money, MoneySource::FinishBonus, LevelReward());
+    paidCrashBonus = CrashReward();
+    paidReward = isWin ? LevelReward() : 0;
+    money->AddResourceCount(ResourceType::Money, MoneySource::FinishBonus, paidCrashBonus);
+    if (isWin) money->AddResourceCount(ResourceType::Money, MoneySource::FinishBonus, paidReward);
     money->SaveResourceCount();
 }
 

@@ -21,6 +21,9 @@ public:
     // The counter's crash bonus at the current car price.
     std::int32_t CrashReward() const;
     LevelCrashedCarCounter* LevelCrashCarCounter() const { return levelCrashCarCounter.Get(); }
+    // What this level's end paid: 0 and 0 until it ends, and no reward for a loss.
+    std::int32_t PaidCrashBonus() const { return paidCrashBonus; }
+    std::int32_t PaidReward() const { return paidReward; }
 
     void ResetData();
     void OnStartNewLevel();
@@ -38,6 +41,8 @@ private:
     engine::Ref<LevelCrashedCarCounter> levelCrashCarCounter;
     // A level pays its end once, however many times its end is announced.
     bool paidThisLevel = false;
+    std::int32_t paidCrashBonus = 0;
+    std::int32_t paidReward = 0;
 };
 
 }  // namespace Quarrix::Roadsiege

@@ -1,5 +1,5 @@
-// Drawing one frame of a fight at 720 x 1280: the game's field with its surroundings, 200 fighters of
-// both sides, 15 cars, hit-point bars over the fighters, explosions, sparkles and confetti, through the
+// Drawing one frame of a fight at 720 x 1280: the game's field with its surroundings, 200 of the game's
+// fighters of both sides, 15 cars, hit-point bars over the fighters, explosions, sparkles and confetti, through the
 // OpenGL renderer (on Mesa's software renderer under Xvfb in CI). Each iteration moves the fighters a
 // little, gathers the frame and draws it, and waits for the drawing to finish (glFinish).
 //
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/game_install.hpp"
+#include "core/flow/game_manager.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/world.hpp"
 #include "engine/platform/sdl_window.hpp"
@@ -23,6 +24,7 @@
 #include "engine/render/mesh_library.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/particle_system.hpp"
+#include "engine/store/key_value_store.hpp"
 #include "engine/render/render_list.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/graphic.hpp"
@@ -57,9 +59,12 @@ struct FightScene {
     FightScene() {
         auto content = roadsiege::BuiltInContent();
         world.random.Seed(5);
+        world.AddSubsystem<engine::KeyValueStore, engine::MemoryStore>();
         roadsiege::InstallGame(world, "", {content, {}});
         world.Scenes().LoadScene(1);
         world.Run(3, 1.f / 60.f);  // the game scene starts its first level
+        Quarrix::GameManager::Instance()->StartNewGame(1);  // the second: five lanes
+        world.Run(3, 1.f / 60.f);
         engine::Node* fight = world.CreateNode("Fight");
         engine::Random& rnd = world.random;
         const auto merged = std::make_shared<engine::Material>(*content->Record<engine::Material>("materials/looks#merged"));
@@ -79,16 +84,16 @@ struct FightScene {
         }
         // Two hundred fighters down the five lanes, the two sides meeting in the middle; every fifth
         // one shows its hit-point bar.
-        const engine::Template* player = content->FindTemplate("templates/looks/player_fighter");
-        const engine::Template* enemy = content->FindTemplate("templates/looks/enemy_fighter");
+        // The game's own fighter kinds: soldiers for the player, grunts and a brute in ten for the enemy.
+        const engine::Template* player = content->FindTemplate("templates/fighters/fighters#Soldier");
+        const engine::Template* grunt = content->FindTemplate("templates/fighters/fighters#Grunt");
+        const engine::Template* brute = content->FindTemplate("templates/fighters/fighters#Brute");
         for (int i = 0; i < 200; ++i) {
             const bool isPlayer = i < 100;
-            engine::Node* f = world.CreateNode(isPlayer ? "PlayerFighter" : "EnemyFighter", fight);
             const float lane = 2.f * static_cast<float>(i % 5 - 2);
             const float z = isPlayer ? rnd.Range(7.5f, 15.f) : rnd.Range(13.f, 22.f);
-            f->SetPosition({lane + rnd.Range(-0.6f, 0.6f), 0.f, z});
-            f->SetEulerAngles({0.f, isPlayer ? 0.f : 180.f, 0.f});
-            world.Instantiate(isPlayer ? *player : *enemy, f);
+            engine::Node* f = world.Instantiate(isPlayer ? *player : (i % 10 == 5 ? *brute : *grunt), {lane + rnd.Range(-0.6f, 0.6f), 0.f, z},
+                                                engine::QuatFromEuler({0.f, isPlayer ? 0.f : 180.f, 0.f}), fight);
             if (i % 5 == 0) {
                 engine::Node* canvas = world.CreateNode("HpCanvas", f);
                 canvas->SetLocalPosition({0.f, 1.45f, 0.f});

@@ -16,6 +16,10 @@ class EnemyColumnSpawnersManager;
 class PlayerColumnFightersManager;
 class PrisonStation;
 
+// How a column's battle went, as the field accepted it: the column that lost the level is Lost, the
+// ones still undecided then stay Playing.
+enum class ColumnOutcome { Playing, Won, Lost };
+
 class Column : public engine::Component {
 public:
     std::vector<engine::Ref<Cell>> cells;  // every cell below the column node, in template order
@@ -31,6 +35,8 @@ public:
     EnemyColumnSpawnersManager* EnemySpawnersManager() const { return enemySpawnersManager.Get(); }
     Roadsiege::PrisonStation* PrisonStation() const { return prisonStation.Get(); }
     bool IsColumnDone() const { return isColumnDone; }
+    ColumnOutcome Outcome() const { return outcome; }
+    void SetOutcome(ColumnOutcome value) { outcome = value; }
 
     // Tells every cell its column (snapping authored contents) and wires the coloring line.
     void StartInit();
@@ -48,6 +54,7 @@ private:
     engine::Ref<EnemyColumnSpawnersManager> enemySpawnersManager;
     engine::Ref<Roadsiege::PrisonStation> prisonStation;
     bool isColumnDone = false;
+    ColumnOutcome outcome = ColumnOutcome::Playing;
 };
 
 }  // namespace Quarrix::Roadsiege

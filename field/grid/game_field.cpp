@@ -52,11 +52,13 @@ void GameField::OnFinishRow(Column* column, bool isWin) {
     if (isWin) {
         // A column counts once, however many times its win is reported.
         if (column->IsColumnDone()) return;
+        column->SetOutcome(ColumnOutcome::Won);
         column->Finish(true);
         column->FinishRowColoring(true);
         ++winRowsCount;
         if (winRowsCount == static_cast<int>(columns.size())) FinishWin();
     } else {
+        column->SetOutcome(ColumnOutcome::Lost);
         column->FinishRowColoring(false);
         FinishLose();
     }

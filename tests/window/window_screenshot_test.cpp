@@ -83,13 +83,16 @@ private:
 bool Green(const Rgb& c) { return c.g > c.r + 40 && c.g > c.b + 40; }
 bool Orange(const Rgb& c) { return c.r > 200 && c.g > 110 && c.b < 110 && c.r > c.b + 110; }
 bool White(const Rgb& c) { return c.r > 225 && c.g > 225 && c.b > 225; }
+// The dark outlines of the keys' labels: deep green on the green keys, burnt orange on the yellow ones.
+bool GreenOutline(const Rgb& c) { return c.r < 70 && c.g > 70 && c.g < 150 && c.b < 70 && c.g > c.r + 40; }
+bool OrangeOutline(const Rgb& c) { return c.r > 130 && c.r < 210 && c.g > 60 && c.g < 130 && c.b < 50; }
 bool Blue(const Rgb& c) { return c.b > c.r + 60 && c.b > 150; }
 bool Gold(const Rgb& c) { return c.r > 200 && c.g > 150 && c.b < 120; }
 
 // The layout of the first level, from a headless world of the same content.
 struct Layout {
     engine::ScreenRect fight, buyCar, openRow, nextLevel, settings, money, rewardPanel, bigStar;
-    engine::Vec2 cells[5][4];
+    std::vector<std::vector<engine::Vec2>> cells;  // [column][cell]
 
     static Layout OfFirstLevel() {
         Layout l;
@@ -117,11 +120,13 @@ struct Layout {
         l.bigStar = rect("Star1");
         const auto* field = Quarrix::GameManager::Instance()->LevelManager()->CurrentLevel()->GameField();
         const engine::Camera* camera = engine::Camera::Main(world);
-        for (int c = 0; c < 5; ++c)
-            for (int k = 0; k < 4; ++k) {
-                const engine::Vec3 s = camera->WorldToScreenPoint(field->columns[static_cast<std::size_t>(c)]->GetCell(k)->GetNode()->Position());
-                l.cells[c][k] = {s.x, s.y};
+        for (const auto& column : field->columns) {
+            l.cells.emplace_back();
+            for (int k = 0; k < column->Length(); ++k) {
+                const engine::Vec3 s = camera->WorldToScreenPoint(column->GetCell(k)->GetNode()->Position());
+                l.cells.back().push_back({s.x, s.y});
             }
+        }
         return l;
     }
 };
@@ -191,19 +196,24 @@ TEST_F(WindowTest, AFirstStartShowsTheGameplayButtonsWhereTheInterfacePlacesThem
         const char* name;
         engine::ScreenRect rect;
         bool (*colour)(const Rgb&);
+        bool (*outline)(const Rgb&);
     };
     int shown = 0;
-    for (const Case& c : {Case{"BuyCarButton", at.buyCar, Orange}, Case{"OpenRowButton", at.openRow, Orange}, Case{"FightButton", at.fight, Green}}) {
+    for (const Case& c : {Case{"BuyCarButton", at.buyCar, Orange, OrangeOutline}, Case{"OpenRowButton", at.openRow, Orange, OrangeOutline},
+                          Case{"FightButton", at.fight, Green, GreenOutline}}) {
         SCOPED_TRACE(c.name);
         const bool isShown = buttons[c.name]["shown"].get<bool>();
         shown += isShown;
-        for (float across : {0.12f, 0.88f}) {
-            const Rgb face = p.At(FaceSpot(c.rect, across));
-            EXPECT_EQ(c.colour(face), isShown) << face << " at " << across;
-        }
+        // A label is white letters edged in the key's dark shade; the field has neither.
+        const engine::Vec2 label = c.rect.Centre() + engine::Vec2(0.f, 20.f);
+        const int letters = p.Count(label, 34.f, White), edges = p.Count(label, 34.f, c.outline);
         if (isShown) {
-            EXPECT_GT(p.Count(c.rect.Centre() + engine::Vec2(0.f, 26.f), 30.f, White), 10) << "its label";
+            for (float across : {0.12f, 0.88f}) EXPECT_TRUE(c.colour(p.At(FaceSpot(c.rect, across)))) << p.At(FaceSpot(c.rect, across)) << " at " << across;
+            EXPECT_GT(letters, 10) << "its label";
+            EXPECT_GT(edges, 5) << "its label's edge";
             EXPECT_FALSE(c.colour(p.At({c.rect.min.x - 12.f, c.rect.Centre().y}))) << "just outside it";
+        } else {
+            EXPECT_LT(edges, 3) << "a label where no button is shown";
         }
     }
     EXPECT_EQ(shown, 1) << "a first start offers a car to buy, and nothing else yet";
@@ -223,11 +233,14 @@ TEST_F(WindowTest, AfterBuyingTwoCarsTheirTwoCellsShowCarsAndTheOthersDoNot) {
     // Which cells hold a car is the game's own word, from the run's report.
     const auto& cells = bought.report["field"]["cells"];
     int cars = 0;
-    for (int c = 0; c < 5; ++c)
-        for (int k = 0; k < 4; ++k) {
+    ASSERT_EQ(cells.size(), at.cells.size());
+    for (std::size_t c = 0; c < at.cells.size(); ++c)
+        for (std::size_t k = 0; k < at.cells[c].size(); ++k) {
             SCOPED_TRACE("column " + std::to_string(c) + " cell " + std::to_string(k));
-            const bool hasCar = !cells[c][k].is_null();
+            // The report names what else a cell holds (an ally post, the enemy post): cars are objects.
+            const bool hasCar = cells[c][k].is_object();
             cars += hasCar;
+            // What stands in a cell that holds no car (an ally post, the enemy post) is in both pictures.
             const Rgb before = empty.picture.At(at.cells[c][k]), after = bought.picture.At(at.cells[c][k]);
             if (hasCar) {
                 EXPECT_GT(after.Distance(before), 90) << before << " became " << after;
@@ -255,16 +268,23 @@ TEST_F(WindowTest, AfterAWinTheWinScreenIsShown) {
     const engine::Vec2 panel{at.rewardPanel.min.x + 40.f, at.rewardPanel.Centre().y};
     EXPECT_TRUE(White(p.At(panel))) << p.At(panel);
     EXPECT_GT(p.Count(at.bigStar.Centre(), 30.f, Gold), 40) << p.At(at.bigStar.Centre());
-    const engine::Vec2 road = at.cells[4][3] + engine::Vec2(0.f, 300.f);
+    const engine::Vec2 road = at.cells[0][0];  // a car in both pictures, below the panel
     EXPECT_LT(p.At(road).Brightness(), before.picture.At(road).Brightness() * 8 / 10) << "the veil over " << before.picture.At(road);
 }
 
-// With the fight in the game, a win comes of playing it out: enable when fighters spawn and fight.
-TEST_F(WindowTest, DISABLED_AWonFightShowsTheWinScreen) {
-    GameRun run = Play("fight", "at 2 press BuyCarButton\nat 2.5 press BuyCarButton\nat 3.5 dragcell 1 0 0 0 0.5\nat 5 press FightButton\n", 60.0);
+// The first level played out as its tutorial teaches: two cars, merged, and the fight. The soldiers
+// walk up their lanes and take both prisons; the win screen follows.
+TEST_F(WindowTest, AFightWonThroughTheTutorialShowsTheWinScreen) {
+    const Layout& at = FirstLevel();
+    GameRun run = Play("fight",
+                       "at 2.0 press BuyCarButton\nat 2.5 press BuyCarButton\nat 3.5 dragcell 0 0 1 0 0.5\n"
+                       "at 4.5 press ClosePopUpButton\nat 5.0 press FightButton\n",
+                       30.0);
     ASSERT_EQ(run.exit, 0) << run.output;
+    ASSERT_TRUE(run.report.is_object()) << run.output;
     EXPECT_EQ(run.report["screens"], nlohmann::json::array({"WinScreen"}));
-    EXPECT_TRUE(Green(run.picture.At(FaceSpot(FirstLevel().nextLevel, 0.12f))));
+    for (float across : {0.12f, 0.88f}) EXPECT_TRUE(Green(run.picture.At(FaceSpot(at.nextLevel, across))));
+    EXPECT_GT(run.picture.Count(at.bigStar.Centre(), 30.f, Gold), 40);
 }
 
 // A real mouse on the window (the X server's pointer, moved by xdotool) drags a car onto another as a

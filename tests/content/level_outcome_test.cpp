@@ -1,0 +1,96 @@
+// The first level played to its end by the headless runner, as a player would: won through the
+// tutorial on a fresh data folder and then left for the second level, or lost with no car and
+// replayed. What the report says must be what the save record holds.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/content/runner_fixture.hpp"
+
+using runnertest::RunnerGameTest;
+using nlohmann::ordered_json;
+
+namespace {
+
+// Buy, buy, merge the way the tutorial's pointer glides (the merged car ends in column 1, the ally
+// post holds column 0), close the new car's pop-up, fight.
+const char* kTutorialPlay =
+    "at 2.0 press BuyCarButton\n"
+    "at 2.5 press BuyCarButton\n"
+    "at 3.5 dragcell 0 0 1 0 0.5\n"
+    "at 4.5 press ClosePopUpButton\n"
+    "at 5.0 press FightButton\n";
+
+std::vector<std::string> States(const ordered_json& report) {
+    std::vector<std::string> out;
+    for (const auto& column : report["fight"]["columns"]) out.push_back(column["state"].get<std::string>());
+    return out;
+}
+
+}  // namespace
+
+TEST_F(RunnerGameTest, AFreshStartWonThroughTheTutorialPaysTheRewardIntoMoneyAndIntoTheSave) {
+    const Run won = Play(30.0, kTutorialPlay, "fresh");
+    ASSERT_EQ(won.exit, 0);
+    const ordered_json& r = won.report;
+    EXPECT_EQ(r["level"]["state"], "Finish");
+    EXPECT_EQ(States(r), (std::vector<std::string>{"won", "won"}));
+    for (const auto& column : r["fight"]["columns"]) EXPECT_EQ(column["coloring"], 0.0) << "a won column shows no red";
+    EXPECT_EQ(r["screens"], ordered_json::parse(R"(["WinScreen"])"));
+    EXPECT_EQ(r["levelMoney"], ordered_json::parse(R"({"crashBonus":0,"reward":100})")) << "no car drove, so no crash bonus";
+    // Five grunts at 10 each, after two cars of 200 and 250, and the reward.
+    EXPECT_EQ(r["money"], 500 - 200 - 250 + 5 * 10 + 100);
+    EXPECT_EQ(r["save"]["Resources"]["Money"], r["money"]) << "the level end copies the money into the record";
+    EXPECT_EQ(r["save"]["LevelNumber"], 1);
+    EXPECT_EQ(r["save"]["TutorialIndex"], 0) << "a win starts the next level's tutorial from its first step";
+
+}
+
+TEST_F(RunnerGameTest, TheNextLevelButtonStartsTheSecondLevelWithTheCarThatWonTheFirst) {
+    const Run run = Play(31.5, std::string(kTutorialPlay) + "at 30 press NextLevelButton\n", "next");
+    ASSERT_EQ(run.exit, 0);
+    const ordered_json& r = run.report;
+    EXPECT_EQ(r["level"]["index"], 1);
+    EXPECT_EQ(r["level"]["state"], "Start");
+    EXPECT_EQ(r["screens"], ordered_json::parse(R"(["GamePlayScreen"])"));
+    const ordered_json& cells = r["field"]["cells"];
+    ASSERT_EQ(cells.size(), 5u) << "the second level has five columns";
+    EXPECT_EQ(cells[1][0], ordered_json::parse(R"({"MergeIndex":1,"Cost":450})")) << "the merged car, in the cell it won from";
+    int cars = 0;
+    for (const auto& column : cells)
+        for (const auto& cell : column) cars += cell.is_object();
+    EXPECT_EQ(cars, 1);
+    EXPECT_EQ(States(r), std::vector<std::string>(5, "playing"));
+    EXPECT_EQ(r["levelMoney"], ordered_json::parse(R"({"crashBonus":0,"reward":0})")) << "nothing paid yet for this level";
+    EXPECT_EQ(r["money"], 500 - 200 - 250 + 5 * 10 + 100);
+}
+
+TEST_F(RunnerGameTest, TheFightButtonAloneLosesTheFirstLevelAndRestartReplaysItWithTheSameMoney) {
+    Seed("alone", runnertest::kTutorialDone);
+    const Run lost = Play(32.0, "at 2.0 press FightButton\n", "alone");
+    ASSERT_EQ(lost.exit, 0);
+    const ordered_json& r = lost.report;
+    EXPECT_EQ(r["level"]["state"], "Finish");
+    // The ally post wins its own lane; the other has nobody to stop its grunts.
+    EXPECT_EQ(States(r), (std::vector<std::string>{"won", "lost"}));
+    EXPECT_EQ(r["fight"]["columns"][1]["coloring"], 1.0) << "a lost column is red all along";
+    EXPECT_EQ(r["screens"], ordered_json::parse(R"(["LoseScreen"])"));
+    EXPECT_EQ(r["levelMoney"], ordered_json::parse(R"({"crashBonus":0,"reward":0})")) << "a loss pays no reward";
+    const int money = r["money"].get<int>();
+    EXPECT_EQ(money, 500 + 2 * 10) << "the two grunts the ally post killed";
+    EXPECT_EQ(r["save"]["Resources"]["Money"], money);
+    EXPECT_EQ(r["save"]["LevelNumber"], 0);
+
+    Seed("again", runnertest::kTutorialDone);
+    const Run replay = Play(33.0, "at 2.0 press FightButton\nat 32 press RestartButton\n", "again");
+    ASSERT_EQ(replay.exit, 0);
+    const ordered_json& p = replay.report;
+    EXPECT_EQ(p["level"], ordered_json::parse(R"({"index":0,"template":0,"state":"Start"})"));
+    EXPECT_EQ(p["screens"], ordered_json::parse(R"(["GamePlayScreen"])"));
+    EXPECT_EQ(p["money"], money);
+    EXPECT_EQ(States(p), (std::vector<std::string>{"playing", "playing"}));
+    for (const auto& column : p["fight"]["columns"]) EXPECT_EQ(column["coloring"], 0.0);
+    EXPECT_EQ(p["field"]["buttons"]["FightButton"]["shown"], true);
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The whole game played by the headless runner on a data folder of the test's own, as a player's
+// script drives it: the exit code and the JSON report come back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/event_log.hpp"
+#include "app/game_install.hpp"
+#include "app/runner_game.hpp"
+#include "core/events/event_manager.hpp"
+#include "engine/store/sqlite_store.hpp"
+#include "engine/store/temp_folder.hpp"
+
+namespace runnertest {
+
+// A player who has been through the first level's tutorial (and lost the level): the fight button is
+// there from the start.
+inline constexpr const char* kTutorialDone = R"({"TutorialIndex":4})";
+
+class RunnerGameTest : public ::testing::Test {
+protected:
+    engine::testing::TempFolder folder;
+
+    void SetUp() override { Quarrix::EventManager::ResetForTests(); }
+    void TearDown() override { Quarrix::EventManager::ResetForTests(); }
+
+    struct Run {
+        int exit = -1;
+        nlohmann::ordered_json report;
+    };
+    // A data folder whose store already holds `record`, as an earlier session of the app left it.
+    void Seed(const std::string& dataName, const std::string& record) {
+        std::filesystem::create_directories(folder.File(dataName));
+        std::string error;
+        auto store = engine::SqliteStore::Open(folder.File(dataName + "/store.sqlite3"), error);
+        ASSERT_NE(store, nullptr) << error;
+        ASSERT_TRUE(store->Set("Brakkenfold", record));
+    }
+    // With eventsName, the run's event-bus raises go to that file of the folder.
+    Run Play(double seconds, const std::string& script = "", const std::string& dataName = "data", const std::string& eventsName = "") {
+        engine::RunnerOptions options;
+        options.seconds = seconds;
+        options.dataDir = folder.File(dataName);
+        options.reportPath = folder.File("report.json");
+        if (!script.empty()) {
+            options.scriptPath = folder.File("play.txt");
+            std::ofstream(*options.scriptPath) << script;
+        }
+        std::shared_ptr<std::ostream> events;
+        if (!eventsName.empty()) {
+            std::string error;
+            events = roadsiege::OpenEventsFile(folder.File(eventsName), error);
+            EXPECT_TRUE(events) << error;
+        }
+        engine::RunnerGame game = roadsiege::MakeGame(roadsiege::BuiltInContent(), events);
+        Run run;
+        run.exit = engine::RunHeadless(options, game);
+        Quarrix::EventManager::ResetForTests();
+        std::ifstream in(*options.reportPath);
+        if (in) run.report = nlohmann::ordered_json::parse(in, nullptr, false);
+        return run;
+    }
+};
+
+}  // namespace runnertest
