@@ -1,5 +1,9 @@
 #pragma once
 // The game as the headless runner plays it: its scenes, its script verbs and its report sections.
+#include <optional>
+#include <string>
+
+#include "engine/core/math.hpp"
 #include "engine/runner/runner.hpp"
 
 namespace roadsiege {
@@ -9,6 +13,10 @@ namespace roadsiege {
 inline constexpr const char* kAppName = "roadsiege";
 
 engine::RunnerGame MakeGame();
+
+// Where the player sees cell K of column C, in screen pixels (origin bottom-left): the centre of its drag
+// box through the main camera. None, with error saying why, when there is no such cell or camera.
+std::optional<engine::Vec2> CellOnScreen(engine::World& world, int column, int cell, std::string& error);
 
 // The report sections, also used by tests.
 nlohmann::ordered_json LevelReport(engine::World& world);

@@ -14,17 +14,6 @@
 
 namespace engine {
 
-nlohmann::ordered_json CoreReport(World& world) {
-    nlohmann::ordered_json report;
-    report["frame"] = world.time.frameCount;
-    report["time"] = world.time.unscaledTime;
-    nlohmann::ordered_json store = nlohmann::ordered_json::object();
-    if (auto* kv = world.GetSubsystem<KeyValueStore>())
-        for (const auto& [k, v] : kv->All()) store[k] = v;
-    report["store"] = std::move(store);
-    return report;
-}
-
 namespace {
 bool ReadFile(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
