@@ -3,6 +3,7 @@
 #include "engine/core/ref.hpp"
 #include "engine/core/world.hpp"
 #include "engine/services/analytics.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace {
 engine::Ref<GAManager>& Registered() {
@@ -68,3 +69,8 @@ void GAManager::RevardActivate(int levelID, const std::string& rewardName) {
 void GAManager::EventActivate(int levelID, const std::string& rewardName) {
     if (auto* s = Service(GetWorld())) s->DesignEvent("RevardActivate:Level:" + std::to_string(levelID) + ":" + rewardName);
 }
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<GAManager> kGAManagerType{"GAManager"};
+}  // namespace

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/game_install.hpp"
 #include "app/runner_game.hpp"
 #include "engine/core/log.hpp"
 #include "engine/runner/runner.hpp"
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
     long frames = 0;
     double seconds = 0;
     std::uint64_t seed = 1;
-    std::string dataDir, script, report;
+    std::string dataDir, script, report, contentDir;
     app.add_flag("--headless", headless, "run without a window, with a fixed frame time");
     app.add_option("--dt", options.dt, "frame time in seconds (default 1/60)")->check(CLI::PositiveNumber);
     auto* framesOpt = app.add_option("--frames", frames, "number of frames to run")->check(CLI::NonNegativeNumber);
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     auto* dataOpt = app.add_option("--data-dir", dataDir, "data folder (default $XDG_DATA_HOME/roadsiege or ~/.local/share/roadsiege)");
     auto* scriptOpt = app.add_option("--script", script, "script of touches and presses to play");
     auto* reportOpt = app.add_option("--report", report, "write a JSON report here at the end ('-' for standard output)");
+    auto* contentOpt = app.add_option("--content", contentDir, "load the game's content from this folder (default: the one it was built with)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -47,6 +49,15 @@ int main(int argc, char** argv) {
     if (*scriptOpt) options.scriptPath = script;
     if (*reportOpt) options.reportPath = report;
 
-    engine::RunnerGame game = roadsiege::MakeGame();
+    // Checked whole before anything runs or is stored.
+    std::vector<engine::content::LoadError> contentErrors;
+    const std::filesystem::path contentRoot = *contentOpt ? std::filesystem::path(contentDir) : roadsiege::DefaultContentDir();
+    std::shared_ptr<const engine::content::ContentStore> content = roadsiege::LoadGameContent(contentRoot, contentErrors);
+    if (!content) {
+        for (const auto& e : contentErrors) std::fprintf(stderr, "roadsiege: content: %s\n", e.ToString().c_str());
+        std::fprintf(stderr, "roadsiege: the content in '%s' has %zu fault(s); nothing was run\n", contentRoot.string().c_str(), contentErrors.size());
+        return engine::kExitBadContent;
+    }
+    engine::RunnerGame game = roadsiege::MakeGame(content);
     return engine::RunHeadless(options, game);
 }

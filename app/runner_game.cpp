@@ -1,6 +1,6 @@
 #include "app/runner_game.hpp"
 
-#include "content/scenes/scenes.hpp"
+#include "app/game_install.hpp"
 #include "core/flow/game_manager.hpp"
 #include "core/flow/level_controller.hpp"
 #include "core/flow/level_manager.hpp"
@@ -254,9 +254,9 @@ nlohmann::ordered_json SaveReport(engine::World& world) {
     return parsed.is_discarded() ? nlohmann::ordered_json(*text) : parsed;
 }
 
-engine::RunnerGame MakeGame() {
+engine::RunnerGame MakeGame(std::shared_ptr<const engine::content::ContentStore> content) {
     engine::RunnerGame game;
-    game.install = [](engine::World& world, const std::string& dataDir) { InstallGame(world, dataDir); };
+    game.install = [content](engine::World& world, const std::string& dataDir) { InstallGame(world, dataDir, GameSetup{content, {}}); };
     game.verbs.emplace("press", PressVerb());
     game.verbs.emplace("tapcell", TapCellVerb());
     game.verbs.emplace("dragcell", DragCellVerb());

@@ -1,8 +1,10 @@
 #pragma once
 // The game as the headless runner plays it: its scenes, its script verbs and its report sections.
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "engine/content/content_store.hpp"
 #include "engine/core/math.hpp"
 #include "engine/runner/runner.hpp"
 
@@ -12,7 +14,8 @@ namespace roadsiege {
 // shipped: players' saves live in that folder.
 inline constexpr const char* kAppName = "roadsiege";
 
-engine::RunnerGame MakeGame();
+// The game on the given content (see LoadGameContent).
+engine::RunnerGame MakeGame(std::shared_ptr<const engine::content::ContentStore> content);
 
 // Where the player sees cell K of column C, in screen pixels (origin bottom-left): the centre of its drag
 // box through the main camera. None, with error saying why, when there is no such cell or camera.

@@ -6,8 +6,7 @@ namespace engine {
 class Template;
 }
 
-// The rewards record lives in no namespace.
-class LevelRewardsConfig;
+#include "config/level_rewards_config.hpp"
 
 namespace Quarrix {
 namespace Roadsiege {

@@ -1,4 +1,6 @@
 #include "config/merge_config.hpp"
+#include "config/fighter_spawner_config.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix::Roadsiege {
 
@@ -30,3 +32,19 @@ std::string CoreMergeConfig::Validate() const {
 }
 
 }  // namespace Quarrix::Roadsiege
+
+// The type as content files name it.
+namespace {
+const engine::reflect::RecordType<MergeConfig> kMergeConfigType{"MergeConfig", [](auto& t) {
+    t.Field("mergeVisualCar", &MergeConfig::mergeVisualCar).Required()
+        .Field("mergeIndex", &MergeConfig::mergeIndex).Required()
+        .Field("spawnerConfig", &MergeConfig::spawnerConfig)
+        .Field("rotationYAfterSpawn", &MergeConfig::rotationYAfterSpawn)
+        .Field("mergeEffect", &MergeConfig::mergeEffect);
+}};
+const engine::reflect::RecordType<Quarrix::Roadsiege::CoreMergeConfig> kCoreMergeConfigType{"CoreMergeConfig", [](auto& t) {
+    t.Field("cellContentPrefab", &Quarrix::Roadsiege::CoreMergeConfig::cellContentPrefab).Required()
+        .Field("mergeConfigs", &Quarrix::Roadsiege::CoreMergeConfig::mergeConfigs).Required();
+    t.OnLoaded([](Quarrix::Roadsiege::CoreMergeConfig& r) { return r.Validate(); });
+}};
+}  // namespace

@@ -15,10 +15,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "app/game_install.hpp"
 #include "app/runner_game.hpp"
 #include "app/web/sdl_touch_source.hpp"
-#include "content/scenes/scenes.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/touch.hpp"
@@ -47,7 +48,7 @@ struct Page {
     engine::World world;
     SdlTouchSource touches;
     SDL_Window* window = nullptr;
-    engine::RunnerGame game = roadsiege::MakeGame();
+    engine::RunnerGame game;  // the report sections
 
     double lastFrameMs = -1.0;  // the previous animation frame; -1 when the clock restarts (start, shown)
     double owed = 0.0;          // real seconds not yet stepped
@@ -226,23 +227,49 @@ EMSCRIPTEN_KEEPALIVE const char* roadsiege_cell_point(int column, int cell) {
 
 }  // extern "C"
 
+// clang-format off
+EM_JS(void, roadsiege_show_fault, (const char* text), {
+    if (Module.showFault) Module.showFault(UTF8ToString(text));
+});
+// clang-format on
+
+namespace {
+// A fault that stops the game before it starts: on the console, and on the page instead of the game.
+void ShowFault(const std::string& text) {
+    std::fprintf(stderr, "roadsiege: %s\n", text.c_str());
+    roadsiege_show_fault(text.c_str());
+}
+}  // namespace
+
 int main(int argc, char** argv) {
     using namespace roadsiege::web;
     engine::log::SetPrefix(roadsiege::kAppName);
+    // The content ships with the page (preloaded into its file system), checked whole before anything
+    // runs or is stored, as on the desktop.
+    std::vector<engine::content::LoadError> contentErrors;
+    const std::filesystem::path contentRoot = roadsiege::DefaultContentDir();
+    std::shared_ptr<const engine::content::ContentStore> content = roadsiege::LoadGameContent(contentRoot, contentErrors);
+    if (!content) {
+        for (const auto& e : contentErrors) std::fprintf(stderr, "roadsiege: content: %s\n", e.ToString().c_str());
+        ShowFault("the content in '" + contentRoot.string() + "' has " + std::to_string(contentErrors.size()) + " fault(s); nothing was run");
+        return 1;
+    }
+
     // The mouse is a finger, as on the desktop; SDL's mouse events are not read.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "roadsiege: SDL could not start: %s\n", SDL_GetError());
+        ShowFault(std::string("SDL could not start: ") + SDL_GetError());
         return 1;
     }
     page = new Page();
+    page->game = roadsiege::MakeGame(content);
     page->world.random.Seed(SeedFrom(argc, argv));
     FollowCanvas();
     // SDL listens for touches and the mouse on the window's canvas.
     page->window = SDL_CreateWindow("Roadsiege", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, static_cast<int>(page->cssWidth),
                                     static_cast<int>(page->cssHeight), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!page->window) {
-        std::fprintf(stderr, "roadsiege: SDL could not open the canvas: %s\n", SDL_GetError());
+        ShowFault(std::string("SDL could not open the canvas: ") + SDL_GetError());
         return 1;
     }
     FollowCanvas();
@@ -253,7 +280,7 @@ int main(int argc, char** argv) {
     world.AddSubsystem<engine::Input>().SetSource(&page->touches);
     // Analytics events are kept in memory: a page has no folder to write them to.
     world.AdoptSubsystem<engine::AnalyticsService>(std::make_unique<engine::JsonlAnalytics>(std::filesystem::path()));
-    roadsiege::InstallGame(world, std::string());
+    roadsiege::InstallGame(world, std::string(), roadsiege::GameSetup{content, {}});
     world.Scenes().LoadScene(0);
 
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);

@@ -3,6 +3,7 @@
 #include "battle/column/column_fighters.hpp"
 #include "field/grid/cell_coloring_component.hpp"
 #include "field/grid/coloring_surface.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix::Roadsiege {
 
@@ -28,3 +29,10 @@ void ColumnColoringLine::FinishColumn(bool isPlayerWin) {
 }
 
 }  // namespace Quarrix::Roadsiege
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::Roadsiege::ColumnColoringLine> kColumnColoringLineType{"ColumnColoringLine", [](auto& t) {
+    t.Field("finishLineSpeed", &Quarrix::Roadsiege::ColumnColoringLine::finishLineSpeed);
+}};
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include "battle/column/column_fighters.hpp"
 #include "run/spawners/player_column_fighter_spawner.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix::Roadsiege {
 
@@ -25,3 +26,11 @@ void PlayerColumnFightersManager::EndFighting(bool isPlayerWin) {
 }
 
 }  // namespace Quarrix::Roadsiege
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::Roadsiege::PlayerColumnFightersManager> kPlayerColumnFightersManagerType{"PlayerColumnFightersManager", [](auto& t) {
+    t.Field("playerFighters", &Quarrix::Roadsiege::PlayerColumnFightersManager::playerFighters).Required()
+        .Field("finishSpeedMultiplier", &Quarrix::Roadsiege::PlayerColumnFightersManager::finishSpeedMultiplier);
+}};
+}  // namespace

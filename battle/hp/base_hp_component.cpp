@@ -3,6 +3,7 @@
 #include "battle/hp/hp_canvas.hpp"
 #include "config/hp_config.hpp"
 #include "engine/core/node.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix::Roadsiege {
 
@@ -40,3 +41,8 @@ void BaseHpComponent::Die() {
 }
 
 }  // namespace Quarrix::Roadsiege
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::Roadsiege::BaseHpComponent> kBaseHpComponentType{"BaseHpComponent"};
+}  // namespace

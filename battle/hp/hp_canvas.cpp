@@ -3,6 +3,7 @@
 #include "engine/core/node.hpp"
 #include "engine/core/world.hpp"
 #include "engine/ui/graphic.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix::Roadsiege {
 
@@ -41,3 +42,12 @@ engine::Routine HpCanvas::ShowWindow() {
 }
 
 }  // namespace Quarrix::Roadsiege
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::Roadsiege::HpCanvas> kHpCanvasType{"HpCanvas", [](auto& t) {
+    t.Field("hidingObject", &Quarrix::Roadsiege::HpCanvas::hidingObject)
+        .Field("filledImage", &Quarrix::Roadsiege::HpCanvas::filledImage)
+        .Field("showTime", &Quarrix::Roadsiege::HpCanvas::showTime);
+}};
+}  // namespace

@@ -4,6 +4,7 @@
 #include "core/events/event_tables.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/touch.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix {
 
@@ -26,3 +27,8 @@ void InputManager::OnInput(engine::Vec3 input) { EventManager::TriggerEvent(Inpu
 void InputManager::OnInputEnd(engine::Vec3 input) { EventManager::TriggerEvent(InputEvents::Input_End, input); }
 
 }  // namespace Quarrix
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::InputManager> kInputManagerType{"InputManager"};
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/core/world.hpp"
 #include "engine/ui/graphic.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix {
 
@@ -21,3 +22,10 @@ engine::Routine LoadController::LoadYourAsyncScene() {
 }
 
 }  // namespace Quarrix
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::LoadController> kLoadControllerType{"LoadController", [](auto& t) {
+    t.Field("progressImage", &Quarrix::LoadController::progressImage);
+}};
+}  // namespace

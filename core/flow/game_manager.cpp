@@ -8,11 +8,14 @@
 #include "core/flow/level_template_choice.hpp"
 #include "core/save/resource_manager.hpp"
 #include "core/save/save_load_controller.hpp"
+#include "battle/money/level_moneys_handler.hpp"
+#include "core/util/effects_manager.hpp"
 #include "core/util/pool_manager.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/tween/tweens.hpp"
 #include "ui/screens/ui_manager.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix {
 namespace {
@@ -124,3 +127,18 @@ engine::Routine GameManager::DelayGameEnd(bool isWin) {
 }
 
 }  // namespace Quarrix
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::GameManager> kGameManagerType{"GameManager", [](auto& t) {
+    t.Field("coreConfig", &Quarrix::GameManager::coreConfig).Required()
+        .Field("levelManager", &Quarrix::GameManager::levelManager).Required()
+        .Field("resourceManager", &Quarrix::GameManager::resourceManager).Required()
+        .Field("effectsManager", &Quarrix::GameManager::effectsManager).Required()
+        .Field("mSaveLoad", &Quarrix::GameManager::mSaveLoad).Required()
+        .Field("uiManager", &Quarrix::GameManager::uiManager).Required()
+        .Field("levelMoneyHandler", &Quarrix::GameManager::levelMoneyHandler)
+        .Field("openWinWindowTime", &Quarrix::GameManager::openWinWindowTime)
+        .Field("cycleLevelOffset", &Quarrix::GameManager::cycleLevelOffset);
+}};
+}  // namespace

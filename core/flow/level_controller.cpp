@@ -4,6 +4,7 @@
 #include "core/events/event_tables.hpp"
 #include "engine/core/node.hpp"
 #include "field/grid/game_field.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix {
 
@@ -27,3 +28,8 @@ void LevelController::OnStartFight() {
 void LevelController::OnLevelFinish(bool) { levelState_ = Quarrix::LevelState::Finish; }
 
 }  // namespace Quarrix
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::LevelController> kLevelControllerType{"LevelController"};
+}  // namespace

@@ -4,6 +4,7 @@
 #include "core/flow/level_template_choice.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix {
 
@@ -18,3 +19,8 @@ void LevelManager::LoadLevel(const engine::Template& level, int levelIndex, int 
 }
 
 }  // namespace Quarrix
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::LevelManager> kLevelManagerType{"LevelManager"};
+}  // namespace

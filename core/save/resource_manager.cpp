@@ -8,6 +8,7 @@
 #include "core/flow/game_manager.hpp"
 #include "core/save/save_load_controller.hpp"
 #include "engine/core/log.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix {
 
@@ -56,3 +57,8 @@ void ResourceManager::SaveResourceCount() {
 }
 
 }  // namespace Quarrix
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::ResourceManager> kResourceManagerType{"ResourceManager"};
+}  // namespace

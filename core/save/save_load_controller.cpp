@@ -5,6 +5,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/store/key_value_store.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix {
 
@@ -160,3 +161,10 @@ int SaveLoadController::GetTutorialIndex() {
 }
 
 }  // namespace Quarrix
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::SaveLoadController> kSaveLoadControllerType{"SaveLoadController", [](auto& t) {
+    t.Field("startMoneyValue", &Quarrix::SaveLoadController::startMoneyValue);
+}};
+}  // namespace

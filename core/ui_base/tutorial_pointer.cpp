@@ -3,6 +3,7 @@
 #include "engine/core/node.hpp"
 #include "engine/core/world.hpp"
 #include "engine/tween/tweens.hpp"
+#include "engine/reflect/registry.hpp"
 
 void MoveBetweenPointsAnimation::InitAnimationsPoint(engine::Vec3 first, engine::Vec3 second) {
     firstPoint = first;
@@ -27,3 +28,16 @@ void UITutorialPointer::Awake() {
 }
 
 }  // namespace Quarrix::Roadsiege
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<MoveBetweenPointsAnimation> kMoveBetweenPointsAnimationType{"MoveBetweenPointsAnimation", [](auto& t) {
+    t.Field("timeDuration", &MoveBetweenPointsAnimation::timeDuration)
+        .Field("firstPoint", &MoveBetweenPointsAnimation::firstPoint)
+        .Field("secondPoint", &MoveBetweenPointsAnimation::secondPoint);
+}};
+const engine::reflect::ComponentType<Quarrix::Roadsiege::UITutorialPointer> kUITutorialPointerType{"UITutorialPointer"};
+const engine::reflect::ComponentType<Quarrix::Roadsiege::ButtonTutorialComponent> kButtonTutorialComponentType{"ButtonTutorialComponent", [](auto& t) {
+    t.Field("tutorialPointer", &Quarrix::Roadsiege::ButtonTutorialComponent::tutorialPointer);
+}};
+}  // namespace

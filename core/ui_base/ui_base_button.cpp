@@ -3,6 +3,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/node.hpp"
 #include "engine/ui/button.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix {
 
@@ -21,3 +22,8 @@ void UIBaseButton::AwakeInit() {
 }
 
 }  // namespace Quarrix
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::UIBaseButton> kUIBaseButtonType{"UIBaseButton"};
+}  // namespace

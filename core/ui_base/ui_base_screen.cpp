@@ -3,6 +3,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/node.hpp"
 #include "engine/ui/canvas_group.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix {
 
@@ -36,3 +37,8 @@ void UIBaseScreen::Hide() {
 bool UIBaseScreen::IsShown() const { return GetNode()->ActiveInHierarchy(); }
 
 }  // namespace Quarrix
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::UIBaseScreen> kUIBaseScreenType{"UIBaseScreen"};
+}  // namespace

@@ -7,6 +7,7 @@
 #include "engine/core/node.hpp"
 #include "engine/core/template.hpp"
 #include "engine/core/world.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix {
 
@@ -60,3 +61,8 @@ BaseEffect* EffectsManager::InstacnceEffect(const engine::Template* effectPrefab
 }
 
 }  // namespace Quarrix
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::EffectsManager> kEffectsManagerType{"EffectsManager"};
+}  // namespace

@@ -1,6 +1,7 @@
 #include "core/util/pending_action_component.hpp"
 
 #include <utility>
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix {
 
@@ -12,3 +13,8 @@ engine::Routine PendingActionComponent::Pending(PendingFunc func, float time) {
 }
 
 }  // namespace Quarrix
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::PendingActionComponent> kPendingActionComponentType{"PendingActionComponent"};
+}  // namespace

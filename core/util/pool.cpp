@@ -6,6 +6,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/world.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix {
 
@@ -114,3 +115,11 @@ void Pool::DropDeadIdle() {
 }
 
 }  // namespace Quarrix
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::Pool> kPoolType{"Pool", [](auto& t) {
+    t.Field("poolObjectGOPrefab", &Quarrix::Pool::poolObjectGOPrefab).Required()
+        .Field("poolCount", &Quarrix::Pool::poolCount);
+}};
+}  // namespace

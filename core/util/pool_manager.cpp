@@ -6,6 +6,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/world.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix {
 namespace {
@@ -124,3 +125,8 @@ void PoolManager::ReturnAllObjects() {
 }
 
 }  // namespace Quarrix
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::PoolManager> kPoolManagerType{"PoolManager"};
+}  // namespace

@@ -1,4 +1,5 @@
 #include "engine/anim/animator.hpp"
+#include "engine/reflect/registry.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +16,16 @@ const std::string kNoState;
 
 }  // namespace
 
-Animator::Animator(std::shared_ptr<const AnimatorController> controller) : controller_(std::move(controller)) {
+Animator::Animator(std::shared_ptr<const AnimatorController> controller) { SetController(std::move(controller)); }
+
+void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
+    if (everEnabled_) {
+        log::Warning(Where() + ": SetController: the animator has already played; give it its controller before its node goes live");
+        return;
+    }
+    controller_ = std::move(controller);
+    values_.clear();
+    state_ = -1;
     if (!controller_) return;
     for (const AnimatorParameter& p : controller_->Parameters())
         values_.push_back(p.type == AnimatorParameterType::Float ? p.defaultFloat : (p.defaultBool ? 1.f : 0.f));
@@ -236,5 +246,9 @@ void Animator::OnEnable() {
 void Animator::OnDisable() {
     if (system_) system_->Unregister(*this);
 }
+
+namespace {
+const reflect::ComponentType<Animator> kAnimator{"Animator", [](auto& t) { t.Field("speed", &Animator::speed); }};
+}  // namespace
 
 }  // namespace engine

@@ -35,6 +35,7 @@ class Animation;
 
 class Animator : public Component {
 public:
+    Animator() = default;
     explicit Animator(std::shared_ptr<const AnimatorController> controller);
     ~Animator() override;
 
@@ -59,6 +60,9 @@ public:
     const std::vector<AnimatorParameter>& parameters() const;
 
     const AnimatorController* Controller() const { return controller_.get(); }
+    // Gives the animator its controller, with every parameter at its default and the default state.
+    // For templates: an Animator already playing keeps what it has (the change is refused with a warning).
+    void SetController(std::shared_ptr<const AnimatorController> controller);
     // The state playing now ("" without a controller).
     const std::string& CurrentStateName() const;
     bool IsInState(std::string_view name) const { return CurrentStateName() == name; }

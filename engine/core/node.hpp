@@ -86,6 +86,12 @@ public:
         Attach(std::move(c));
         return raw;
     }
+    // A component made elsewhere (the content loader makes components by their registered type).
+    Component* AddComponent(std::unique_ptr<Component> component) {
+        Component* raw = component.get();
+        Attach(std::move(component));
+        return raw;
+    }
     std::size_t ComponentCount() const { return components_.size(); }
     Component* ComponentAt(std::size_t i) const { return components_[i].get(); }
 

@@ -216,6 +216,15 @@ Node* World::Instantiate(const Template& tmpl, const Vec3& position, const Quat&
     return raw;
 }
 
+Node* World::AttachRoot(std::unique_ptr<Node> root) {
+    if (!root) return nullptr;
+    Node* raw = root.get();
+    roots_.push_back(std::move(root));
+    raw->MarkTransformDirty();
+    RefreshActivation(*raw);
+    return raw;
+}
+
 Node& World::Prototype(const Template& tmpl) {
     auto& slot = prototypes_[&tmpl];
     if (!slot) {

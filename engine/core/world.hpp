@@ -55,6 +55,11 @@ public:
     // Its active components are created and enabled before this returns.
     Node* Instantiate(const Template& tmpl, Node* parent = nullptr);
     Node* Instantiate(const Template& tmpl, const Vec3& position, const Quat& rotation, Node* parent = nullptr);
+    // A node outside the scene, to build a tree under before it goes live (CreateNode with it as the
+    // parent adds to the tree without waking anything); AttachRoot then puts the tree at the top of the
+    // scene, where its active components are created and enabled.
+    std::unique_ptr<Node> CreateDetached(std::string name) { return NewDetached(std::move(name)); }
+    Node* AttachRoot(std::unique_ptr<Node> root);
     // The world's never-live copy of a template, for inspecting its components.
     Node& Prototype(const Template& tmpl);
     // Takes effect at the end of the current frame (or of the frame in which the delay runs out,

@@ -1,4 +1,5 @@
 #include "engine/physics/collider.hpp"
+#include "engine/reflect/registry.hpp"
 
 #include <btBulletCollisionCommon.h>
 
@@ -132,5 +133,20 @@ bool CapsuleCollider::ContainsLocal(const Vec3& p, const Vec3& scale) const {
     const Vec3 d = p - onAxis;
     return glm::dot(d, d) <= radius * radius;
 }
+
+// --- content -------------------------------------------------------------------------------
+
+namespace {
+const reflect::ComponentType<Collider> kCollider{"Collider", [](auto& t) {
+    t.Property("isTrigger", &Collider::SetTrigger).Property("center", &Collider::SetCenter);
+}};
+const reflect::ComponentType<BoxCollider> kBoxCollider{"BoxCollider", [](auto& t) { t.template Inherit<Collider>().Property("size", &BoxCollider::SetSize); }};
+const reflect::ComponentType<SphereCollider> kSphereCollider{"SphereCollider", [](auto& t) {
+    t.template Inherit<Collider>().Property("radius", &SphereCollider::SetRadius);
+}};
+const reflect::ComponentType<CapsuleCollider> kCapsuleCollider{"CapsuleCollider", [](auto& t) {
+    t.template Inherit<Collider>().Property("radius", &CapsuleCollider::SetRadius).Property("height", &CapsuleCollider::SetHeight);
+}};
+}  // namespace
 
 }  // namespace engine

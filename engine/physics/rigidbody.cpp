@@ -1,4 +1,5 @@
 #include "engine/physics/rigidbody.hpp"
+#include "engine/reflect/registry.hpp"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -56,5 +57,11 @@ void Rigidbody::OnEnable() { Physics::Get(GetWorld()).Add(*this); }
 void Rigidbody::OnDisable() {
     if (physics_) physics_->Remove(*this);
 }
+
+namespace {
+const reflect::ComponentType<Rigidbody> kRigidbody{"Rigidbody", [](auto& t) {
+    t.Property("isKinematic", &Rigidbody::SetKinematic).Property("useGravity", &Rigidbody::SetUseGravity).Property("mass", &Rigidbody::SetMass);
+}};
+}  // namespace
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include "engine/render/camera.hpp"
+#include "engine/reflect/registry.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -88,5 +89,14 @@ Vec3 Camera::ScreenToWorldPoint(const Vec3& screenPoint) const {
     const Vec3 view = ViewDirection(Vec2(screenPoint)) * screenPoint.z;
     return n.Position() + n.Rotation() * view;
 }
+
+namespace {
+const reflect::ComponentType<Camera> kCamera{"Camera", [](auto& t) {
+    t.Field("fieldOfView", &Camera::fieldOfView)
+        .Field("nearClipPlane", &Camera::nearClipPlane)
+        .Field("farClipPlane", &Camera::farClipPlane)
+        .Field("isMain", &Camera::isMain);
+}};
+}  // namespace
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include "engine/render/mesh_renderer.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace engine {
 
@@ -36,5 +37,10 @@ Material* MeshRenderer::SetMaterial(const std::shared_ptr<Material>& source) {
     SetSharedMaterial(source);
     return OwnSlot(0);
 }
+
+namespace {
+const reflect::ComponentType<MeshRenderer> kMeshRenderer{"MeshRenderer", [](auto& t) { t.Field("materials", &MeshRenderer::sharedMaterials); }};
+const reflect::ComponentType<SkinnedMeshRenderer> kSkinnedMeshRenderer{"SkinnedMeshRenderer", [](auto& t) { t.template Inherit<MeshRenderer>(); }};
+}  // namespace
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include "engine/render/particle_system.hpp"
+#include "engine/reflect/registry.hpp"
 
 #include "engine/core/world.hpp"
 
@@ -26,5 +27,11 @@ void ParticleSystem::Update() {
     time_ += GetWorld().time.deltaTime;
     if (!loop && time_ >= duration) playing_ = false;
 }
+
+namespace {
+const reflect::ComponentType<ParticleSystem> kParticleSystem{"ParticleSystem", [](auto& t) {
+    t.Field("playOnAwake", &ParticleSystem::playOnAwake).Field("loop", &ParticleSystem::loop).Field("duration", &ParticleSystem::duration);
+}};
+}  // namespace
 
 }  // namespace engine

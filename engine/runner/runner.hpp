@@ -44,6 +44,7 @@ enum RunnerExit : int {
     kExitFailure = 1,     // the data folder or the store could not be used, the report not written
     kExitBadInput = 2,    // bad arguments or a bad script line, found before anything ran
     kExitScriptStep = 3,  // a script command could not be carried out when its time came
+    kExitBadContent = 4,  // the content folder could not be loaded; nothing ran and nothing was stored
 };
 
 int RunHeadless(const RunnerOptions& options, RunnerGame& game);

@@ -1,4 +1,5 @@
 #include "engine/ui/button.hpp"
+#include "engine/reflect/registry.hpp"
 
 #include <algorithm>
 
@@ -34,5 +35,9 @@ void Button::Press() {
 bool Button::IsInteractableInHierarchy() const {
     return interactable && IsActiveAndEnabled() && GroupsInteractable(*GetNode());
 }
+
+namespace {
+const reflect::ComponentType<Button> kButton{"Button", [](auto& t) { t.Field("interactable", &Button::interactable); }};
+}  // namespace
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include "engine/ui/canvas_group.hpp"
+#include "engine/reflect/registry.hpp"
 
 #include <glm/common.hpp>
 
@@ -34,5 +35,11 @@ bool GroupsInteractable(const Node& node) {
     ForEachGroup(node, [&](const CanvasGroup& g) { ok = ok && g.interactable; });
     return ok;
 }
+
+namespace {
+const reflect::ComponentType<CanvasGroup> kCanvasGroup{"CanvasGroup", [](auto& t) {
+    t.Field("alpha", &CanvasGroup::alpha).Field("blocksRaycasts", &CanvasGroup::blocksRaycasts).Field("interactable", &CanvasGroup::interactable);
+}};
+}  // namespace
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include "engine/ui/graphic.hpp"
+#include "engine/reflect/registry.hpp"
 
 #include <cmath>
 
@@ -8,5 +9,13 @@ void Image::SetFillAmount(float amount) {
     if (std::isnan(amount)) return;
     fillAmount_ = glm::clamp(amount, 0.f, 1.f);
 }
+
+namespace {
+const reflect::ComponentType<Graphic> kGraphic{"Graphic", [](auto& t) { t.Field("color", &Graphic::color).Field("raycastTarget", &Graphic::raycastTarget); }};
+const reflect::ComponentType<Image> kImage{"Image", [](auto& t) {
+    t.template Inherit<Graphic>().Field("sprite", &Image::sprite).Property("fillAmount", &Image::SetFillAmount);
+}};
+const reflect::ComponentType<Text> kText{"Text", [](auto& t) { t.template Inherit<Graphic>().Field("text", &Text::text); }};
+}  // namespace
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include "engine/ui/rect.hpp"
+#include "engine/reflect/registry.hpp"
 
 #include "engine/core/node.hpp"
 
@@ -22,5 +23,9 @@ ScreenRect UIRect::Bounds() const {
     // A negative scale mirrors the rectangle; it still covers the same stretch of screen.
     return {glm::min(a, b), glm::max(a, b)};
 }
+
+namespace {
+const reflect::ComponentType<UIRect> kUIRect{"UIRect", [](auto& t) { t.Field("size", &UIRect::size).Field("pivot", &UIRect::pivot); }};
+}  // namespace
 
 }  // namespace engine

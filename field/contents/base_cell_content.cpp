@@ -4,6 +4,7 @@
 #include "field/grid/cell.hpp"
 #include "field/grid/column.hpp"
 #include "ui/tutorial/cell_content_tutorial_component.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix::Roadsiege {
 
@@ -48,3 +49,8 @@ void BaseCellContent::UnsubscribeColumn() {
 }
 
 }  // namespace Quarrix::Roadsiege
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::Roadsiege::BaseCellContent> kBaseCellContentType{"BaseCellContent"};
+}  // namespace

@@ -11,6 +11,7 @@
 #include "field/grid/column.hpp"
 #include "run/car_move/car_move_component.hpp"
 #include "run/spawners/player_column_fighter_spawner.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix::Roadsiege {
 namespace {
@@ -84,3 +85,8 @@ void Car::OnBuyNewContent() {
 }
 
 }  // namespace Quarrix::Roadsiege
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::Roadsiege::Car> kCarType{"Car"};
+}  // namespace

@@ -4,6 +4,7 @@
 #include "field/contents/cell_content_cost_component.hpp"
 #include "field/drag/car_drag_component.hpp"
 #include "field/merge/car_merge_component.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix::Roadsiege {
 
@@ -16,3 +17,8 @@ void CarCellContent::AwakeInit() {
 }
 
 }  // namespace Quarrix::Roadsiege
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::Roadsiege::CarCellContent> kCarCellContentType{"CarCellContent"};
+}  // namespace

@@ -19,6 +19,7 @@
 #include "run/car_move/car_move_component.hpp"
 #include "run/spawners/player_column_fighter_spawner.hpp"
 #include "run/spawners/spawner_activator.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix::Roadsiege {
 namespace {
@@ -168,3 +169,10 @@ void CarSkin::OnCarStartMoving() {
 }
 
 }  // namespace Quarrix::Roadsiege
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::Roadsiege::CarSkin> kCarSkinType{"CarSkin", [](auto& t) {
+    t.Field("carConfig", &Quarrix::Roadsiege::CarSkin::carConfig).Required();
+}};
+}  // namespace

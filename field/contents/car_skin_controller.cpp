@@ -11,6 +11,7 @@
 #include "run/car_move/car_move_component.hpp"
 #include "run/car_move/car_move_object.hpp"
 #include "run/spawners/player_column_fighter_spawner.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix::Roadsiege {
 
@@ -69,3 +70,8 @@ void CarSkinController::UpdateSkinAfterMerge(const ::MergeConfig* config) {
 }
 
 }  // namespace Quarrix::Roadsiege
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::Roadsiege::CarSkinController> kCarSkinControllerType{"CarSkinController"};
+}  // namespace

@@ -8,6 +8,7 @@
 #include "field/contents/cell_content_cost_component.hpp"
 #include "field/merge/car_merge_component.hpp"
 #include "run/spawners/player_column_fighter_spawner.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix::Roadsiege {
 
@@ -40,3 +41,8 @@ bool CarDragComponent::EndDragToFillCell(BaseCellContent* endCellContent) {
 }
 
 }  // namespace Quarrix::Roadsiege
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::Roadsiege::CarDragComponent> kCarDragComponentType{"CarDragComponent"};
+}  // namespace

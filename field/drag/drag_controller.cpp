@@ -12,6 +12,7 @@
 #include "field/contents/base_cell_content.hpp"
 #include "field/drag/i_dragable.hpp"
 #include "field/grid/cell_drag_component.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix::Roadsiege {
 
@@ -139,3 +140,16 @@ void DragController::OnLevelFinish(bool /*isWin*/) {
 }
 
 }  // namespace Quarrix::Roadsiege
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::Roadsiege::DragController> kDragControllerType{"DragController", [](auto& t) {
+    t.Field("forwardLimit", &Quarrix::Roadsiege::DragController::forwardLimit).Required()
+        .Field("backLimit", &Quarrix::Roadsiege::DragController::backLimit).Required()
+        .Field("rightLimit", &Quarrix::Roadsiege::DragController::rightLimit).Required()
+        .Field("leftLimit", &Quarrix::Roadsiege::DragController::leftLimit).Required()
+        .Field("dragTargetY", &Quarrix::Roadsiege::DragController::dragTargetY)
+        .Field("cellLayerName", &Quarrix::Roadsiege::DragController::cellLayerName)
+        .Field("dragAreaLayerName", &Quarrix::Roadsiege::DragController::dragAreaLayerName);
+}};
+}  // namespace

@@ -5,6 +5,7 @@
 #include "field/grid/cell_coloring_component.hpp"
 #include "field/grid/cell_drag_component.hpp"
 #include "field/grid/column.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix::Roadsiege {
 
@@ -49,3 +50,8 @@ void Cell::InitPosition() {
 }
 
 }  // namespace Quarrix::Roadsiege
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::Roadsiege::Cell> kCellType{"Cell"};
+}  // namespace

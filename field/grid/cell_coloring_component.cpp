@@ -2,6 +2,7 @@
 
 #include "engine/core/node.hpp"
 #include "field/grid/coloring_surface.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix::Roadsiege {
 
@@ -15,3 +16,13 @@ void CellColoringComponent::EnableDragSurface(bool isEnable) {
 }
 
 }  // namespace Quarrix::Roadsiege
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::Roadsiege::CellColoringComponent> kCellColoringComponentType{"CellColoringComponent", [](auto& t) {
+    t.Field("redSurface", &Quarrix::Roadsiege::CellColoringComponent::redSurface)
+        .Field("spawnTimerSurface", &Quarrix::Roadsiege::CellColoringComponent::spawnTimerSurface)
+        .Field("endColumnSurface", &Quarrix::Roadsiege::CellColoringComponent::endColumnSurface)
+        .Field("canDragSurface", &Quarrix::Roadsiege::CellColoringComponent::canDragSurface);
+}};
+}  // namespace

@@ -5,6 +5,7 @@
 #include "field/grid/cell_coloring_component.hpp"
 #include "field/grid/cell_content_transform.hpp"
 #include "field/grid/cell_drag_box.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix::Roadsiege {
 
@@ -46,3 +47,8 @@ void CellDragComponent::SetCellContent(BaseCellContent* value) {
 }
 
 }  // namespace Quarrix::Roadsiege
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::Roadsiege::CellDragComponent> kCellDragComponentType{"CellDragComponent"};
+}  // namespace

@@ -1,6 +1,7 @@
 #include "field/grid/coloring_surface.hpp"
 
 #include "engine/core/node.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix::Roadsiege {
 
@@ -14,3 +15,8 @@ void ColoringSurface::UpdatSurface(float fillAmount) {
 }
 
 }  // namespace Quarrix::Roadsiege
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::Roadsiege::ColoringSurface> kColoringSurfaceType{"ColoringSurface"};
+}  // namespace

@@ -6,6 +6,7 @@
 #include "field/grid/cell.hpp"
 #include "run/prison/prison_station.hpp"
 #include "run/spawners/enemy_column_spawners_manager.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix::Roadsiege {
 
@@ -56,3 +57,8 @@ void Column::FinishRowColoring(bool isPlayerWin) {
 }
 
 }  // namespace Quarrix::Roadsiege
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::Roadsiege::Column> kColumnType{"Column"};
+}  // namespace

@@ -15,6 +15,7 @@
 #include "field/shop/ui_drag_cells_handler.hpp"
 #include "ui/screens/screens.hpp"
 #include "ui/screens/ui_manager.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix::Roadsiege {
 
@@ -122,3 +123,8 @@ void DragCellsManager::ReportToButtons() {
 }
 
 }  // namespace Quarrix::Roadsiege
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::Roadsiege::DragCellsManager> kDragCellsManagerType{"DragCellsManager"};
+}  // namespace

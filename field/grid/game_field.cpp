@@ -6,6 +6,7 @@
 #include "field/grid/column.hpp"
 #include "field/grid/drag_cells_manager.hpp"
 #include "field/persistence/save_load_game_field_component.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix::Roadsiege {
 
@@ -82,3 +83,8 @@ void GameField::SaveField() {
 }
 
 }  // namespace Quarrix::Roadsiege
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::Roadsiege::GameField> kGameFieldType{"GameField"};
+}  // namespace

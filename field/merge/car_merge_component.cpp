@@ -14,6 +14,7 @@
 #include "run/car_move/car_move_component.hpp"
 #include "run/spawners/player_column_fighter_spawner.hpp"
 #include "run/spawners/spawner_activator.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix::Roadsiege {
 
@@ -115,3 +116,10 @@ void CarMergeComponent::SpawnMergeEffect() {
 }
 
 }  // namespace Quarrix::Roadsiege
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::Roadsiege::CarMergeComponent> kCarMergeComponentType{"CarMergeComponent", [](auto& t) {
+    t.Field("config", &Quarrix::Roadsiege::CarMergeComponent::config);
+}};
+}  // namespace

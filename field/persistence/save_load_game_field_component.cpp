@@ -14,6 +14,7 @@
 #include "field/grid/column.hpp"
 #include "field/merge/i_mergable.hpp"
 #include "field/persistence/simple_car_grid.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix::Roadsiege {
 namespace {
@@ -119,3 +120,8 @@ void SaveLoadGameFieldComponent::LoadGameField(const std::vector<Column*>& colum
 }
 
 }  // namespace Quarrix::Roadsiege
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::Roadsiege::SaveLoadGameFieldComponent> kSaveLoadGameFieldComponentType{"SaveLoadGameFieldComponent"};
+}  // namespace

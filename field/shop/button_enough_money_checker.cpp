@@ -6,6 +6,7 @@
 #include "engine/core/node.hpp"
 #include "engine/ui/button.hpp"
 #include "field/shop/buy_content_cost_controller.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix::Roadsiege {
 
@@ -67,3 +68,8 @@ void ButtonEnoughMoneyChecker::OnResourcePartValueChanged(ResourceType type, Mon
 }
 
 }  // namespace Quarrix::Roadsiege
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::Roadsiege::ButtonEnoughMoneyChecker> kButtonEnoughMoneyCheckerType{"ButtonEnoughMoneyChecker"};
+}  // namespace

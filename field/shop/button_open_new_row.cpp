@@ -6,6 +6,7 @@
 #include "engine/ui/button.hpp"
 #include "field/shop/button_enough_money_checker.hpp"
 #include "field/shop/visual_buy_button_component.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix::Roadsiege {
 
@@ -46,3 +47,8 @@ void ButtonOpenNewRow::OnClick() {
 }
 
 }  // namespace Quarrix::Roadsiege
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::Roadsiege::ButtonOpenNewRow> kButtonOpenNewRowType{"ButtonOpenNewRow"};
+}  // namespace

@@ -4,6 +4,7 @@
 #include "core/events/event_tables.hpp"
 #include "engine/core/node.hpp"
 #include "ui/feedback/loop_scale_effect.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix::Roadsiege {
 
@@ -31,3 +32,10 @@ void ButtonStartFight::DisableLoopScaleEffect() {
 }
 
 }  // namespace Quarrix::Roadsiege
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::Roadsiege::ButtonStartFight> kButtonStartFightType{"ButtonStartFight", [](auto& t) {
+    t.Field("tutorialComponent", &Quarrix::Roadsiege::ButtonStartFight::tutorialComponent);
+}};
+}  // namespace

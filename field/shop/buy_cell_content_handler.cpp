@@ -13,6 +13,7 @@
 #include "field/grid/cell.hpp"
 #include "field/grid/drag_cells_manager.hpp"
 #include "field/merge/i_mergable.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix::Roadsiege {
 
@@ -62,3 +63,10 @@ void BuyCellContentHandler::OnBuyCellContent(int cost) {
 }
 
 }  // namespace Quarrix::Roadsiege
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::Roadsiege::BuyCellContentHandler> kBuyCellContentHandlerType{"BuyCellContentHandler", [](auto& t) {
+    t.Field("spawnerPrefab", &Quarrix::Roadsiege::BuyCellContentHandler::spawnerPrefab).Required();
+}};
+}  // namespace

@@ -5,6 +5,7 @@
 #include "core/flow/game_manager.hpp"
 #include "core/save/save_load_controller.hpp"
 #include "engine/ui/graphic.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix::Roadsiege {
 
@@ -63,3 +64,13 @@ std::int32_t BuyContentCostController::GetPotentialCostForCar(int carIndex) cons
 }
 
 }  // namespace Quarrix::Roadsiege
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::Roadsiege::BuyContentCostController> kBuyContentCostControllerType{"BuyContentCostController", [](auto& t) {
+    t.Field("contentType", &Quarrix::Roadsiege::BuyContentCostController::contentType).Required()
+        .Field("startCost", &Quarrix::Roadsiege::BuyContentCostController::startCost)
+        .Field("costStep", &Quarrix::Roadsiege::BuyContentCostController::costStep)
+        .Field("costText", &Quarrix::Roadsiege::BuyContentCostController::costText);
+}};
+}  // namespace

@@ -7,6 +7,8 @@
 #include "field/shop/button_enough_money_checker.hpp"
 #include "field/shop/button_start_fight.hpp"
 #include "field/shop/visual_buy_button_component.hpp"
+#include "field/shop/buy_content_cost_controller.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix::Roadsiege {
 
@@ -61,3 +63,12 @@ void UIButtonBuyCellContent::OnClick() {
 }
 
 }  // namespace Quarrix::Roadsiege
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::Roadsiege::UIButtonBuyCellContent> kUIButtonBuyCellContentType{"UIButtonBuyCellContent", [](auto& t) {
+    t.Field("buttonStartFight", &Quarrix::Roadsiege::UIButtonBuyCellContent::buttonStartFight).Required()
+        .Field("tutorialComponent", &Quarrix::Roadsiege::UIButtonBuyCellContent::tutorialComponent)
+        .Field("costController", &Quarrix::Roadsiege::UIButtonBuyCellContent::costController).Required();
+}};
+}  // namespace

@@ -3,6 +3,7 @@
 #include "engine/core/node.hpp"
 #include "field/shop/button_open_new_row.hpp"
 #include "field/shop/ui_button_buy_cell_content.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix::Roadsiege {
 
@@ -17,3 +18,11 @@ void UIDragCellsHandler::UpdateActiveButton(int dragFreeCellsCount, int columnCo
 }
 
 }  // namespace Quarrix::Roadsiege
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::Roadsiege::UIDragCellsHandler> kUIDragCellsHandlerType{"UIDragCellsHandler", [](auto& t) {
+    t.Field("buyCellContentButton", &Quarrix::Roadsiege::UIDragCellsHandler::buyCellContentButton).Required()
+        .Field("buttonOpenNewRow", &Quarrix::Roadsiege::UIDragCellsHandler::buttonOpenNewRow).Required();
+}};
+}  // namespace

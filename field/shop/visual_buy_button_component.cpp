@@ -2,6 +2,7 @@
 
 #include "engine/core/node.hpp"
 #include "engine/ui/graphic.hpp"
+#include "engine/reflect/registry.hpp"
 
 void VisualBuyButtonComponent::Awake() { image = GetNode()->GetComponent<engine::Image>(); }
 
@@ -12,3 +13,11 @@ void VisualBuyButtonComponent::SetActiveSprite() {
 void VisualBuyButtonComponent::SetInactiveSprite() {
     if (image) image->sprite = inActiveSprite;
 }
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<VisualBuyButtonComponent> kVisualBuyButtonComponentType{"VisualBuyButtonComponent", [](auto& t) {
+    t.Field("activeSprite", &VisualBuyButtonComponent::activeSprite)
+        .Field("inActiveSprite", &VisualBuyButtonComponent::inActiveSprite);
+}};
+}  // namespace

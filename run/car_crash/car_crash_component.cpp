@@ -6,6 +6,7 @@
 #include "engine/core/node.hpp"
 #include "engine/core/world.hpp"
 #include "run/car_crash/car_explosion_effect_transform.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix::Roadsiege {
 
@@ -26,3 +27,10 @@ void CarCrashComponent::CrashCar() {
 }
 
 }  // namespace Quarrix::Roadsiege
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::Roadsiege::CarCrashComponent> kCarCrashComponentType{"CarCrashComponent", [](auto& t) {
+    t.Field("hideTimeAfterCrash", &Quarrix::Roadsiege::CarCrashComponent::hideTimeAfterCrash);
+}};
+}  // namespace

@@ -12,6 +12,7 @@
 #include "run/car_move/car_only_z_move_object.hpp"
 #include "run/spawners/player_column_fighter_spawner.hpp"
 #include "run/spawners/spawner_activator.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix::Roadsiege {
 namespace {
@@ -127,3 +128,8 @@ void CarMoveComponent::KillTweens() {
 }
 
 }  // namespace Quarrix::Roadsiege
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::Roadsiege::CarMoveComponent> kCarMoveComponentType{"CarMoveComponent"};
+}  // namespace

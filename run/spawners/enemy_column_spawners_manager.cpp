@@ -3,6 +3,7 @@
 #include "battle/column/column_fighters.hpp"
 #include "battle/column/player_column_fighters_manager.hpp"
 #include "engine/core/node.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix::Roadsiege {
 
@@ -14,3 +15,10 @@ void EnemyColumnSpawnersManager::EndGameFighting(bool isPlayerWin) {
 }
 
 }  // namespace Quarrix::Roadsiege
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::Roadsiege::EnemyColumnSpawnersManager> kEnemyColumnSpawnersManagerType{"EnemyColumnSpawnersManager", [](auto& t) {
+    t.Field("enemyFighters", &Quarrix::Roadsiege::EnemyColumnSpawnersManager::enemyFighters).Required();
+}};
+}  // namespace

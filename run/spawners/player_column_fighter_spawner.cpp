@@ -7,6 +7,7 @@
 #include "field/contents/spawn_transform.hpp"
 #include "field/grid/cell.hpp"
 #include "run/spawners/spawner_activator.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix::Roadsiege {
 
@@ -69,3 +70,8 @@ void PlayerColumnFighterSpawner::DeactivateSpanwer() {
 }
 
 }  // namespace Quarrix::Roadsiege
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::Roadsiege::PlayerColumnFighterSpawner> kPlayerColumnFighterSpawnerType{"PlayerColumnFighterSpawner"};
+}  // namespace

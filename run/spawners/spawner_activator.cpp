@@ -9,6 +9,7 @@
 #include "field/grid/cell.hpp"
 #include "field/grid/column.hpp"
 #include "run/spawners/enemy_column_spawners_manager.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix::Roadsiege {
 namespace {
@@ -75,3 +76,8 @@ void SpawnerActivator::UnsubscribeContent() {
 }
 
 }  // namespace Quarrix::Roadsiege
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::Roadsiege::SpawnerActivator> kSpawnerActivatorType{"SpawnerActivator"};
+}  // namespace

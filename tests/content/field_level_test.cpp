@@ -4,7 +4,6 @@
 #include <string>
 
 #include "app/runner_game.hpp"
-#include "content/levels/field_levels.hpp"
 #include "core/flow/game_scene_fixture.hpp"
 #include "core/save/resource_manager.hpp"
 #include "field/grid/cell.hpp"
@@ -15,6 +14,10 @@ using namespace flowtest;
 using nlohmann::ordered_json;
 
 namespace {
+
+// The shape of the authored test levels.
+constexpr int kFieldColumns = 5;
+constexpr int kCellsPerColumn = 4;
 
 // The real game scene and test levels, played with taps on its buttons.
 class FieldLevelTest : public GameSceneTest {
@@ -42,8 +45,8 @@ ordered_json Car(int mergeIndex, int cost) { return ordered_json{{"MergeIndex", 
 TEST_F(FieldLevelTest, FirstStartAffordsExactlyTwoCarsAtRisingPrices) {
     StartGame();
     ordered_json report = Report();
-    EXPECT_EQ(report["cells"].size(), static_cast<std::size_t>(roadsiege::kFieldColumns));
-    EXPECT_EQ(report["cells"][0].size(), static_cast<std::size_t>(roadsiege::kCellsPerColumn));
+    EXPECT_EQ(report["cells"].size(), static_cast<std::size_t>(kFieldColumns));
+    EXPECT_EQ(report["cells"][0].size(), static_cast<std::size_t>(kCellsPerColumn));
     EXPECT_EQ(report["openRows"], 1);
     EXPECT_EQ(report["prices"], (ordered_json{{"Car", 200}, {"Row", 1000}}));
     EXPECT_EQ(report["buttons"]["BuyCarButton"], (ordered_json{{"shown", true}, {"interactable", true}}));
@@ -88,7 +91,7 @@ TEST_F(FieldLevelTest, ALossAlsoStoresTheFieldAndBuyingARowNeedsAFullRowOnFiveCo
                "\"LastOpenCarIndex\":0,\"BuyContentCosts\":{},\"isOnVibration\":true,\"isOnSounds\":true,"
                "\"isOnBackgroundSound\":true,\"TutorialIndex\":0}");
     StartGame();
-    for (int i = 0; i < roadsiege::kFieldColumns; ++i) ASSERT_TRUE(Press("BuyCarButton"));
+    for (int i = 0; i < kFieldColumns; ++i) ASSERT_TRUE(Press("BuyCarButton"));
     ordered_json buttons = Report()["buttons"];
     EXPECT_FALSE(buttons["BuyCarButton"]["shown"]);
     EXPECT_EQ(buttons["OpenRowButton"], (ordered_json{{"shown", true}, {"interactable", true}}));
@@ -107,9 +110,9 @@ TEST_F(FieldLevelTest, ALossAlsoStoresTheFieldAndBuyingARowNeedsAFullRowOnFiveCo
 
 TEST_F(FieldLevelTest, AStartOnAStoredRecordPlacesItsCarsOpensItsRowsAndKeepsItsPrices) {
     std::string grid = "[";
-    for (int c = 0; c < roadsiege::kFieldColumns; ++c) {
+    for (int c = 0; c < kFieldColumns; ++c) {
         grid += c ? ",[" : "[";
-        for (int k = 0; k < roadsiege::kCellsPerColumn; ++k) {
+        for (int k = 0; k < kCellsPerColumn; ++k) {
             const bool car = (c == 2 && k == 0) || (c == 0 && k == 1);
             grid += k ? "," : "";
             grid += car ? (c == 2 ? "{\"MergeIndex\":1,\"Cost\":450}" : "{\"MergeIndex\":0,\"Cost\":300}") : "{\"MergeIndex\":-1,\"Cost\":0}";

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/game_install.hpp"
 #include "app/runner_game.hpp"
 #include "core/events/event_manager.hpp"
 #include "engine/store/temp_folder.hpp"
@@ -32,7 +33,7 @@ protected:
             options.scriptPath = folder.File("play.txt");
             std::ofstream(*options.scriptPath) << script;
         }
-        engine::RunnerGame game = roadsiege::MakeGame();
+        engine::RunnerGame game = roadsiege::MakeGame(roadsiege::BuiltInContent());
         Run run;
         run.exit = engine::RunHeadless(options, game);
         Quarrix::EventManager::ResetForTests();

@@ -4,6 +4,7 @@
 
 #include "engine/core/node.hpp"
 #include "engine/core/world.hpp"
+#include "engine/reflect/registry.hpp"
 
 void LoopScaleEffect::RecordDefaultScale() {
     if (isInit) return;
@@ -30,3 +31,11 @@ void LoopScaleEffect::Update() {
     const float s = std::sin(frequency * timer);
     node->SetLocalScale({defaultScale.x + s * offset, defaultScale.y + s * offset, defaultScale.z});
 }
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<LoopScaleEffect> kLoopScaleEffectType{"LoopScaleEffect", [](auto& t) {
+    t.Field("scalePlatformConfig", &LoopScaleEffect::scalePlatformConfig)
+        .Field("isAnimated", &LoopScaleEffect::isAnimated);
+}};
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/core/node.hpp"
 #include "engine/render/particle_system.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix {
 
@@ -25,3 +26,8 @@ void Confetti::Stop() {
 }
 
 }  // namespace Quarrix
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::Confetti> kConfettiType{"Confetti"};
+}  // namespace

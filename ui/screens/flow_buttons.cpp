@@ -3,6 +3,7 @@
 #include "core/events/event_manager.hpp"
 #include "core/events/event_tables.hpp"
 #include "core/flow/game_manager.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix {
 
@@ -24,3 +25,10 @@ void ButtonStartGame::OnClick() {
 }
 
 }  // namespace Quarrix
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::ButtonNextLevel> kButtonNextLevelType{"ButtonNextLevel"};
+const engine::reflect::ComponentType<Quarrix::ButtonRestart> kButtonRestartType{"ButtonRestart"};
+const engine::reflect::ComponentType<Quarrix::ButtonStartGame> kButtonStartGameType{"ButtonStartGame"};
+}  // namespace

@@ -3,6 +3,9 @@
 #include "engine/core/node.hpp"
 #include "field/shop/button_start_fight.hpp"
 #include "ui/screens/confetti.hpp"
+#include "field/shop/ui_drag_cells_handler.hpp"
+#include "field/shop/ui_button_buy_cell_content.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix {
 
@@ -24,3 +27,15 @@ void ConfettiScreen::OnDisable() {
 }
 
 }  // namespace Quarrix
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::GamePlayScreen> kGamePlayScreenType{"GamePlayScreen", [](auto& t) {
+    t.Field("uIDragCellsHandler", &Quarrix::GamePlayScreen::uIDragCellsHandler).Required()
+        .Field("buttonStartFight", &Quarrix::GamePlayScreen::buttonStartFight).Required()
+        .Field("buyCellContentButton", &Quarrix::GamePlayScreen::buyCellContentButton).Required();
+}};
+const engine::reflect::ComponentType<Quarrix::ConfettiScreen> kConfettiScreenType{"ConfettiScreen"};
+const engine::reflect::ComponentType<Quarrix::Roadsiege::WinScreen> kWinScreenType{"WinScreen"};
+const engine::reflect::ComponentType<Quarrix::Roadsiege::LoseScreen> kLoseScreenType{"LoseScreen"};
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/core/node.hpp"
 #include "field/shop/buy_content_cost_controller.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix {
 
@@ -36,3 +37,13 @@ void UIManager::Finish(bool isWin) {
 }
 
 }  // namespace Quarrix
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::UIManager> kUIManagerType{"UIManager", [](auto& t) {
+    t.Field("gamePlayScreen", &Quarrix::UIManager::gamePlayScreen).Required()
+        .Field("confettiScreen", &Quarrix::UIManager::confettiScreen).Required()
+        .Field("winScreen", &Quarrix::UIManager::winScreen).Required()
+        .Field("loseScreen", &Quarrix::UIManager::loseScreen).Required();
+}};
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/core/node.hpp"
 #include "ui/tutorial/cell_content_tutorial_position.hpp"
+#include "engine/reflect/registry.hpp"
 
 namespace Quarrix::Roadsiege {
 
@@ -16,3 +17,11 @@ engine::Vec3 CellContentTutorialComponent::SecondTutorialPosition() const {
 }
 
 }  // namespace Quarrix::Roadsiege
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::Roadsiege::CellContentTutorialComponent> kCellContentTutorialComponentType{"CellContentTutorialComponent", [](auto& t) {
+    t.Field("firstTutorialPosition", &Quarrix::Roadsiege::CellContentTutorialComponent::firstTutorialPosition)
+        .Field("secondTutorialPosition", &Quarrix::Roadsiege::CellContentTutorialComponent::secondTutorialPosition);
+}};
+}  // namespace

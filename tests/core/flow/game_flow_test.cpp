@@ -149,15 +149,17 @@ public:
     int returns = 0;
 };
 
+// The game scene with one more pool, of a test template, added before the pool manager wakes.
 class PooledGameSceneTest : public GameSceneTest {
 protected:
     engine::Template token{"Token", [](engine::Node& root) { root.AddComponent<Token>(); }};
-    roadsiege::GameContent content;
 
-    void SetUp() override {
-        GameSceneTest::SetUp();
-        content.pools.push_back({&token, 2});
-        world.Scenes().SetBuildList({{"Boot", roadsiege::BuildBootScene}, {"Game", [this](engine::World& w) { roadsiege::BuildGameScene(w, content); }}});
+    roadsiege::GameSetup GameSetupForTest() override {
+        return roadsiege::GameSetup{roadsiege::BuiltInContent(), [this](engine::World& w) {
+                                        engine::Node* pools = w.Find("PoolManager");
+                                        ASSERT_NE(pools, nullptr);
+                                        w.CreateNode("TokenPool", pools)->AddComponent<Quarrix::Pool>(&token, 2);
+                                    }};
     }
 };
 }  // namespace

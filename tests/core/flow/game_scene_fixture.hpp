@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "content/scenes/scenes.hpp"
+#include "app/game_install.hpp"
 #include "core/events/event_manager.hpp"
 #include "core/flow/game_manager.hpp"
 #include "core/flow/level_controller.hpp"
@@ -50,9 +50,11 @@ protected:
         store = &world.AdoptSubsystem<engine::KeyValueStore>(std::make_unique<engine::MemoryStore>());
         analytics = &world.AdoptSubsystem<engine::AnalyticsService>(std::make_unique<RecordingAnalytics>());
         world.AddSubsystem<engine::Input>().SetSource(&touches);
-        roadsiege::InstallGame(world, "");
+        roadsiege::InstallGame(world, "", GameSetupForTest());
     }
     void TearDown() override { Quarrix::EventManager::ResetForTests(); }
+    // The game as this test sets it up: the build's own content unless a test says otherwise.
+    virtual roadsiege::GameSetup GameSetupForTest() { return roadsiege::GameSetup{roadsiege::BuiltInContent(), {}}; }
 
     // Loads the game scene straight away (the boot scene's delay is tested on its own).
     void StartGame() {

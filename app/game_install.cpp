@@ -1,0 +1,69 @@
+#include "app/game_install.hpp"
+
+#include <stdexcept>
+
+#include "engine/anim/animation.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/subsystem.hpp"
+#include "engine/core/world.hpp"
+#include "engine/render/screen.hpp"
+#include "engine/services/analytics.hpp"
+#include "engine/tween/tweens.hpp"
+#include "engine/ui/ui.hpp"
+
+namespace roadsiege {
+namespace {
+
+constexpr const char* kBootScene = "scenes/boot";
+constexpr const char* kGameScene = "scenes/game";
+
+// Keeps the content alive as long as the world that builds from it: the world frees its nodes, whose
+// components point into the content, before its subsystems.
+class ContentHolder final : public engine::Subsystem {
+public:
+    explicit ContentHolder(std::shared_ptr<const engine::content::ContentStore> c) : content(std::move(c)) {}
+    std::shared_ptr<const engine::content::ContentStore> content;
+};
+
+}  // namespace
+
+std::filesystem::path DefaultContentDir() { return ROADSIEGE_DEFAULT_CONTENT_DIR; }
+
+std::shared_ptr<const engine::content::ContentStore> LoadGameContent(const std::filesystem::path& dir,
+                                                                     std::vector<engine::content::LoadError>& errors) {
+    std::shared_ptr<const engine::content::ContentStore> content = engine::content::ContentStore::Load(dir, errors);
+    if (!content) return nullptr;
+    // What the game itself needs of the content, beyond each file being sound.
+    const std::size_t before = errors.size();
+    for (const char* scene : {kBootScene, kGameScene})
+        if (!content->HasScene(scene)) errors.push_back({std::string(scene) + ".json", "", "the game needs this scene (a \"Scene\" item)"});
+    if (errors.size() != before) return nullptr;
+    return content;
+}
+
+std::shared_ptr<const engine::content::ContentStore> BuiltInContent() {
+    static const std::shared_ptr<const engine::content::ContentStore> content = [] {
+        std::vector<engine::content::LoadError> errors;
+        auto loaded = LoadGameContent(DefaultContentDir(), errors);
+        for (const auto& e : errors) engine::log::Error("content: " + e.ToString());
+        return loaded;
+    }();
+    return content;
+}
+
+void InstallGame(engine::World& world, const std::string& dataDir, GameSetup setup) {
+    if (!world.GetSubsystem<engine::Screen>()) world.AddSubsystem<engine::Screen>();
+    if (!world.GetSubsystem<engine::UI>()) world.AddSubsystem<engine::UI>(world);
+    if (!world.GetSubsystem<engine::Tweens>()) world.AddSubsystem<engine::Tweens>();
+    if (!world.GetSubsystem<engine::Animation>()) world.AddSubsystem<engine::Animation>();
+    if (!dataDir.empty() && !world.GetSubsystem<engine::AnalyticsService>())
+        world.AdoptSubsystem<engine::AnalyticsService>(std::make_unique<engine::JsonlAnalytics>(dataDir));
+    std::shared_ptr<const engine::content::ContentStore> content = setup.content;
+    if (!content) throw std::logic_error("InstallGame: no content; load it first (LoadGameContent) and stop on its faults");
+    world.AdoptSubsystem<ContentHolder>(std::make_unique<ContentHolder>(content));
+    auto boot = [content](engine::World& w) { content->BuildScene(kBootScene, w); };
+    auto game = [content, hook = std::move(setup.beforeGameSceneWakes)](engine::World& w) { content->BuildScene(kGameScene, w, hook); };
+    world.Scenes().SetBuildList({{"Boot", boot}, {"Game", game}});
+}
+
+}  // namespace roadsiege

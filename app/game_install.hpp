@@ -1,0 +1,41 @@
+#pragma once
+// How a program sets the game up: its content loaded from a folder, the subsystems the game needs,
+// and the build list of its two scenes (boot, then game), both authored in the content.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/content/content_store.hpp"
+
+namespace engine {
+class World;
+}
+
+namespace roadsiege {
+
+// The content folder of this build (the source tree's content/), unless --content names another.
+std::filesystem::path DefaultContentDir();
+
+// Null, with every fault in errors, when the folder's content cannot be used; the game's own checks
+// (the scenes and records it needs exist) are made here too.
+std::shared_ptr<const engine::content::ContentStore> LoadGameContent(const std::filesystem::path& dir,
+                                                                     std::vector<engine::content::LoadError>& errors);
+
+// The build's own content, loaded once per process (tests share it); null, with the faults logged, if
+// it does not load.
+std::shared_ptr<const engine::content::ContentStore> BuiltInContent();
+
+struct GameSetup {
+    std::shared_ptr<const engine::content::ContentStore> content;
+    // Runs when the game scene's roots are in the world, before any of its inactive parts comes alive
+    // (a test adds a pool this way).
+    std::function<void(engine::World&)> beforeGameSceneWakes;
+};
+
+// Registers the subsystems the game needs (interface, tweens, animation, screen, analytics into
+// dataDir) and the build list: boot scene, then game scene. The world keeps the content alive.
+void InstallGame(engine::World& world, const std::string& dataDir, GameSetup setup);
+
+}  // namespace roadsiege

@@ -1,0 +1,85 @@
+#include "battle/money/level_moneys_handler.hpp"
+
+#include <string>
+
+#include "battle/money/level_crashed_car_counter.hpp"
+#include "config/core_config.hpp"
+#include "config/level_rewards_config.hpp"
+#include "core/events/event_manager.hpp"
+#include "core/events/event_tables.hpp"
+#include "core/flow/game_manager.hpp"
+#include "core/flow/level_manager.hpp"
+#include "core/save/resource_manager.hpp"
+#include "engine/core/log.hpp"
+#include "engine/reflect/registry.hpp"
+
+namespace Quarrix::Roadsiege {
+
+void LevelMoneysHandler::Start() {
+    RewardsConfig();
+    levelCrashCarCounter = GetComponent<LevelCrashedCarCounter>();
+    ResetData();
+}
+
+void LevelMoneysHandler::OnEnable() {
+    EventManager::StartListening(CoreLevelEvents::LevelFinish, this, &LevelMoneysHandler::OnLevelFinish);
+    EventManager::StartListening(CoreLevelEvents::StartNewLevel, this, &LevelMoneysHandler::OnStartNewLevel);
+}
+
+void LevelMoneysHandler::OnDisable() {
+    EventManager::StopListening(CoreLevelEvents::LevelFinish, this, &LevelMoneysHandler::OnLevelFinish);
+    EventManager::StopListening(CoreLevelEvents::StartNewLevel, this, &LevelMoneysHandler::OnStartNewLevel);
+}
+
+const ::LevelRewardsConfig* LevelMoneysHandler::RewardsConfig() const {
+    if (!levelRewardsConfig)
+        if (GameManager* game = GameManager::Instance()) levelRewardsConfig = game->CoreConfig().LevelRewardsConfig();
+    return levelRewardsConfig;
+}
+
+std::int32_t LevelMoneysHandler::LevelReward() const {
+    GameManager* game = GameManager::Instance();
+    LevelManager* levels = game ? game->LevelManager() : nullptr;
+    const ::LevelRewardsConfig* config = RewardsConfig();
+    if (!levels || !config) return 0;
+    const int index = levels->ClampCurrentLevelIndex();
+    if (index < 0 || static_cast<std::size_t>(index) >= config->LevelRewards().size()) {
+        engine::log::Warning("LevelMoneysHandler: the rewards table has no entry for level position " + std::to_string(index) +
+                             " (it has " + std::to_string(config->LevelRewards().size()) + "); the level pays no reward");
+        return 0;
+    }
+    return config->LevelRewards()[static_cast<std::size_t>(index)];
+}
+
+std::int32_t LevelMoneysHandler::CrashReward() const {
+    const LevelCrashedCarCounter* counter = levelCrashCarCounter.Get();
+    return counter ? counter->GetLevelFinishCrashReward() : 0;
+}
+
+void LevelMoneysHandler::ResetData() {
+    if (!levelCrashCarCounter) levelCrashCarCounter = GetComponent<LevelCrashedCarCounter>();
+    if (LevelCrashedCarCounter* counter = levelCrashCarCounter.Get()) counter->Reset();
+}
+
+void LevelMoneysHandler::OnStartNewLevel() {
+    ResetData();
+    paidThisLevel = false;
+}
+
+void LevelMoneysHandler::OnLevelFinish(bool isWin) {
+    if (paidThisLevel) return;
+    paidThisLevel = true;
+    GameManager* game = GameManager::Instance();
+    Quarrix::ResourceManager* money = game ? game->ResourceManager() : nullptr;
+    if (!money) return;
+    money->AddResourceCount(ResourceType::Money, MoneySource::FinishBonus, CrashReward());
+    if (isWin) money->AddResourceCount(ResourceType::Money, MoneySource::FinishBonus, LevelReward());
+    money->SaveResourceCount();
+}
+
+}  // namespace Quarrix::Roadsiege
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::Roadsiege::LevelMoneysHandler> kLevelMoneysHandlerType{"LevelMoneysHandler"};
+}  // namespace

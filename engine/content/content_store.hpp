@@ -1,0 +1,84 @@
+#pragma once
+// The game's content as data: templates (node trees with their components), scenes and config
+// records, read from JSON files below one folder and checked once, when they are loaded.
+//
+// Files. Every .json file below the folder holds one item or several:
+//   {"type": "Template", "root": NODE}                 a template
+//   {"type": "Scene", "roots": [NODE, ...], "activate": ["path", ...]}
+//   {"type": "<record type>", field: value, ...}       a config record (MergeConfig, Material, ...)
+//   {"items": {"name": ITEM, ...}}                     several items in one file
+// An item's id is its file's path below the folder without ".json" ("templates/cars/car"), with
+// "#name" for an item of a file of several ("configs/cars#hp"). Files refer to items as "@" + id.
+//
+// A NODE: {"name": "Body", "position": [x, y, z], "rotation": [x, y, z] (degrees), "scale": [x, y, z]
+// or s, "layer": "Cell", "active": false, "components": [COMPONENT, ...], "children": [NODE, ...]}
+// (every key optional). With "template": "@templates/..." the node is that template's root, built in
+// place; its own keys then override the root's name, pose, layer and flag, and its components and
+// children come after the template's. A COMPONENT: {"type": "<component type>", "enabled": false,
+// field: value, ...}. Node paths ("Body/Wheels", "." for the root) name nodes of the same template,
+// the nodes of templates built in place included. Keys starting with "$" are comments.
+//
+// Any fault (a file that is not JSON, an unknown type or field, a value of the wrong kind, a
+// reference that does not resolve, a required field left out, a template that contains itself) is
+// reported once, with the file, the JSON pointer of the value and what was expected; the load then
+// fails as a whole.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+namespace engine {
+class Template;
+class World;
+}  // namespace engine
+
+namespace engine::content {
+
+struct LoadError {
+    std::string file;     // below the content folder: "templates/cars/car.json"
+    std::string pointer;  // the JSON pointer of the value at fault ("" for the whole file)
+    std::string message;  // what was expected, and what was found
+    // "templates/cars/car.json: /root/components/0/carConfig: ..."
+    std::string ToString() const;
+};
+
+class ContentStore {
+public:
+    // Reads every .json file below root (in name order). Null, with every fault in errors, when any
+    // file is at fault.
+    static std::unique_ptr<ContentStore> Load(const std::filesystem::path& root, std::vector<LoadError>& errors);
+    ~ContentStore();
+    ContentStore(const ContentStore&) = delete;
+    ContentStore& operator=(const ContentStore&) = delete;
+
+    const std::filesystem::path& Root() const { return root_; }
+
+    // By id, with or without the leading "@"; none when there is no such item of that kind.
+    const Template* FindTemplate(std::string_view id) const;
+    const void* FindRecord(std::string_view id, std::type_index type) const;
+    template <class R>
+    const R* Record(std::string_view id) const {
+        return static_cast<const R*>(FindRecord(id, typeid(R)));
+    }
+    bool HasScene(std::string_view id) const;
+    // Builds the scene into the world: its roots go to the top of the scene one after the other (an
+    // active root comes alive as it arrives), then the nodes of its "activate" list are switched on in
+    // that order. beforeActivate, if given, runs in between. False, with an error logged, for an
+    // unknown scene.
+    bool BuildScene(std::string_view id, World& world, const std::function<void(World&)>& beforeActivate = {}) const;
+
+    std::size_t ItemCount() const;
+    std::vector<std::string> TemplateIds() const;
+
+    struct Impl;  // the loaded items (content_store.cpp)
+
+private:
+    explicit ContentStore(std::filesystem::path root);
+    std::filesystem::path root_;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine::content

@@ -1,0 +1,78 @@
+// The game started as a player or designer starts it, with --content naming a folder of its own.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/game_install.hpp"
+#include "engine/store/temp_folder.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int exit = -1;
+    std::string err;
+};
+
+Outcome Start(const std::string& args) {
+    const std::string command = std::string(ROADSIEGE_BINARY) + " " + args + " 2>&1";
+    Outcome run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 512> buffer{};
+    while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe)) run.err += buffer.data();
+    const int status = ::pclose(pipe);
+    run.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+class ContentOptionTest : public ::testing::Test {
+protected:
+    engine::testing::TempFolder folder;
+    fs::path content = folder.Path() / "content";
+    fs::path data = folder.Path() / "data";
+
+    void SetUp() override {
+        ASSERT_TRUE(folder.Ok());
+        fs::copy(roadsiege::DefaultContentDir(), content, fs::copy_options::recursive);
+    }
+    void Replace(const std::string& file, const std::string& from, const std::string& to) {
+        std::ifstream in(content / file);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string s = text.str();
+        const std::size_t at = s.find(from);
+        ASSERT_NE(at, std::string::npos) << from << " is not in " << file;
+        s.replace(at, from.size(), to);
+        std::ofstream(content / file, std::ios::trunc) << s;
+    }
+    std::string Args() const { return "--headless --seconds 2 --content " + content.string() + " --data-dir " + data.string(); }
+};
+
+}  // namespace
+
+TEST_F(ContentOptionTest, AFolderOfItsOwnIsPlayed) {
+    const Outcome run = Start(Args());
+    EXPECT_EQ(run.exit, 0) << run.err;
+    EXPECT_TRUE(fs::exists(data / "store.sqlite3"));
+}
+
+TEST_F(ContentOptionTest, AFaultInTheContentStopsTheGameBeforeAnythingRunsOrIsStored) {
+    Replace("configs/cars.json", "\"startHp\": 100", "\"startHp\": \"lots\"");
+    Replace("templates/field/cell.json", "\"type\": \"CellDragBox\"", "\"type\": \"CellDragBocks\"");
+    const Outcome run = Start(Args());
+    EXPECT_EQ(run.exit, 4);
+    EXPECT_NE(run.err.find("configs/cars.json: /items/hp/startHp: expected a finite number, got \"lots\""), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("templates/field/cell.json: /root/children/1/components/0/type: no component type is named 'CellDragBocks'"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("2 fault(s)"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(data)) << "nothing may be stored when the content cannot be used";
+}

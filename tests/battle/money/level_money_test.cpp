@@ -1,0 +1,150 @@
+// What a level pays: death money at once, the crash bonus at every end, the reward on a win, and the
+// money in the save record afterwards; on the real game scene.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "battle/money/death_money_reward_component.hpp"
+#include "battle/money/level_crashed_car_counter.hpp"
+#include "battle/money/level_moneys_handler.hpp"
+#include "config/money_spawner_canvas_config.hpp"
+#include "core/events/event_tables.hpp"
+#include "core/flow/game_scene_fixture.hpp"
+#include "core/save/resource_manager.hpp"
+#include "engine/reflect/registry.hpp"
+#include "field/shop/buy_content_cost_controller.hpp"
+#include "field/shop/ui_button_buy_cell_content.hpp"
+#include "ui/feedback/base_ui_money_spawner.hpp"
+#include "ui/screens/screens.hpp"
+
+using namespace flowtest;
+using Quarrix::CoreLevelEvents;
+using Quarrix::EventManager;
+using Quarrix::MoneySource;
+using Quarrix::ResourceType;
+using Quarrix::Roadsiege::FightEvents;
+
+namespace {
+
+struct MoneyLog {
+    std::vector<std::pair<MoneySource, int>> changes;
+    void On(ResourceType, MoneySource source, int amount) { changes.emplace_back(source, amount); }
+};
+
+class LevelMoneyTest : public GameSceneTest {
+protected:
+    MoneyLog log;
+
+    void SetUp() override {
+        GameSceneTest::SetUp();
+        EventManager::StartListening(Quarrix::ResourceEvents::ResourcePartValueChanged, &log, &MoneyLog::On);
+    }
+    int Money() { return Game().ResourceManager()->GetResourceCount(ResourceType::Money); }
+    Quarrix::Roadsiege::LevelMoneysHandler& Handler() { return *Game().LevelMoneyHandler(); }
+    // The car price the crash bonus is reckoned at.
+    void SetCarPrice(int cost, int step) {
+        auto* price = Ui().GamePlayScreen()->BuyCellContentButton()->BuyContentCostController();
+        price->Cost = cost;
+        price->costStep = step;
+    }
+    void CarsDrove(std::initializer_list<int> mergeIndexes) {
+        for (int m : mergeIndexes) EventManager::TriggerEvent(FightEvents::CarStartLastDriving, m);
+    }
+    void Finish(bool isWin) {
+        log.changes.clear();
+        EventManager::TriggerEvent(CoreLevelEvents::LevelFinish, isWin);
+    }
+};
+
+}  // namespace
+
+TEST_F(LevelMoneyTest, TheCrashBonusBuysBackTheBaseCarsOfEveryCarThatDroveAtTheCurrentPrice) {
+    StartGame();
+    SetCarPrice(10, 5);
+    CarsDrove({1, 1, 0});
+    // A level-1 car stands for two bought in a row: 10 + 15 = 25; so 25 + 25 + 10.
+    EXPECT_EQ(Handler().CrashReward(), 60);
+    const int before = Money();
+    Finish(false);
+    EXPECT_EQ(log.changes, (std::vector<std::pair<MoneySource, int>>{{MoneySource::FinishBonus, 60}})) << "a lost level pays only the bonus";
+    EXPECT_EQ(Money(), before + 60);
+    EXPECT_EQ(SavedInt("LevelNumber"), 0);
+    EXPECT_EQ(nlohmann::json::parse(SavedText())["Resources"]["Money"], before + 60) << "the money reaches the record with the level end's writes";
+}
+
+TEST_F(LevelMoneyTest, AWinWithNoCarDrivenPaysABonusOfNothingThenTheLevelsReward) {
+    StartGame();
+    const int before = Money();
+    Finish(true);
+    EXPECT_EQ(log.changes, (std::vector<std::pair<MoneySource, int>>{{MoneySource::FinishBonus, 0}, {MoneySource::FinishBonus, 100}}));
+    EXPECT_EQ(Money(), before + 100);
+    EXPECT_EQ(nlohmann::json::parse(SavedText())["Resources"]["Money"], before + 100);
+}
+
+TEST_F(LevelMoneyTest, ALevelPastTheListIsPaidByItsPlaceInTheListNotByItsTemplate) {
+    StoreRecordWithLevel(8);  // eight test levels, cycling from 5: level 8 plays template 5
+    StartGame();
+    ASSERT_EQ(Levels().CurrentLevel()->GetNode()->Name(), "TestLevel5");
+    EXPECT_EQ(Handler().LevelReward(), 100) << "levelRewards[8 % 8]";
+}
+
+TEST_F(LevelMoneyTest, AnEndAnnouncedTwicePaysOnceAndTheNextLevelStartsCountingAfresh) {
+    StartGame();
+    SetCarPrice(10, 5);
+    CarsDrove({0});
+    const int before = Money();
+    Finish(false);
+    Finish(false);
+    EXPECT_TRUE(log.changes.empty()) << "the second announcement pays nothing";
+    EXPECT_EQ(Money(), before + 10);
+    Seconds(Game().openWinWindowTime + 0.1f);
+    ASSERT_TRUE(Press("RestartButton"));
+    EXPECT_EQ(Handler().CrashReward(), 0) << "a restart starts with every count at 0";
+    Finish(true);
+    EXPECT_EQ(log.changes.size(), 2u) << "the replayed level pays its own end";
+}
+
+TEST_F(LevelMoneyTest, ABonusBeyondTheLimitStopsThereInsteadOfTurningNegative) {
+    StartGame();
+    SetCarPrice(1'000'000'000, 0);
+    CarsDrove({1, 1, 1});  // three times two billion
+    EXPECT_EQ(Handler().CrashReward(), std::numeric_limits<std::int32_t>::max());
+}
+
+namespace {
+class TestMoneyLabel : public Quarrix::BaseUIMoneySpawner {
+public:
+    void StartEffect(int moneyCount) override { shown.push_back(moneyCount); }
+    static inline std::vector<int> shown;
+};
+const engine::reflect::ComponentType<TestMoneyLabel> kTestMoneyLabel{"TestMoneyLabel"};
+}  // namespace
+
+TEST_F(LevelMoneyTest, ADeathPaysAtOnceAndShowsTheAmountWhereItHappenedForTheDisplaysLifetime) {
+    StartGame();
+    engine::Template label{"ShownMoney", [](engine::Node& root) { root.AddComponent<TestMoneyLabel>(); }};
+    MoneySpawnerCanvasConfig display;
+    display.moneySpawner = &label;
+    display.destroyTime = 1.f;
+    engine::Node* dying = world.CreateNode("Dying");
+    dying->SetPosition({3.f, 0.f, 7.f});
+    auto* reward = dying->AddComponent<Quarrix::Roadsiege::DeathMoneyRewardComponent>();
+    TestMoneyLabel::shown.clear();
+    const int before = Money();
+    reward->ApplyMoneyReward(5, &display);
+    EXPECT_EQ(Money(), before + 5);
+    EXPECT_EQ(log.changes.back(), std::make_pair(MoneySource::EnemyDie, 5));
+    EXPECT_EQ(TestMoneyLabel::shown, std::vector<int>{5});
+    engine::Node* shownAt = world.Find("ShownMoney");
+    ASSERT_NE(shownAt, nullptr);
+    EXPECT_EQ(shownAt->Position(), engine::Vec3(3.f, 0.f, 7.f));
+    engine::Ref<engine::Node> kept(shownAt);
+    Seconds(1.1f);
+    EXPECT_FALSE(kept) << "the display goes after its lifetime";
+
+    reward->isVisualEffect = false;
+    reward->ApplyMoneyReward(5, &display);
+    EXPECT_EQ(TestMoneyLabel::shown.size(), 1u) << "without the visual effect the money is paid silently";
+    EXPECT_EQ(Money(), before + 10);
+}

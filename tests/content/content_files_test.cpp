@@ -1,0 +1,264 @@
+// The game's content files against the trees that were built in code before them: the same nodes,
+// poses, layers, components in the same order, and the same authored values.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <typeindex>
+
+#include "app/game_install.hpp"
+#include "battle/coloring/column_coloring_line.hpp"
+#include "battle/column/column_fighters.hpp"
+#include "battle/column/player_column_fighters_manager.hpp"
+#include "battle/hp/base_hp_component.hpp"
+#include "config/car_config.hpp"
+#include "config/core_config.hpp"
+#include "config/merge_config.hpp"
+#include "core/flow/level_controller.hpp"
+#include "core/util/game_layers.hpp"
+#include "engine/core/node.hpp"
+#include "engine/core/template.hpp"
+#include "engine/core/world.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/reflect/registry.hpp"
+#include "engine/render/mesh_renderer.hpp"
+#include "field/contents/car_skin.hpp"
+#include "field/contents/merge_effect_transform.hpp"
+#include "field/contents/spawn_transform.hpp"
+#include "field/drag/drag_controller.hpp"
+#include "field/grid/cell.hpp"
+#include "field/grid/cell_coloring_component.hpp"
+#include "field/grid/cell_content_transform.hpp"
+#include "field/grid/cell_drag_box.hpp"
+#include "field/grid/cell_drag_component.hpp"
+#include "field/grid/coloring_surface.hpp"
+#include "field/grid/column.hpp"
+#include "field/grid/column_bounds.hpp"
+#include "field/grid/drag_cells_manager.hpp"
+#include "field/grid/game_field.hpp"
+#include "field/persistence/save_load_game_field_component.hpp"
+#include "field/shop/buy_cell_content_handler.hpp"
+#include "run/car_crash/car_crash_component.hpp"
+#include "run/car_move/car_move_component.hpp"
+#include "run/car_move/car_move_object.hpp"
+#include "run/prison/prison_station.hpp"
+#include "run/spawners/enemy_column_spawners_manager.hpp"
+#include "run/spawners/player_column_fighter_spawner.hpp"
+#include "run/spawners/spawner_activator.hpp"
+
+namespace {
+
+using namespace Quarrix::Roadsiege;
+
+std::string PathOf(const engine::Node* n, const engine::Node* root) {
+    if (!n) return "none";
+    std::string path;
+    for (const engine::Node* p = n; p && p != root; p = p->Parent()) path = p->Name() + (path.empty() ? "" : "/" + path);
+    return path.empty() ? "." : path;
+}
+template <class C>
+std::string PathOf(const engine::Ref<C>& c, const engine::Node* root) {
+    return c ? PathOf(c->GetNode(), root) : "none";
+}
+
+std::string Round(float v) {
+    std::ostringstream s;
+    s << (std::abs(v) < 5e-4f ? 0.f : std::round(v * 1000.f) / 1000.f);
+    return s.str();
+}
+std::string Vec(const engine::Vec3& v) { return "(" + Round(v.x) + "," + Round(v.y) + "," + Round(v.z) + ")"; }
+
+// The authored values of the component types these trees use, as text.
+std::string Fields(const engine::Component& c, const engine::Node* root) {
+    if (auto* x = dynamic_cast<const CellColoringComponent*>(&c))
+        return PathOf(x->redSurface, root) + " " + PathOf(x->spawnTimerSurface, root) + " " + PathOf(x->endColumnSurface, root) + " " +
+               PathOf(x->canDragSurface.Get(), root);
+    if (auto* x = dynamic_cast<const ColumnBounds*>(&c)) return PathOf(x->columnStartingPoint.Get(), root) + " " + PathOf(x->columnEndinggPoint.Get(), root);
+    if (auto* x = dynamic_cast<const PlayerColumnFightersManager*>(&c)) return PathOf(x->playerFighters, root) + " " + Round(x->finishSpeedMultiplier);
+    if (auto* x = dynamic_cast<const EnemyColumnSpawnersManager*>(&c)) return PathOf(x->enemyFighters, root);
+    if (auto* x = dynamic_cast<const BuyCellContentHandler*>(&c)) return x->spawnerPrefab ? x->spawnerPrefab->Name() : "none";
+    if (auto* x = dynamic_cast<const DragController*>(&c))
+        return PathOf(x->leftLimit.Get(), root) + " " + PathOf(x->rightLimit.Get(), root) + " " + PathOf(x->backLimit.Get(), root) + " " +
+               PathOf(x->forwardLimit.Get(), root) + " " + Round(x->dragTargetY) + " " + x->cellLayerName + " " + x->dragAreaLayerName;
+    if (auto* x = dynamic_cast<const engine::BoxCollider*>(&c)) return Vec(x->Size()) + " " + Vec(x->Center()) + (x->IsTrigger() ? " trigger" : "");
+    if (auto* x = dynamic_cast<const CarSkin*>(&c)) return x->carConfig ? "config" : "none";
+    if (auto* x = dynamic_cast<const engine::MeshRenderer*>(&c)) {
+        std::string s;
+        for (const auto& m : x->sharedMaterials) s += m ? m->name + Vec(engine::Vec3(m->color)) : "none";
+        return s;
+    }
+    if (auto* x = dynamic_cast<const PrisonStation*>(&c)) return PathOf(x->prisonerTransform.Get(), root);
+    if (auto* x = dynamic_cast<const ColumnColoringLine*>(&c)) return Round(x->finishLineSpeed);
+    return "";
+}
+
+std::string TypeName(const engine::Component& c) {
+    const engine::reflect::ComponentInfo* info = engine::reflect::TypeRegistry::Get().Component(std::type_index(typeid(c)));
+    return info ? info->name : typeid(c).name();
+}
+
+void Describe(const engine::Node& n, const engine::Node* root, int depth, std::string& out) {
+    out += std::string(static_cast<std::size_t>(depth) * 2, ' ') + n.Name() + " at " + Vec(n.LocalPosition()) + " turned " +
+           Vec(n.LocalEulerAngles()) + " scaled " + Vec(n.LocalScale()) + " layer " + std::to_string(n.Layer()) + (n.ActiveSelf() ? "" : " inactive") + ":";
+    for (std::size_t i = 0; i < n.ComponentCount(); ++i) out += " " + TypeName(*n.ComponentAt(i)) + "{" + Fields(*n.ComponentAt(i), root) + "}";
+    out += "\n";
+    for (std::size_t i = 0; i < n.ChildCount(); ++i) Describe(*n.Child(i), root, depth + 1, out);
+}
+
+std::string Describe(const engine::Node& root) {
+    std::string out;
+    Describe(root, &root, 0, out);
+    return out;
+}
+
+// --- the test level as it was built in code --------------------------------------------------------
+
+constexpr int kFieldColumns = 5;
+constexpr int kCellsPerColumn = 4;
+constexpr float kColumnSpacing = 2.f;
+constexpr float kCellSpacing = 2.f;
+constexpr float kColumnLength = 24.f;
+
+ColoringSurface* Surface(engine::World& w, engine::Node* cell, const char* name, float height) {
+    engine::Node* n = w.CreateNode(name, cell);
+    n->SetLocalPosition({0.f, height, 0.f});
+    return n->AddComponent<ColoringSurface>();
+}
+
+void BuildCell(engine::World& w, engine::Node* column, int index) {
+    engine::Node* cell = w.CreateNode("Cell" + std::to_string(index), column);
+    cell->SetLocalPosition({0.f, 0.f, kCellSpacing * static_cast<float>(index)});
+    cell->AddComponent<Cell>();
+    auto* coloring = cell->AddComponent<CellColoringComponent>();
+    cell->AddComponent<CellDragComponent>();
+    w.CreateNode("ContentAnchor", cell)->AddComponent<CellContentTransform>();
+    engine::Node* box = w.CreateNode("DragBox", cell);
+    box->SetLayer(Quarrix::GameLayers::Cell);
+    box->AddComponent<CellDragBox>();
+    box->AddComponent<engine::BoxCollider>(engine::Vec3(0.9f * kColumnSpacing, 0.2f, 0.9f * kCellSpacing));
+    coloring->redSurface = Surface(w, cell, "RedSurface", 0.01f);
+    coloring->spawnTimerSurface = Surface(w, cell, "SpawnTimerSurface", 0.02f);
+    coloring->endColumnSurface = Surface(w, cell, "EndColumnSurface", 0.03f);
+    coloring->canDragSurface = w.CreateNode("CanDragSurface", cell);
+}
+
+void BuildColumn(engine::World& w, engine::Node* field, int index) {
+    engine::Node* column = w.CreateNode("Column" + std::to_string(index), field);
+    column->SetLocalPosition({kColumnSpacing * static_cast<float>(index - kFieldColumns / 2), 0.f, 0.f});
+    column->AddComponent<Column>();
+    column->AddComponent<ColumnColoringLine>();
+    auto* bounds = column->AddComponent<ColumnBounds>();
+    auto* player = column->AddComponent<PlayerColumnFightersManager>();
+    auto* enemy = column->AddComponent<EnemyColumnSpawnersManager>();
+    engine::Node* start = w.CreateNode("ColumnStart", column);
+    start->SetLocalPosition({0.f, 0.f, -kCellSpacing * 0.5f});
+    engine::Node* end = w.CreateNode("ColumnEnd", column);
+    end->SetLocalPosition({0.f, 0.f, kColumnLength});
+    bounds->columnStartingPoint = start;
+    bounds->columnEndinggPoint = end;
+    player->playerFighters = w.CreateNode("PlayerFighters", column)->AddComponent<ColumnFighters>();
+    enemy->enemyFighters = w.CreateNode("EnemyFighters", column)->AddComponent<ColumnFighters>();
+    engine::Node* prison = w.CreateNode("PrisonStation", column);
+    prison->SetLocalPosition({0.f, 0.f, kColumnLength});
+    prison->AddComponent<PrisonStation>();
+    for (int k = 0; k < kCellsPerColumn; ++k) BuildCell(w, column, k);
+}
+
+void BuildLevel(engine::Node& root, const engine::Template* car) {
+    engine::World& w = root.GetWorld();
+    engine::Node* field = w.CreateNode("GameField", &root);
+    field->AddComponent<GameField>();
+    field->AddComponent<DragCellsManager>();
+    field->AddComponent<SaveLoadGameFieldComponent>();
+    field->AddComponent<BuyCellContentHandler>()->spawnerPrefab = car;
+    for (int c = 0; c < kFieldColumns; ++c) BuildColumn(w, field, c);
+    engine::Node* area = w.CreateNode("DragArea", &root);
+    area->SetLayer(Quarrix::GameLayers::DragArea);
+    area->SetPosition({0.f, -0.5f, kColumnLength * 0.5f});
+    area->AddComponent<engine::BoxCollider>(engine::Vec3(80.f, 1.f, 120.f));
+    auto* drag = w.CreateNode("DragController", &root)->AddComponent<DragController>();
+    auto limit = [&](const char* name, engine::Vec3 at) {
+        engine::Node* n = w.CreateNode(name, &root);
+        n->SetPosition(at);
+        return n;
+    };
+    const float halfWidth = kColumnSpacing * (static_cast<float>(kFieldColumns) * 0.5f);
+    drag->leftLimit = limit("LeftLimit", {-halfWidth, 0.f, 0.f});
+    drag->rightLimit = limit("RightLimit", {halfWidth, 0.f, 0.f});
+    drag->backLimit = limit("BackLimit", {0.f, 0.f, -kCellSpacing});
+    drag->forwardLimit = limit("ForwardLimit", {0.f, 0.f, kCellSpacing * static_cast<float>(kCellsPerColumn)});
+    root.AddComponent<Quarrix::LevelController>();
+}
+
+void BuildSkin(engine::Node& skin, const CarConfig* config, const std::shared_ptr<engine::Material>& paint, int level) {
+    engine::World& w = skin.GetWorld();
+    skin.AddComponent<CarSkin>()->carConfig = config;
+    skin.AddComponent<CarMoveComponent>();
+    skin.AddComponent<CarCrashComponent>();
+    skin.AddComponent<BaseHpComponent>();
+    engine::Node* body = w.CreateNode("Body", &skin);
+    body->AddComponent<CarMoveObject>();
+    body->AddComponent<engine::MeshRenderer>(std::vector<std::shared_ptr<engine::Material>>{paint});
+    body->SetLocalScale(engine::Vec3(1.f + 0.1f * static_cast<float>(level)));
+    engine::Node* spawner = w.CreateNode("Spawner", &skin);
+    spawner->AddComponent<PlayerColumnFighterSpawner>();
+    spawner->AddComponent<SpawnerActivator>();
+    engine::Node* spawnPoint = w.CreateNode("SpawnPoint", spawner);
+    spawnPoint->SetLocalPosition({0.f, 0.f, 1.f});
+    spawnPoint->AddComponent<SpawnTransform>();
+    engine::Node* effectPoint = w.CreateNode("MergeEffectPoint", &skin);
+    effectPoint->SetLocalPosition({0.f, 0.5f, 0.f});
+    effectPoint->AddComponent<MergeEffectTransform>();
+}
+
+class ContentFilesTest : public ::testing::Test {
+protected:
+    std::shared_ptr<const engine::content::ContentStore> content = roadsiege::BuiltInContent();
+    engine::World world;
+
+    void SetUp() override { ASSERT_TRUE(content) << "the build's content must load"; }
+};
+
+}  // namespace
+
+TEST_F(ContentFilesTest, EveryTestLevelIsTheTreeThatWasBuiltInCode) {
+    const Quarrix::CoreConfig* core = content->Record<Quarrix::CoreConfig>("configs/core");
+    ASSERT_NE(core, nullptr);
+    ASSERT_EQ(core->Levels().size(), 8u);
+    const engine::Template* car = content->FindTemplate("templates/cars/car");
+    engine::Template coded("TestLevel", [car](engine::Node& root) { BuildLevel(root, car); });
+    std::string expected = Describe(world.Prototype(coded));
+    for (std::size_t i = 0; i < core->Levels().size(); ++i) {
+        SCOPED_TRACE(i);
+        const engine::Node& loaded = world.Prototype(*core->Levels()[i]);
+        const std::string name = "TestLevel" + std::to_string(i);
+        EXPECT_EQ(loaded.Name(), name);
+        EXPECT_EQ(Describe(loaded), name + expected.substr(std::string("TestLevel").size()));
+    }
+}
+
+TEST_F(ContentFilesTest, EveryCarSkinIsTheTreeThatWasBuiltInCode) {
+    const CoreMergeConfig* merge = content->Record<CoreMergeConfig>("configs/cars#merge");
+    ASSERT_NE(merge, nullptr);
+    ASSERT_EQ(merge->MergeConfigsCount(), 4);
+    const CarConfig* carConfig = content->Record<CarConfig>("configs/cars#car");
+    std::vector<std::unique_ptr<engine::Template>> coded;  // apart: a world keeps one prototype per template
+    for (int i = 0; i < merge->MergeConfigsCount(); ++i) {
+        SCOPED_TRACE(i);
+        const ::MergeConfig* level = merge->MergeConfigAt(i);
+        ASSERT_NE(level->MergeVisualCar(), nullptr);
+        const engine::Node& loaded = world.Prototype(*level->MergeVisualCar());
+        std::shared_ptr<engine::Material> paint = loaded.FindChild("Body")->GetComponent<engine::MeshRenderer>()->sharedMaterial();
+        ASSERT_TRUE(paint);
+        const float t = static_cast<float>(i) / 3.f;
+        EXPECT_NEAR(paint->color.x, 0.2f + 0.7f * t, 1e-4f);
+        EXPECT_NEAR(paint->color.z, 0.9f - 0.7f * t, 1e-4f);
+        coded.push_back(std::make_unique<engine::Template>("CarSkin" + std::to_string(i),
+                                                           [=](engine::Node& root) { BuildSkin(root, carConfig, paint, i); }));
+        EXPECT_EQ(Describe(loaded), Describe(world.Prototype(*coded.back())));
+        EXPECT_EQ(level->MergeIndex(), i);
+        EXPECT_EQ(loaded.GetComponent<CarSkin>()->carConfig, carConfig);
+    }
+    EXPECT_EQ(merge->CellContentPrefab(), content->FindTemplate("templates/cars/car"));
+}
