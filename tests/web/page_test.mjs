@@ -313,7 +313,7 @@ describe("the game in the browser", () => {
     });
   }
 
-  test("the game steps at 60 a second of real time, never faster, and stops while the page is hidden", async () => {
+  test("the game steps at 60 a second of real time, never faster, and stops while the page is hidden", async (t) => {
     const { context, page } = await openGame();
     try {
       // The report and the page's clock read at the same moment.
@@ -327,6 +327,12 @@ describe("the game in the browser", () => {
       assert.ok(gameSeconds <= realSeconds + 1 / 60 + 1e-6, `game ${gameSeconds} s in ${realSeconds} s`);
       assert.ok(gameSeconds >= realSeconds - (b.r.page.droppedSeconds - a.r.page.droppedSeconds) - 0.1, `game ${gameSeconds} s in ${realSeconds} s`);
       assert.ok(Math.abs((b.r.frame - a.r.frame) / 60 - gameSeconds) < 1e-3, "every step is 1/60 s");
+      const frames = b.r.page.animationFrames - a.r.page.animationFrames;
+      t.diagnostic(
+        `headless Chromium: ${(frames / realSeconds).toFixed(1)} animation frames/s, ` +
+          `${((b.r.frame - a.r.frame) / realSeconds).toFixed(1)} steps/s, a step costs ` +
+          `${b.r.page.stepMs.mean.toFixed(3)} ms on average, ${b.r.page.stepMs.max.toFixed(3)} ms at most`,
+      );
 
       const setHidden = (hidden) =>
         page.evaluate((h) => {
