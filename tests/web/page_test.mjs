@@ -109,9 +109,9 @@ async function touch(cdp, type, point) {
   await cdp.send("Input.dispatchTouchEvent", { type, touchPoints });
 }
 
-async function tap(page, cdp, point) {
+async function tap(page, cdp, point, holdMs = 60) {
   await touch(cdp, "touchStart", point);
-  await page.waitForTimeout(60);
+  if (holdMs > 0) await page.waitForTimeout(holdMs);
   await touch(cdp, "touchEnd");
 }
 
@@ -368,8 +368,9 @@ describe("the game in the browser", () => {
       await page.setViewportSize({ width: 390, height: 844 });
       r = await reportWhen(page, (x) => x.page.canvas.css[0] === 390, "the portrait canvas");
       assert.deepEqual(r.page.canvas, { css: [390, 844], pixels: [1170, 2532] });
-      // Touches still land where the page shows the button.
-      await tap(page, cdp, await point(page, "buttonPoint", "BuyCarButton"));
+      // Touches still land where the page shows the button, even a tap so short that it begins and
+      // ends between two frames.
+      await tap(page, cdp, await point(page, "buttonPoint", "BuyCarButton"), 0);
       r = await reportWhen(page, (x) => x.money === 300, "a purchase after the rotation");
     } finally {
       await context.close();
