@@ -198,7 +198,8 @@ public:
                 Fail(w.At("items"), "\"items\" is an object of named items, not " + Short(items));
                 return;
             }
-            for (const auto& [name, item] : items.items()) AddItem(w.At("items").At(name), stem + "#" + name, name, item);
+            for (const auto& [name, item] : items.items())
+                if (!IsComment(name)) AddItem(w.At("items").At(name), stem + "#" + name, name, item);
         } else {
             const std::size_t slash = stem.find_last_of('/');
             AddItem(w, stem, slash == std::string::npos ? stem : stem.substr(slash + 1), doc);

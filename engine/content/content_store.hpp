@@ -16,7 +16,9 @@
 // place; its own keys then override the root's name, pose, layer and flag, and its components and
 // children come after the template's. A COMPONENT: {"type": "<component type>", "enabled": false,
 // field: value, ...}. Node paths ("Body/Wheels", "." for the root) name nodes of the same template,
-// the nodes of templates built in place included. Keys starting with "$" are comments.
+// the nodes of templates built in place included. A reference of any kind written as null is none, on
+// purpose (a required field written so counts as written). Keys starting with "$" are comments,
+// among the named items of a file too.
 //
 // Any fault (a file that is not JSON, an unknown type or field, a value of the wrong kind, a
 // reference that does not resolve, a required field left out, a template that contains itself) is

@@ -36,6 +36,10 @@ struct Plan {
     const Tuning* tuning = nullptr;
 };
 
+struct Link {
+    const Tuning* tuning = nullptr;
+};
+
 class Probe : public engine::Component {
 public:
     bool flag = false;
@@ -70,6 +74,7 @@ const engine::reflect::RecordType<Tuning> kTuning{"TestTuning", [](auto& t) {
     t.OnLoaded([](Tuning& r) { return r.speed < 0.f ? std::string("speed must not be negative") : std::string(); });
 }};
 const engine::reflect::RecordType<Plan> kPlan{"TestPlan", [](auto& t) { t.Field("waves", &Plan::waves).Field("tuning", &Plan::tuning); }};
+const engine::reflect::RecordType<Link> kLink{"TestLink", [](auto& t) { t.Field("tuning", &Link::tuning).Required(); }};
 const engine::reflect::ComponentType<Marker> kMarker{"TestMarker"};
 const engine::reflect::ComponentType<Probe> kProbe{"TestProbe", [](auto& t) {
     t.Field("flag", &Probe::flag)
@@ -207,6 +212,31 @@ TEST_F(ContentStoreTest, ATemplateBuiltInPlaceKeepsItsTreeAndTakesTheNodesOverri
     EXPECT_EQ(front->Child(0)->Name(), "Hub");
     EXPECT_EQ(front->Child(1)->Name(), "Cap");
     EXPECT_NE(cart->FindChild("Back"), nullptr);
+}
+
+// A content that has no such part on purpose says so with null; one that forgets it is at fault.
+TEST_F(ContentStoreTest, ARequiredReferenceWrittenAsNullIsNoneButOneLeftOutIsAFault) {
+    auto store = Load({{"configs/links.json", R"({"items": {"none": {"type": "TestLink", "tuning": null}}})"}});
+    ASSERT_TRUE(store) << Errors();
+    const Link* none = store->Record<Link>("configs/links#none");
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->tuning, nullptr);
+
+    store = Load({{"configs/links.json", R"({"items": {"forgotten": {"type": "TestLink"}}})"}});
+    EXPECT_EQ(store, nullptr);
+    ASSERT_EQ(errors.size(), 1u) << Errors();
+    EXPECT_EQ(errors[0].pointer, "/items/forgotten");
+    EXPECT_NE(errors[0].message.find("needs its field 'tuning'"), std::string::npos) << errors[0].message;
+}
+
+TEST_F(ContentStoreTest, CommentKeysAreSkippedAmongTheItemsOfAFileToo) {
+    auto store = Load({{"configs/tunings.json", R"({"$comment": "two speeds", "items": {
+        "$slow": "the one the first level uses", "slow": {"type": "TestTuning", "speed": 0.5},
+        "fast": {"type": "TestTuning", "speed": 4}}})"}});
+    ASSERT_TRUE(store) << Errors();
+    EXPECT_EQ(store->ItemCount(), 2u);
+    ASSERT_NE(store->Record<Tuning>("configs/tunings#slow"), nullptr);
+    EXPECT_FLOAT_EQ(store->Record<Tuning>("configs/tunings#slow")->speed, 0.5f);
 }
 
 TEST_F(ContentStoreTest, EachFaultIsReportedOnceWithItsFileAndPointer) {

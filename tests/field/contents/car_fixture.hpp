@@ -1,22 +1,17 @@
 #pragma once
-// Cars built in code the way a content author lays them out: a car template carrying the car-wide
-// parts, one skin template per merge level (body, spawner with its activator and spawn point, hit
-// points, hood and driving triggers, and optionally death money and a merge-effect marker), one merge
-// effect per level, and a small field of columns and cells to stand them in. The game manager carries
-// the core config, the effects manager, the money and a level whose phase the tests switch.
+// Cars from the field fixtures (tests/field/fixtures/templates/cars and configs/car_parts), laid out the
+// way a content author does: a car template carrying the car-wide parts, one skin template per merge
+// level (body, spawner with its activator and spawn point, hit points, hood and driving triggers, and
+// in the complete set death money and a merge-effect marker), one merge effect per level, and small
+// fields of columns and cells to stand them in. The game manager carries the core config, the effects
+// manager, the money and a level whose phase the tests switch.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <deque>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "battle/column/player_column_fighters_manager.hpp"
 #include "battle/hp/base_hp_component.hpp"
-#include "battle/money/death_money_reward_component.hpp"
-#include "config/car_config.hpp"
-#include "config/car_crash_config.hpp"
 #include "config/car_move_config.hpp"
 #include "config/core_config.hpp"
 #include "config/fighter_spawner_config.hpp"
@@ -30,21 +25,18 @@
 #include "core/save/resource_manager.hpp"
 #include "core/util/base_effect.hpp"
 #include "core/util/effects_manager.hpp"
-#include "core/util/pool.hpp"
 #include "core/util/pool_manager.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/world.hpp"
+#include "field/contents/base_cell_content.hpp"
 #include "field/contents/car.hpp"
-#include "field/contents/car_cell_content.hpp"
 #include "field/contents/car_skin.hpp"
 #include "field/contents/car_skin_controller.hpp"
 #include "field/contents/cell_content_cost_component.hpp"
 #include "field/contents/merge_effect_transform.hpp"
-#include "field/contents/spawn_transform.hpp"
 #include "field/drag/car_drag_component.hpp"
 #include "field/grid/cell.hpp"
-#include "field/grid/cell_content_transform.hpp"
 #include "field/grid/cell_drag_component.hpp"
 #include "field/grid/column.hpp"
 #include "field/merge/car_merge_component.hpp"
@@ -53,9 +45,9 @@
 #include "run/car_move/car_driving_trigger.hpp"
 #include "run/car_move/car_move_component.hpp"
 #include "run/car_move/car_move_object.hpp"
-#include "run/spawners/enemy_column_spawners_manager.hpp"
 #include "run/spawners/player_column_fighter_spawner.hpp"
 #include "run/spawners/spawner_activator.hpp"
+#include "tests/field/fixtures/fixture_content.hpp"
 
 namespace carstest {
 
@@ -99,121 +91,60 @@ struct EventLog {
     EventLog& operator=(const EventLog&) = delete;
 };
 
-// How the skin of one level is authored.
-struct SkinSpec {
-    bool mergeMarker = true;
-    bool deathMoney = true;
-};
+// The authored car sets: six merge levels each, on skins with every part or without one of them.
+enum class CarSet { Complete, WithoutDeathMoney, WithoutMergeMarker };
 
 class CarFixture : public ::testing::Test {
 protected:
     static constexpr float kDt = 1.f / 60.f;
     static constexpr int kMaxLevels = 6;
-    // Where a skin's merge-effect marker sits, relative to the skin.
-    static inline const engine::Vec3 kMarkerOffset{0.f, 1.5f, 0.25f};
+    // The scale of a skin's merge-effect marker, as the skins author it.
     static inline const engine::Vec3 kMarkerScale{2.f, 2.f, 2.f};
-    static inline const engine::Vec3 kMarkerEuler{0.f, 0.f, 20.f};
 
-    explicit CarFixture(int levelCount = kMaxLevels, std::array<SkinSpec, kMaxLevels> specs = {}) : skinSpecs(specs) {
-        move.moveSpeed = 7.f;
-        toCell.moveToCellSpeed = 0.5f;
-        toCell.moveToCellPath = {engine::Vec3(0.f, 0.f, -3.f), engine::Vec3(0.5f, 0.f, -1.f)};
+    // levelCount: how many of the set's levels the merge list offers (the highest is the top level).
+    explicit CarFixture(int levelCount = kMaxLevels, CarSet carSet = CarSet::Complete) {
+        const std::string set = carSet == CarSet::Complete            ? "configs/cars"
+                                : carSet == CarSet::WithoutDeathMoney ? "configs/cars_without_death_money"
+                                                                      : "configs/cars_without_merge_marker";
         for (int k = 0; k < kMaxLevels; ++k) {
-            hp[k].startHp = 10.f * static_cast<float>(k + 1);
-            spawner[k].timeSpawnInterval = 4.f + static_cast<float>(k);
-            carConfig[k].hpConfig = &hp[k];
-            carConfig[k].moveConfig = &move;
-            carConfig[k].carMoveToCellConfig = &toCell;
-            carConfig[k].carCrashConfig = &crash;
-            effects.emplace_back("MergeEffect" + std::to_string(k), [](engine::Node& root) { root.AddComponent<MergeSpark>(); });
-            skins.emplace_back("Skin" + std::to_string(k), [this, k](engine::Node& root) { BuildSkin(root, k); });
-            levels[k].mergeIndex = k;
-            levels[k].mergeVisualCar = &skins.back();
-            levels[k].spawnerConfig = &spawner[k];
-            levels[k].rotationYAfterSpawn = 15.f * static_cast<float>(k);
-            levels[k].mergeEffect = &effects.back();
+            const std::string n = std::to_string(k);
+            hp.Add(fixtures::RecordAt<HpConfig>("configs/car_parts#hp" + n));
+            spawner.Add(fixtures::RecordAt<FighterSpawnerConfig>("configs/car_parts#spawner" + n));
+            levels.Add(fixtures::RecordAt<MergeConfig>(set + "#level" + n));
+            skins.Add(*levels[static_cast<std::size_t>(k)].mergeVisualCar);
+            effects.Add(*levels[static_cast<std::size_t>(k)].mergeEffect);
         }
-        for (int k = 0; k < levelCount; ++k) coreMerge.mergeConfigs.push_back(&levels[k]);
-        coreMerge.cellContentPrefab = &carTemplate;
+        // The set's merge list, cut to the levels this test offers: the one part of the records a test changes.
+        coreMerge = fixtures::RecordAt<CoreMergeConfig>(set + "#merge");
+        coreMerge.mergeConfigs.resize(static_cast<std::size_t>(levelCount));
         coreConfig.coreMergeConfig = &coreMerge;
         BuildGame();
     }
 
-    void BuildSkin(engine::Node& root, int k) const {
-        engine::World& w = root.GetWorld();
-        root.AddComponent<CarSkin>()->carConfig = &carConfig[k];
-        root.AddComponent<CarMoveComponent>();
-        root.AddComponent<CarCrashComponent>();
-        w.CreateNode("Body", &root)->AddComponent<CarMoveObject>();
-        engine::Node* spawnerNode = w.CreateNode("Spawner", &root);
-        spawnerNode->AddComponent<SpawnerActivator>();
-        spawnerNode->AddComponent<PlayerColumnFighterSpawner>();
-        w.CreateNode("SpawnPoint", spawnerNode)->AddComponent<::SpawnTransform>();
-        w.CreateNode("Hp", &root)->AddComponent<BaseHpComponent>();
-        w.CreateNode("Hood", &root)->AddComponent<CarHoodTrigger>();
-        w.CreateNode("Driving", &root)->AddComponent<CarDrivingTrigger>();
-        const SkinSpec& spec = skinSpecs[static_cast<std::size_t>(k)];
-        if (spec.deathMoney) w.CreateNode("Money", &root)->AddComponent<DeathMoneyRewardComponent>()->isVisualEffect = false;
-        if (spec.mergeMarker) {
-            engine::Node* marker = w.CreateNode("MergeFx", &root);
-            marker->SetLocalPosition(kMarkerOffset);
-            marker->SetLocalEulerAngles(kMarkerEuler);
-            marker->SetLocalScale(kMarkerScale);
-            marker->AddComponent<MergeEffectTransform>();
-        }
-    }
-
-    static void BuildCar(engine::Node& root) {
-        root.AddComponent<CarCellContent>();
-        root.AddComponent<Car>();
-        root.AddComponent<CarDragComponent>();
-        root.AddComponent<CarMergeComponent>();
-        root.AddComponent<CarSkinController>();
-        root.AddComponent<CellContentCostComponent>();
-    }
-
     void BuildGame() {
-        engine::Node* game = world.CreateNode("Game");
-        game->SetActive(false);
-        gm = game->AddComponent<GameManager>();
+        engine::Node* game = world.Instantiate(fixtures::TemplateAt("templates/cars/game"));
+        gm = game->GetComponent<GameManager>();
         gm->coreConfig = &coreConfig;
-        gm->effectsManager = game->AddComponent<EffectsManager>();
-        money = game->AddComponent<ResourceManager>();
-        gm->resourceManager = money;
-        levelManager = game->AddComponent<LevelManager>();
-        gm->levelManager = levelManager;
+        money = game->GetComponent<ResourceManager>();
+        levelManager = game->GetComponent<LevelManager>();
         // Without levels the game manager registers itself and starts nothing: the tests make the cars.
         engine::LogCapture quiet;
         game->SetActive(true);
         gm->SetEnabled(false);
 
-        level = world.CreateNode("Level")->AddComponent<LevelController>();
+        level = world.Instantiate(fixtures::TemplateAt("templates/cars/level"))->GetComponent<LevelController>();
         levelManager->SetCurrentLevel(level);
     }
 
     void StartFight() { EventManager::TriggerEvent(FightEvents::StartFight); }
 
-    // columns x cells, columns 3 units apart along x, cells 2 units apart along z.
-    // With withEnemySide each column also carries the enemy side of its battle, with no enemies to come.
+    // columns x cells ("templates/cars/field_2x3"), columns 3 units apart along x, cells 2 units apart
+    // along z. With withEnemySide each column also carries the enemy side of its battle, with no
+    // enemies to come.
     void BuildField(int columnCount, int cellCount, bool withEnemySide = false) {
-        fieldTemplate = std::make_unique<engine::Template>("Field", [columnCount, cellCount, withEnemySide](engine::Node& root) {
-            engine::World& w = root.GetWorld();
-            for (int c = 0; c < columnCount; ++c) {
-                engine::Node* column = w.CreateNode("Column" + std::to_string(c), &root);
-                column->SetLocalPosition(engine::Vec3(3.f * static_cast<float>(c), 0.f, 0.f));
-                column->AddComponent<Column>();
-                column->AddComponent<PlayerColumnFightersManager>();
-                if (withEnemySide) column->AddComponent<EnemyColumnSpawnersManager>();
-                for (int j = 0; j < cellCount; ++j) {
-                    engine::Node* cell = w.CreateNode("Cell" + std::to_string(j), column);
-                    cell->SetLocalPosition(engine::Vec3(0.f, 0.f, 2.f * static_cast<float>(j)));
-                    cell->AddComponent<Cell>();
-                    cell->AddComponent<CellDragComponent>();
-                    w.CreateNode("Anchor", cell)->AddComponent<::CellContentTransform>();
-                }
-            }
-        });
-        engine::Node* field = world.Instantiate(*fieldTemplate);
+        const std::string name = "templates/cars/field_" + std::to_string(columnCount) + "x" + std::to_string(cellCount) +
+                                 (withEnemySide ? "_with_enemy_side" : "");
+        engine::Node* field = world.Instantiate(fixtures::TemplateAt(name));
         columns.clear();
         for (std::size_t c = 0; c < field->ChildCount(); ++c) {
             Column* column = field->Child(c)->GetComponent<Column>();
@@ -250,22 +181,17 @@ protected:
 
     void RunSeconds(float seconds) { world.Run(static_cast<int>(seconds / kDt + 0.5f), kDt); }
 
-    // Records, templates and the event log outlive the world: nodes remember their templates.
-    std::array<SkinSpec, kMaxLevels> skinSpecs;
-    std::array<HpConfig, kMaxLevels> hp;
-    std::array<FighterSpawnerConfig, kMaxLevels> spawner;
-    std::array<CarConfig, kMaxLevels> carConfig;
-    std::array<MergeConfig, kMaxLevels> levels;
-    CarMoveConfig move;
-    CarMoveToCellConfig toCell;
-    CarCrashConfig crash;
+    // The fixture content and the event log outlive the world: nodes remember their templates.
+    fixtures::ItemList<HpConfig> hp;
+    fixtures::ItemList<FighterSpawnerConfig> spawner;
+    fixtures::ItemList<MergeConfig> levels;
+    fixtures::ItemList<engine::Template> skins;
+    fixtures::ItemList<engine::Template> effects;
+    const CarMoveConfig& move = fixtures::RecordAt<CarMoveConfig>("configs/car_parts#move");
+    const CarMoveToCellConfig& toCell = fixtures::RecordAt<CarMoveToCellConfig>("configs/car_parts#toCell");
+    const engine::Template& carTemplate = fixtures::TemplateAt("templates/cars/car");
     CoreMergeConfig coreMerge;
     CoreConfig coreConfig;
-    std::deque<engine::Template> skins;
-    std::deque<engine::Template> effects;
-    engine::Template carTemplate{"Car", BuildCar};
-    std::unique_ptr<engine::Template> fieldTemplate;
-    std::deque<engine::Template> managers;
     EventLog events;
     engine::World world;
 

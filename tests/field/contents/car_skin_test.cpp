@@ -73,11 +73,7 @@ TEST_F(CarSkinTest, ReplacingTheSkinKeepsTheCarNodeAndDropsTheOldSkinAtTheFrameE
 }
 
 TEST_F(CarSkinTest, ASkinAuthoredInTheCarTemplateServesUntilTheCarIsGivenItsLevel) {
-    engine::Template withSkin{"CarWithSkin", [this](engine::Node& root) {
-                                  BuildCar(root);
-                                  BuildSkin(*root.GetWorld().CreateNode("AuthoredSkin", &root), 1);
-                              }};
-    engine::Node* node = world.Instantiate(withSkin);
+    engine::Node* node = world.Instantiate(fixtures::TemplateAt("templates/cars/car_with_skin"));
     CarSkin* authored = node->GetComponent<CarSkinController>()->ActiveCarSkin();
     ASSERT_NE(authored, nullptr);
     EXPECT_EQ(authored->Car(), node->GetComponent<Car>());
@@ -208,12 +204,7 @@ void PrintTo(const DeathCase& c, std::ostream* os) { *os << c.name; }
 
 class CarDeathTest : public CarFixture, public ::testing::WithParamInterface<DeathCase> {
 protected:
-    CarDeathTest() : CarFixture(kMaxLevels, Specs(GetParam().deathMoney)) {}
-    static std::array<SkinSpec, kMaxLevels> Specs(bool deathMoney) {
-        std::array<SkinSpec, kMaxLevels> s{};
-        for (auto& spec : s) spec.deathMoney = deathMoney;
-        return s;
-    }
+    CarDeathTest() : CarFixture(kMaxLevels, GetParam().deathMoney ? CarSet::Complete : CarSet::WithoutDeathMoney) {}
 };
 
 // A dying car pays back exactly its worth (a merged car both worths), if its skin pays at all, and

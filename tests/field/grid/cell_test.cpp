@@ -27,15 +27,7 @@ TEST_F(CellTest, APlacedContentStandsOnTheAnchorBelowTheCellAndKnowsItsCell) {
 }
 
 TEST_F(CellTest, AnAuthoredContentIsFoundAtCreationAndSnappedWhenTheFieldStarts) {
-    engine::Template withHolder("Field", [](engine::Node& root) {
-        BuildField(root, {2, 3});
-        engine::Node* cell = root.FindChild("Column1")->FindChild("Cell0");
-        engine::Node* holder = root.GetWorld().CreateNode("Holder", cell);
-        holder->SetLocalPosition(engine::Vec3(0.3f, 0.f, 0.f));
-        holder->AddComponent<TestHolder>();
-    });
-    field = world.Instantiate(withHolder)->GetComponent<GameField>();
-    world.Step(kDt);
+    StartField("field_2x3_holder_in_column1");
     BaseCellContent* holder = CellAt(1, 0)->CellContent();
     ASSERT_NE(holder, nullptr);
     EXPECT_EQ(holder->ActiveCell(), CellAt(1, 0));
@@ -66,13 +58,8 @@ TEST_F(CellTest, TheDragSwitchActsOnlyOnAChangeAndWritesThroughToTheCell) {
 }
 
 TEST_F(CellTest, WithoutAnAnchorTheContentStandsOnTheDragComponentsNode) {
-    engine::World& w = world;
-    engine::Node* cellNode = w.CreateNode("Cell");
-    cellNode->SetActive(false);
-    cellNode->SetPosition(engine::Vec3(5.f, 0.f, 1.f));
-    Cell* cell = cellNode->AddComponent<Cell>();
-    cellNode->AddComponent<CellDragComponent>();
-    cellNode->SetActive(true);
+    engine::Node* cellNode = world.Instantiate(fixtures::TemplateAt("templates/grid/cell_without_anchor"));  // at (5, 0, 1)
+    Cell* cell = cellNode->GetComponent<Cell>();
     EXPECT_EQ(cell->DragableComponent()->CellContentTransform(), cellNode);
     TestCar* car = PlaceCar(cell);
     EXPECT_TRUE(Near(car->GetNode()->Position(), engine::Vec3(5.f, 0.f, 1.f)));

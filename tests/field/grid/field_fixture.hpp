@@ -1,12 +1,11 @@
 #pragma once
-// A small level built in code: a game manager with its save controller and a gameplay screen holding
-// the buy buttons' handler, and a field template of N columns x M cells laid out as a level author
-// would (column node with its battle parts, cell nodes with their overlays, anchor and drag box).
-// Cars are a test content with a merge part and a worth, made from a template as the merge config's
-// car template is.
+// A small level from the field fixtures (tests/field/fixtures/templates/grid): a game manager with its
+// save controller and a gameplay screen holding the buy buttons' handler ("game"), and a field of N
+// columns x M cells laid out as a level author would ("field_3x4": column nodes with their battle
+// parts, cell nodes with their overlays, anchor and drag box). Cars are a test content with a merge
+// part and a worth ("test_car"), the merge config's car template; its three levels are configs/grid.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,18 +22,13 @@
 #include "engine/core/node.hpp"
 #include "engine/core/world.hpp"
 #include "engine/store/key_value_store.hpp"
-#include "engine/ui/button.hpp"
-#include "engine/ui/canvas_group.hpp"
 #include "field/contents/base_cell_content.hpp"
 #include "field/contents/cell_content_cost_component.hpp"
 #include "field/grid/cell.hpp"
 #include "field/grid/cell_coloring_component.hpp"
-#include "field/grid/cell_content_transform.hpp"
-#include "field/grid/cell_drag_box.hpp"
 #include "field/grid/cell_drag_component.hpp"
 #include "field/grid/coloring_surface.hpp"
 #include "field/grid/column.hpp"
-#include "field/grid/column_bounds.hpp"
 #include "field/grid/drag_cells_manager.hpp"
 #include "field/grid/game_field.hpp"
 #include "field/merge/i_mergable.hpp"
@@ -44,6 +38,7 @@
 #include "field/shop/ui_drag_cells_handler.hpp"
 #include "run/prison/prison_station.hpp"
 #include "run/spawners/enemy_column_spawners_manager.hpp"
+#include "tests/field/fixtures/fixture_content.hpp"
 #include "ui/screens/screens.hpp"
 #include "ui/screens/ui_manager.hpp"
 
@@ -93,13 +88,7 @@ public:
     static constexpr float kDt = 1.f / 60.f;
 
     FieldFixture() {
-        for (int i = 0; i < 3; ++i) {
-            levels[i].mergeIndex = i;
-            levels[i].rotationYAfterSpawn = 30.f * static_cast<float>(i);
-            mergeConfig.mergeConfigs.push_back(&levels[i]);
-        }
-        mergeConfig.cellContentPrefab = &carTemplate;
-        coreConfig.coreMergeConfig = &mergeConfig;
+        for (const ::MergeConfig* level : fixtures::RecordAt<CoreMergeConfig>("configs/grid#merge").MergeConfigs()) levels.Add(*level);
         BuildGame();
     }
 
@@ -107,30 +96,15 @@ public:
 
     // The game manager, its save controller and a gameplay screen with the buy-car and open-row buttons.
     void BuildGame() {
-        engine::Node* game = world.CreateNode("Game");
-        game->SetActive(false);
-        save = game->AddComponent<SaveLoadController>();
-        gm = game->AddComponent<GameManager>();
-        gm->coreConfig = &coreConfig;
-
-        engine::Node* uiNode = world.CreateNode("UI", game);
-        ui = uiNode->AddComponent<UIManager>();
-        engine::Node* screenNode = world.CreateNode("GamePlayScreen", uiNode);
-        screenNode->AddComponent<engine::CanvasGroup>();
-        screen = screenNode->AddComponent<GamePlayScreen>();
-        handler = screenNode->AddComponent<UIDragCellsHandler>();
-        engine::Node* buyNode = world.CreateNode("BuyCar", screenNode);
-        buyNode->AddComponent<engine::Button>();
-        buyButton = buyNode->AddComponent<UIButtonBuyCellContent>();
-        engine::Node* rowNode = world.CreateNode("OpenRow", screenNode);
-        rowNode->AddComponent<engine::Button>();
-        rowButton = rowNode->AddComponent<ButtonOpenNewRow>();
-        handler->buyCellContentButton = buyButton;
-        handler->buttonOpenNewRow = rowButton;
-        screen->uIDragCellsHandler = handler;
-        ui->gamePlayScreen = screen;
-        gm->mSaveLoad = save;
-        gm->uiManager = ui;
+        engine::Node* game = world.Instantiate(fixtures::TemplateAt("templates/grid/game"));
+        save = game->GetComponent<SaveLoadController>();
+        gm = game->GetComponent<GameManager>();
+        engine::Node* screenNode = game->FindChild("UI")->FindChild("GamePlayScreen");
+        ui = game->FindChild("UI")->GetComponent<UIManager>();
+        screen = screenNode->GetComponent<GamePlayScreen>();
+        handler = screenNode->GetComponent<UIDragCellsHandler>();
+        buyButton = screenNode->FindChild("BuyCar")->GetComponent<UIButtonBuyCellContent>();
+        rowButton = screenNode->FindChild("OpenRow")->GetComponent<ButtonOpenNewRow>();
         // Without levels the game manager registers itself and starts nothing: the tests start fields.
         engine::LogCapture quiet;
         game->SetActive(true);
@@ -138,49 +112,15 @@ public:
         gm->SetEnabled(false);
     }
 
-    // Field, columns, cells and their parts, as a level template lays them out.
-    static void BuildField(engine::Node& field, FieldShape shape) {
-        engine::World& w = field.GetWorld();
-        field.AddComponent<GameField>();
-        field.AddComponent<DragCellsManager>();
-        field.AddComponent<SaveLoadGameFieldComponent>();
-        for (int c = 0; c < shape.columns; ++c) {
-            engine::Node* column = w.CreateNode("Column" + std::to_string(c), &field);
-            column->SetLocalPosition(engine::Vec3(2.f * static_cast<float>(c), 0.f, 0.f));
-            column->AddComponent<Column>();
-            column->AddComponent<ColumnColoringLine>();
-            auto* bounds = column->AddComponent<ColumnBounds>();
-            auto* player = column->AddComponent<PlayerColumnFightersManager>();
-            auto* enemy = column->AddComponent<EnemyColumnSpawnersManager>();
-            bounds->columnStartingPoint = w.CreateNode("Start", column);
-            bounds->columnEndinggPoint = w.CreateNode("End", column);
-            bounds->columnEndinggPoint->SetLocalPosition(engine::Vec3(0.f, 0.f, 20.f));
-            player->playerFighters = w.CreateNode("PlayerFighters", column)->AddComponent<ColumnFighters>();
-            enemy->enemyFighters = w.CreateNode("EnemyFighters", column)->AddComponent<ColumnFighters>();
-            w.CreateNode("Prison", column)->AddComponent<PrisonStation>();
-            for (int j = 0; j < shape.cells; ++j) {
-                engine::Node* cell = w.CreateNode("Cell" + std::to_string(j), column);
-                cell->SetLocalPosition(engine::Vec3(0.f, 0.f, 2.f * static_cast<float>(j)));
-                cell->AddComponent<Cell>();
-                auto* coloring = cell->AddComponent<CellColoringComponent>();
-                cell->AddComponent<CellDragComponent>();
-                engine::Node* anchor = w.CreateNode("Anchor", cell);
-                anchor->SetLocalPosition(engine::Vec3(0.f, 0.5f, 0.f));
-                anchor->SetLocalEulerAngles(engine::Vec3(0.f, 90.f, 0.f));
-                anchor->AddComponent<CellContentTransform>();
-                w.CreateNode("DragBox", cell)->AddComponent<CellDragBox>();
-                coloring->canDragSurface = w.CreateNode("CanDrag", cell);
-                coloring->redSurface = w.CreateNode("Red", cell)->AddComponent<ColoringSurface>();
-                coloring->spawnTimerSurface = w.CreateNode("Timer", cell)->AddComponent<ColoringSurface>();
-                coloring->endColumnSurface = w.CreateNode("EndSurface", cell)->AddComponent<ColoringSurface>();
-            }
-        }
-    }
-
-    // Instantiates a level with the field and runs the frame in which it starts.
+    // Instantiates a level with the field of that shape ("templates/grid/field_3x4") and runs the
+    // frame in which it starts.
     GameField* StartField(FieldShape shape) {
-        fieldTemplate = std::make_unique<engine::Template>("Field", [shape](engine::Node& root) { BuildField(root, shape); });
-        engine::Node* node = world.Instantiate(*fieldTemplate);
+        const std::string name = "field_" + std::to_string(shape.columns) + "x" + std::to_string(shape.cells);
+        return StartField(name.c_str());
+    }
+    // The same with a field template of the fixtures by name ("field_2x3_holder_in_column1").
+    GameField* StartField(const char* fieldTemplate) {
+        engine::Node* node = world.Instantiate(fixtures::TemplateAt(std::string("templates/grid/") + fieldTemplate));
         field = node->GetComponent<GameField>();
         world.Step(kDt);
         return field;
@@ -200,7 +140,7 @@ public:
     TestCar* PlaceCar(Cell* cell, int mergeIndex = 0, int cost = 100) {
         engine::Node* node = world.Instantiate(carTemplate);
         auto* car = node->GetComponent<TestCar>();
-        node->GetComponent<TestMerge>()->CreateMergeObject(&levels[mergeIndex]);
+        node->GetComponent<TestMerge>()->CreateMergeObject(&levels[static_cast<std::size_t>(mergeIndex)]);
         node->GetComponent<CellContentCostComponent>()->SetCellContentCost(cost);
         cell->SetCellContent(car);
         return car;
@@ -217,15 +157,8 @@ public:
 
     engine::World world;
     engine::MemoryStore& store = world.AddSubsystem<engine::KeyValueStore, engine::MemoryStore>();
-    ::MergeConfig levels[3];
-    CoreMergeConfig mergeConfig;
-    Quarrix::CoreConfig coreConfig;
-    engine::Template carTemplate{"TestCar", [](engine::Node& root) {
-                                     root.AddComponent<TestMerge>();
-                                     root.AddComponent<CellContentCostComponent>();
-                                     root.AddComponent<TestCar>();
-                                 }};
-    std::unique_ptr<engine::Template> fieldTemplate;
+    fixtures::ItemList<::MergeConfig> levels;
+    const engine::Template& carTemplate = fixtures::TemplateAt("templates/grid/test_car");
 
     SaveLoadController* save = nullptr;
     GameManager* gm = nullptr;

@@ -119,8 +119,7 @@ TEST_F(GameFieldTest, ColumnsAndCellsKeepTemplateOrderAndCellsKnowTheirColumn) {
 }
 
 TEST_F(GameFieldTest, AFieldWithoutColumnsOrManagersStartsWithoutTrouble) {
-    engine::Template bare("Bare", [](engine::Node& root) { root.AddComponent<GameField>(); });
-    engine::Node* node = world.Instantiate(bare);
+    engine::Node* node = world.Instantiate(fixtures::TemplateAt("templates/grid/field_bare"));
     world.Step(kDt);
     EXPECT_TRUE(node->GetComponent<GameField>()->columns.empty());
 }

@@ -83,13 +83,6 @@ protected:
     }
     static int WorthOf(CarMergeComponent* car) { return car->GetNode()->GetComponent<CellContentCostComponent>()->CellContentCost(); }
 
-    engine::Node* MakePoolManager(const engine::Template& pooled, int count) {
-        managers.emplace_back("PoolManager" + std::to_string(managers.size()), [&pooled, count](engine::Node& root) {
-            root.AddComponent<PoolManager>();
-            root.GetWorld().CreateNode("pool", &root)->AddComponent<Pool>(&pooled, count);
-        });
-        return world.Instantiate(managers.back());
-    }
     // The node made from the template at the top of the scene, or none.
     engine::Node* TopLevelCopyOf(const engine::Template& t) const {
         for (std::size_t i = 0; i < world.RootCount(); ++i)
@@ -175,7 +168,7 @@ TEST_F(MergeTest, TheNewSkinsSpawnerIsSwitchedOnOnlyDuringTheFight) {
 // With a pool for the reached level's effect, the effect is a pooled copy at the new skin's marker,
 // not attached to the car, and it goes back to its pool.
 TEST_F(MergeTest, TheMergeEffectComesFromItsPoolAtTheSkinsMarker) {
-    engine::Node* manager = MakePoolManager(effects[1], 1);
+    engine::Node* manager = world.Instantiate(fixtures::TemplateAt("templates/cars/merge_effect_pool"));  // one copy of effects[1]
     engine::Node* poolNode = manager->Child(0);
     CarMergeComponent* dragged = MakeCar(0, 100, CellAt(0, 0));
     CarMergeComponent* target = MakeCar(0, 100, CellAt(1, 2));
@@ -215,12 +208,7 @@ TEST_F(MergeTest, WithoutAPoolTheMergeEffectIsAPlainStartedInstanceAtTheMarker) 
 
 class MergeWithoutMarkerTest : public CarFixture {
 protected:
-    MergeWithoutMarkerTest() : CarFixture(kMaxLevels, NoMarkers()) {}
-    static std::array<SkinSpec, kMaxLevels> NoMarkers() {
-        std::array<SkinSpec, kMaxLevels> s{};
-        for (auto& spec : s) spec.mergeMarker = false;
-        return s;
-    }
+    MergeWithoutMarkerTest() : CarFixture(kMaxLevels, CarSet::WithoutMergeMarker) {}
 };
 
 // A skin without a marker shows the effect at the car node, upright, at unit scale.

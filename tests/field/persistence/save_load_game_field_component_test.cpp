@@ -60,12 +60,7 @@ TEST_F(SaveLoadGameFieldTest, ALevelEndStoresEveryCellOfTheFieldColumnByColumn) 
 }
 
 TEST_F(SaveLoadGameFieldTest, AContentThatIsNotACarIsStoredAsAnEmptyCell) {
-    engine::Template withHolder("Field", [](engine::Node& root) {
-        BuildField(root, {2, 3});
-        root.GetWorld().CreateNode("Holder", root.FindChild("Column0")->FindChild("Cell0"))->AddComponent<TestHolder>();
-    });
-    field = world.Instantiate(withHolder)->GetComponent<GameField>();
-    world.Step(kDt);
+    StartField("field_2x3_holder_in_column0");
     PlaceCar(CellAt(0, 1), 0, 100);
     field->FinishLose();
     EXPECT_EQ(StoredJson()["GameFieldValues"].dump(),
@@ -163,13 +158,8 @@ TEST_F(SaveLoadGameFieldTest, AStoredGridThatDoesNotFitLoadsWhatFitsAndNamesWhat
 
 TEST_F(SaveLoadGameFieldTest, AStoredCarNeverPushesAnAuthoredContentOutOfItsCell) {
     StoreRecord(R"("GameFieldValues":[)" + Column({Cell(1, 200), Cell(-1, 0)}) + "]");
-    engine::Template withHolder("Field", [](engine::Node& root) {
-        BuildField(root, {1, 3});
-        root.GetWorld().CreateNode("Holder", root.FindChild("Column0")->FindChild("Cell0"))->AddComponent<TestHolder>();
-    });
     engine::LogCapture log;
-    field = world.Instantiate(withHolder)->GetComponent<GameField>();
-    world.Step(kDt);
+    StartField("field_1x3_holder_in_column0");
     EXPECT_NE(dynamic_cast<TestHolder*>(CellAt(0, 0)->CellContent()), nullptr);
     EXPECT_TRUE(log.Contains("column 0, cell 0 (MergeIndex 1, Cost 200) skipped: the cell already holds a content")) << log.Text();
 }

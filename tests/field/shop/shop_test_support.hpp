@@ -1,7 +1,8 @@
 #pragma once
 // A game without levels for the shop and drag tests: a registered game manager (switched off, so it
 // does not run the level-end sequence), its save record in memory and its money counter; a canvas
-// with the UI manager and the three field buttons, pressed by real taps through the interface.
+// with the UI manager and the three field buttons, pressed by real taps through the interface. The
+// trees come from the field fixtures (tests/field/fixtures/templates/game and .../shop).
 #include <optional>
 #include <string>
 
@@ -27,7 +28,9 @@
 #include "field/shop/ui_button_buy_cell_content.hpp"
 #include "field/shop/ui_drag_cells_handler.hpp"
 #include "field/shop/visual_buy_button_component.hpp"
+#include "tests/field/fixtures/fixture_content.hpp"
 #include "ui/feedback/loop_scale_effect.hpp"
+#include "ui/screens/screens.hpp"
 #include "ui/screens/ui_manager.hpp"
 
 namespace shop_test {
@@ -48,17 +51,16 @@ public:
     ~GameHarness() { Quarrix::EventManager::ResetForTests(); }
 
     // Registers the game manager with its save record and money; `money` replaces the start money.
+    // Without a config the game manager has no levels and no merge list.
     void Boot(int money, const Quarrix::CoreConfig* config = nullptr) {
-        engine::Node* managers = world_.CreateNode("Managers");
-        managers->SetActive(false);
-        saveLoad = world_.CreateNode("SaveLoadController", managers)->AddComponent<Quarrix::SaveLoadController>();
-        resources = world_.CreateNode("ResourceManager", managers)->AddComponent<Quarrix::ResourceManager>();
+        engine::Node* managers = world_.Instantiate(fixtures::TemplateAt("templates/game/managers"));
+        saveLoad = managers->FindChild("SaveLoadController")->GetComponent<Quarrix::SaveLoadController>();
+        resources = managers->FindChild("ResourceManager")->GetComponent<Quarrix::ResourceManager>();
         managers->SetActive(true);
 
-        gameNode = world_.CreateNode("GameManager");
-        gameNode->SetActive(false);
-        game = gameNode->AddComponent<Quarrix::GameManager>();
-        game->coreConfig = config ? config : &emptyConfig;
+        gameNode = world_.Instantiate(fixtures::TemplateAt("templates/game/game_manager"));
+        game = gameNode->GetComponent<Quarrix::GameManager>();
+        if (config) game->coreConfig = config;
         game->mSaveLoad = saveLoad;
         game->resourceManager = resources;
         {
@@ -89,7 +91,6 @@ public:
     engine::Input* input = nullptr;
     engine::UI* ui = nullptr;
     engine::ScriptedTouchSource touches;
-    Quarrix::CoreConfig emptyConfig;
     Quarrix::SaveLoadController* saveLoad = nullptr;
     Quarrix::ResourceManager* resources = nullptr;
     Quarrix::GameManager* game = nullptr;
@@ -105,41 +106,40 @@ struct PriceSpec {
     int costStep = 50;
 };
 
+inline constexpr const char* kShopCanvas = "templates/shop/canvas";
+inline constexpr const char* kGameplayCanvas = "templates/shop/gameplay_canvas";
+
 // The gameplay screen's field controls, laid out as in the game scene: BuyCarButton, OpenRowButton
-// and FightButton, each a button node carrying its logic, money checker, price and picture.
+// and FightButton, each a button node carrying its logic, money checker, price and picture. The
+// canvas template is the bare one (kShopCanvas) or one whose UI manager knows a gameplay screen
+// (kGameplayCanvas); the prices are the tests' own.
 class ShopCanvas {
 public:
-    ShopCanvas(engine::World& world, PriceSpec car = {}, PriceSpec row = {BuyContetType::Row, 400, 100}) : world_(world) {
-        canvas = world.CreateNode("Canvas");
-        canvas->SetActive(false);
-        uiManager = canvas->AddComponent<Quarrix::UIManager>();
-        screen = world.CreateNode("GamePlayScreen", canvas);
-        screen->AddComponent<engine::CanvasGroup>();
-        dragCellsHandler = screen->AddComponent<Quarrix::Roadsiege::UIDragCellsHandler>();
+    ShopCanvas(engine::World& world, PriceSpec car = {}, PriceSpec row = {BuyContetType::Row, 400, 100})
+        : ShopCanvas(world, kShopCanvas, car, row) {}
+    ShopCanvas(engine::World& world, const char* canvasTemplate, PriceSpec car = {}, PriceSpec row = {BuyContetType::Row, 400, 100})
+        : world_(world) {
+        canvas = world.Instantiate(fixtures::TemplateAt(canvasTemplate));
+        uiManager = canvas->GetComponent<Quarrix::UIManager>();
+        screen = canvas->FindChild("GamePlayScreen");
+        dragCellsHandler = screen->GetComponent<Quarrix::Roadsiege::UIDragCellsHandler>();
+        gamePlayScreen = screen->GetComponent<Quarrix::GamePlayScreen>();
 
-        engine::Node* fight = ButtonNode("FightButton", {360.f, 200.f});
-        pulse.scaleOffset = 0.1f;
-        pulse.frequency = 6.f;
-        loopScale = fight->AddComponent<LoopScaleEffect>();
-        loopScale->scalePlatformConfig = &pulse;
-        fightButton = fight->AddComponent<Quarrix::Roadsiege::ButtonStartFight>();
+        engine::Node* fight = screen->FindChild("FightButton");
+        loopScale = fight->GetComponent<LoopScaleEffect>();
+        fightButton = fight->GetComponent<Quarrix::Roadsiege::ButtonStartFight>();
 
-        engine::Node* buy = ButtonNode("BuyCarButton", {200.f, 400.f});
-        buyButton = buy->AddComponent<Quarrix::Roadsiege::UIButtonBuyCellContent>();
-        carChecker = buy->AddComponent<Quarrix::Roadsiege::ButtonEnoughMoneyChecker>();
+        engine::Node* buy = screen->FindChild("BuyCarButton");
+        buyButton = buy->GetComponent<Quarrix::Roadsiege::UIButtonBuyCellContent>();
+        carChecker = buy->GetComponent<Quarrix::Roadsiege::ButtonEnoughMoneyChecker>();
         carCost = PriceOn(buy, car, carCostText);
-        carVisual = VisualOn(buy);
-        buyButton->buttonStartFight = fightButton;
-        buyButton->costController = carCost;
+        carVisual = buy->GetComponent<VisualBuyButtonComponent>();
 
-        engine::Node* open = ButtonNode("OpenRowButton", {520.f, 400.f});
-        rowButton = open->AddComponent<Quarrix::Roadsiege::ButtonOpenNewRow>();
-        rowChecker = open->AddComponent<Quarrix::Roadsiege::ButtonEnoughMoneyChecker>();
+        engine::Node* open = screen->FindChild("OpenRowButton");
+        rowButton = open->GetComponent<Quarrix::Roadsiege::ButtonOpenNewRow>();
+        rowChecker = open->GetComponent<Quarrix::Roadsiege::ButtonEnoughMoneyChecker>();
         rowCost = PriceOn(open, row, rowCostText);
-        rowVisual = VisualOn(open);
-
-        dragCellsHandler->buyCellContentButton = buyButton;
-        dragCellsHandler->buttonOpenNewRow = rowButton;
+        rowVisual = open->GetComponent<VisualBuyButtonComponent>();
     }
 
     // Wakes the canvas; its first frame loads the prices and sets the buttons.
@@ -152,7 +152,7 @@ public:
     engine::Node* screen = nullptr;
     Quarrix::UIManager* uiManager = nullptr;
     Quarrix::Roadsiege::UIDragCellsHandler* dragCellsHandler = nullptr;
-    LoopScaleConfig pulse;
+    Quarrix::GamePlayScreen* gamePlayScreen = nullptr;  // none on the bare canvas
     LoopScaleEffect* loopScale = nullptr;
     Quarrix::Roadsiege::ButtonStartFight* fightButton = nullptr;
     Quarrix::Roadsiege::UIButtonBuyCellContent* buyButton = nullptr;
@@ -167,27 +167,14 @@ public:
     VisualBuyButtonComponent* rowVisual = nullptr;
 
 private:
-    engine::Node* ButtonNode(const char* name, engine::Vec2 at) {
-        engine::Node* n = world_.CreateNode(name, screen);
-        n->AddComponent<engine::UIRect>(engine::Vec2(200.f, 100.f))->SetPosition(at);
-        n->AddComponent<engine::Image>("button");
-        n->AddComponent<engine::Button>();
-        return n;
-    }
-    Quarrix::Roadsiege::BuyContentCostController* PriceOn(engine::Node* n, const PriceSpec& spec, engine::Text*& label) {
-        auto* c = n->AddComponent<Quarrix::Roadsiege::BuyContentCostController>();
+    // The price a test asks for, on the authored controller (the canvas is not awake yet).
+    static Quarrix::Roadsiege::BuyContentCostController* PriceOn(engine::Node* n, const PriceSpec& spec, engine::Text*& label) {
+        auto* c = n->GetComponent<Quarrix::Roadsiege::BuyContentCostController>();
         c->contentType = spec.type;
         c->startCost = spec.startCost;
         c->costStep = spec.costStep;
-        label = world_.CreateNode("Cost", n)->AddComponent<engine::Text>();
-        c->costText = label;
+        label = n->FindChild("Cost")->GetComponent<engine::Text>();
         return c;
-    }
-    VisualBuyButtonComponent* VisualOn(engine::Node* n) {
-        auto* v = n->AddComponent<VisualBuyButtonComponent>();
-        v->activeSprite = "buy_on";
-        v->inActiveSprite = "buy_off";
-        return v;
     }
 
     engine::World& world_;
