@@ -323,8 +323,10 @@ describe("the game in the browser", () => {
       const b = await sample();
       const gameSeconds = b.r.time - a.r.time;
       const realSeconds = (b.at - a.at) / 1000;
-      // Never ahead of the clock; behind it only by steps dropped on a slow machine.
-      assert.ok(gameSeconds <= realSeconds + 1 / 60 + 1e-6, `game ${gameSeconds} s in ${realSeconds} s`);
+      // Never ahead of the clock, but for the sampling: each sample may fall up to a frame after the
+      // last animation frame, with up to a step of time not yet stepped. Behind the clock only by steps
+      // dropped on a slow machine.
+      assert.ok(gameSeconds <= realSeconds + 2 / 60 + 0.005, `game ${gameSeconds} s in ${realSeconds} s`);
       assert.ok(gameSeconds >= realSeconds - (b.r.page.droppedSeconds - a.r.page.droppedSeconds) - 0.1, `game ${gameSeconds} s in ${realSeconds} s`);
       assert.ok(Math.abs((b.r.frame - a.r.frame) / 60 - gameSeconds) < 1e-3, "every step is 1/60 s");
       const frames = b.r.page.animationFrames - a.r.page.animationFrames;
