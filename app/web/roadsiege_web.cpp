@@ -38,10 +38,6 @@ constexpr double kStep = 1.0 / 60.0;
 // held up by the browser) drops the rest of the time: the game then runs slower for a moment rather
 // than racing to catch up.
 constexpr int kMaxStepsPerFrame = 4;
-// The interface is laid out for a portrait screen of this size (in the game's pixels); the game's
-// screen is that box scaled to fit the canvas, and grown along the canvas's longer side.
-constexpr float kLayoutWidth = 720.f;
-constexpr float kLayoutHeight = 1280.f;
 constexpr const char* kCanvas = "#canvas";
 
 struct Page {
@@ -61,41 +57,29 @@ struct Page {
     bool hidden = false;
     int hiddenCount = 0;
 
-    double cssWidth = 1.0, cssHeight = 1.0;  // the canvas on the page, in CSS pixels
-    int canvasWidth = 1, canvasHeight = 1;   // its drawing buffer, in device pixels
-    engine::Vec2 screen{kLayoutWidth, kLayoutHeight};
+    int canvasWidth = 1, canvasHeight = 1;  // the canvas's drawing buffer, in device pixels
+    CanvasMapping mapping;                  // the canvas in CSS pixels, and the game's picture on it
 
     std::string answer;  // the last text handed to the page
 };
 
 Page* page = nullptr;
 
-// The game's screen for a canvas of this CSS size: the layout box scaled to fit inside it, the canvas's
-// longer side filled with more of the field.
-engine::Vec2 GameScreenFor(double cssWidth, double cssHeight) {
-    const double scale = std::min(cssWidth / kLayoutWidth, cssHeight / kLayoutHeight);
-    if (!(scale > 0.0)) return {kLayoutWidth, kLayoutHeight};
-    return {static_cast<float>(std::lround(cssWidth / scale)), static_cast<float>(std::lround(cssHeight / scale))};
-}
-
-// Reads the canvas's size on the page and sizes its drawing buffer and the game's screen after it.
+// Reads the canvas's size on the page, sizes its drawing buffer after it and places the game's picture
+// on it. The game's screen keeps its size (see CanvasMapping).
 void FollowCanvas() {
     double w = 0.0, h = 0.0;
     emscripten_get_element_css_size(kCanvas, &w, &h);
     if (!(w >= 1.0) || !(h >= 1.0)) return;  // not laid out yet (or collapsed): keep what was there
     const double ratio = std::max(1.0, emscripten_get_device_pixel_ratio());
-    page->cssWidth = w;
-    page->cssHeight = h;
     page->canvasWidth = static_cast<int>(std::lround(w * ratio));
     page->canvasHeight = static_cast<int>(std::lround(h * ratio));
     int bufferWidth = 0, bufferHeight = 0;
     emscripten_get_canvas_element_size(kCanvas, &bufferWidth, &bufferHeight);
     if (bufferWidth != page->canvasWidth || bufferHeight != page->canvasHeight)
         emscripten_set_canvas_element_size(kCanvas, page->canvasWidth, page->canvasHeight);
-    page->screen = GameScreenFor(w, h);
-    if (engine::Screen* screen = page->world.GetSubsystem<engine::Screen>())
-        screen->SetSize(static_cast<int>(page->screen.x), static_cast<int>(page->screen.y));
-    page->touches.SetScreenSize(page->screen);
+    page->mapping = CanvasMapping::Fit(w, h, engine::Screen::SizeOf(page->world));
+    page->touches.SetMapping(page->mapping);
 }
 
 void PumpEvents() {
@@ -165,9 +149,8 @@ EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
 // A point of the game's screen (pixels, origin bottom-left) on the canvas (CSS pixels, origin top-left).
 nlohmann::ordered_json CanvasPoint(std::optional<engine::Vec2> at) {
     if (!at) return nullptr;
-    const double x = at->x / page->screen.x * page->cssWidth;
-    const double y = (1.0 - at->y / page->screen.y) * page->cssHeight;
-    return nlohmann::ordered_json::array({x, y});
+    const engine::Vec2 p = page->mapping.ToCanvas(*at);
+    return nlohmann::ordered_json::array({p.x, p.y});
 }
 
 const char* Answer(const nlohmann::ordered_json& value) {
@@ -190,8 +173,8 @@ using roadsiege::web::page;
 extern "C" {
 
 // The headless runner's report (frame, time, store, then the game's sections), and "page": what the page
-// itself did (animation frames, steps and their cost in milliseconds, time dropped, visibility, canvas
-// and game screen sizes).
+// itself did (animation frames, steps and their cost in milliseconds, time dropped, visibility, the
+// canvas's size, the picture's place on it and the game's screen size).
 EMSCRIPTEN_KEEPALIVE const char* roadsiege_report() {
     if (!page) return "null";
     engine::World& world = page->world;
@@ -204,8 +187,10 @@ EMSCRIPTEN_KEEPALIVE const char* roadsiege_report() {
     info["droppedSeconds"] = page->droppedSeconds;
     info["hidden"] = page->hidden;
     info["hiddenCount"] = page->hiddenCount;
-    info["canvas"] = {{"css", {page->cssWidth, page->cssHeight}}, {"pixels", {page->canvasWidth, page->canvasHeight}}};
-    info["screen"] = {page->screen.x, page->screen.y};
+    const roadsiege::web::CanvasMapping& m = page->mapping;
+    info["canvas"] = {{"css", {m.canvasWidth, m.canvasHeight}}, {"pixels", {page->canvasWidth, page->canvasHeight}}};
+    info["picture"] = {m.x, m.y, m.width, m.height};
+    info["screen"] = {m.screen.x, m.screen.y};
     report["page"] = std::move(info);
     return roadsiege::web::Answer(report);
 }
@@ -266,8 +251,8 @@ int main(int argc, char** argv) {
     page->world.random.Seed(SeedFrom(argc, argv));
     FollowCanvas();
     // SDL listens for touches and the mouse on the window's canvas.
-    page->window = SDL_CreateWindow("Roadsiege", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, static_cast<int>(page->cssWidth),
-                                    static_cast<int>(page->cssHeight), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    page->window = SDL_CreateWindow("Roadsiege", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, static_cast<int>(page->mapping.canvasWidth),
+                                    static_cast<int>(page->mapping.canvasHeight), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!page->window) {
         ShowFault(std::string("SDL could not open the canvas: ") + SDL_GetError());
         return 1;
@@ -276,7 +261,7 @@ int main(int argc, char** argv) {
 
     engine::World& world = page->world;
     world.AdoptSubsystem<engine::KeyValueStore>(std::make_unique<engine::LocalStorageStore>());
-    world.AddSubsystem<engine::Screen>(static_cast<int>(page->screen.x), static_cast<int>(page->screen.y));
+    world.AddSubsystem<engine::Screen>();
     world.AddSubsystem<engine::Input>().SetSource(&page->touches);
     // Analytics events are kept in memory: a page has no folder to write them to.
     world.AdoptSubsystem<engine::AnalyticsService>(std::make_unique<engine::JsonlAnalytics>(std::filesystem::path()));

@@ -25,10 +25,31 @@ int SdlTouchSource::FreeId() const {
     return id;
 }
 
-engine::Vec2 SdlTouchSource::ToScreen(float x, float y) const {
-    const float cx = std::clamp(x, 0.f, 1.f);
-    const float cy = std::clamp(y, 0.f, 1.f);
-    return {cx * screen_.x, (1.f - cy) * screen_.y};
+CanvasMapping CanvasMapping::Fit(double canvasWidth, double canvasHeight, engine::Vec2 screen) {
+    CanvasMapping m;
+    m.canvasWidth = std::max(canvasWidth, 1.0);
+    m.canvasHeight = std::max(canvasHeight, 1.0);
+    m.screen = screen;
+    const double aspect = screen.y > 0.f ? static_cast<double>(screen.x) / static_cast<double>(screen.y) : 1.0;
+    m.width = m.canvasWidth;
+    m.height = m.canvasWidth / aspect;
+    if (m.height > m.canvasHeight) {
+        m.height = m.canvasHeight;
+        m.width = m.canvasHeight * aspect;
+    }
+    m.x = (m.canvasWidth - m.width) / 2.0;
+    m.y = (m.canvasHeight - m.height) / 2.0;
+    return m;
+}
+
+engine::Vec2 CanvasMapping::FromCanvas(float x, float y) const {
+    const double px = (static_cast<double>(x) * canvasWidth - this->x) / width;
+    const double py = (static_cast<double>(y) * canvasHeight - this->y) / height;
+    return {static_cast<float>(px * screen.x), static_cast<float>((1.0 - py) * screen.y)};
+}
+
+engine::Vec2 CanvasMapping::ToCanvas(engine::Vec2 at) const {
+    return {static_cast<float>(x + at.x / screen.x * width), static_cast<float>(y + (1.0 - at.y / screen.y) * height)};
 }
 
 void SdlTouchSource::Poll(std::vector<engine::Touch>& out) {
@@ -56,18 +77,18 @@ void SdlTouchSource::Poll(std::vector<engine::Touch>& out) {
                 }
                 break;
             }
-            fingers_.push_back({e.device, e.finger, FreeId(), engine::TouchPhase::Began, ToScreen(e.x, e.y), true, false});
+            fingers_.push_back({e.device, e.finger, FreeId(), engine::TouchPhase::Began, mapping_.FromCanvas(e.x, e.y), true, false});
         } else if (!f) {
             // A finger that went down before the page listened, or was cancelled.
         } else if (e.type == SDL_FINGERMOTION) {
             if (f->changed && f->phase != engine::TouchPhase::Moved) break;
             f->phase = engine::TouchPhase::Moved;
-            f->position = ToScreen(e.x, e.y);
+            f->position = mapping_.FromCanvas(e.x, e.y);
             f->changed = true;
         } else {
             if (f->changed && f->phase != engine::TouchPhase::Moved) break;
             f->phase = engine::TouchPhase::Ended;
-            f->position = ToScreen(e.x, e.y);
+            f->position = mapping_.FromCanvas(e.x, e.y);
             f->changed = true;
         }
         pending_.pop_front();

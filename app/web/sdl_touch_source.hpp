@@ -16,12 +16,28 @@
 
 namespace roadsiege::web {
 
+// Where the game's picture lies on the canvas. The game's screen keeps its size (portrait, as on the
+// desktop); the picture is that screen scaled to fit the canvas and centred, with bars on the sides the
+// canvas has to spare, so a rotation moves the picture but never the interface inside it.
+struct CanvasMapping {
+    double canvasWidth = 1.0, canvasHeight = 1.0;     // the canvas, in CSS pixels
+    double x = 0.0, y = 0.0, width = 1.0, height = 1.0;  // the picture on it, from its top-left corner
+    engine::Vec2 screen{720.f, 1280.f};               // the game's screen, in its pixels
+
+    static CanvasMapping Fit(double canvasWidth, double canvasHeight, engine::Vec2 screen);
+    // A point given as 0..1 across the canvas from its top-left (SDL's finger positions), in the game's
+    // screen pixels with the origin bottom-left; outside the picture it is outside the screen.
+    engine::Vec2 FromCanvas(float x, float y) const;
+    // A point of the game's screen in CSS pixels from the canvas's top-left.
+    engine::Vec2 ToCanvas(engine::Vec2 at) const;
+};
+
 class SdlTouchSource final : public engine::TouchSource {
 public:
     // Takes a finger event (SDL_FINGERDOWN, SDL_FINGERMOTION, SDL_FINGERUP); anything else is ignored.
     void Queue(const SDL_Event& event);
-    // The screen that the normalised finger positions are spread over (the game's screen, in pixels).
-    void SetScreenSize(engine::Vec2 size) { screen_ = size; }
+    // How finger positions on the canvas map onto the game's screen.
+    void SetMapping(const CanvasMapping& mapping) { mapping_ = mapping; }
     // Every finger down is reported as cancelled in the next frame, and events not yet played are
     // dropped (the page was hidden in the middle of a touch).
     void CancelAll();
@@ -46,11 +62,10 @@ private:
     };
     Finger* Find(SDL_TouchID device, SDL_FingerID finger);
     int FreeId() const;
-    engine::Vec2 ToScreen(float x, float y) const;
 
     std::deque<Pending> pending_;
     std::vector<Finger> fingers_;
-    engine::Vec2 screen_{720.f, 1280.f};
+    CanvasMapping mapping_;
 };
 
 }  // namespace roadsiege::web

@@ -135,7 +135,10 @@ async function point(page, what, ...args) {
   return at;
 }
 
-const EMPTY = null;
+function assertClose(actual, expected, epsilon = 0.01) {
+  assert.equal(actual.length, expected.length);
+  actual.forEach((v, i) => assert.ok(Math.abs(v - expected[i]) < epsilon, `${JSON.stringify(actual)} is not ${JSON.stringify(expected)}`));
+}
 const car = (mergeIndex, cost) => ({ MergeIndex: mergeIndex, Cost: cost });
 const cars = (r) => r.field.cells.flatMap((column, c) => column.map((cell, k) => (cell ? { c, k, ...cell } : null))).filter(Boolean);
 
@@ -161,10 +164,12 @@ describe("the game in the browser", () => {
       assert.ok(text, `no "${STORE_KEY}" entry in local storage`);
       assert.deepEqual(JSON.parse(text), r.save);
       assert.deepEqual(Object.keys(r.store), [STORE_KEY]);
-      // The canvas fills the screen at the device's pixels; the game lays out 720 wide.
+      // The canvas fills the screen at the device's pixels; the game's 720 x 1280 screen is the picture,
+      // as wide as the canvas and centred.
       assert.deepEqual(r.page.canvas, { css: [390, 844], pixels: [1170, 2532] });
-      assert.equal(r.page.screen[0], 720);
-      assert.equal(r.page.screen[1], Math.round((844 * 720) / 390));
+      assert.deepEqual(r.page.screen, [720, 1280]);
+      const pictureHeight = (390 * 1280) / 720;
+      assertClose(r.page.picture, [0, (844 - pictureHeight) / 2, 390, pictureHeight]);
       assert.deepEqual(consoleLines.filter((l) => l.startsWith("error") || l.startsWith("pageerror")), []);
     } finally {
       await context.close();
@@ -360,20 +365,30 @@ describe("the game in the browser", () => {
     }
   });
 
-  test("the canvas follows a rotation of the phone and the game's screen with it", async () => {
+  test("the canvas follows a rotation of the phone; the picture stays whole inside it and touches follow it", async () => {
     const { context, page, cdp } = await openGame();
     try {
       await page.setViewportSize({ width: 844, height: 390 });
       let r = await reportWhen(page, (x) => x.page.canvas.css[0] === 844, "the landscape canvas");
       assert.deepEqual(r.page.canvas, { css: [844, 390], pixels: [2532, 1170] });
-      assert.deepEqual(r.page.screen, [Math.round((844 * 1280) / 390), 1280]);
+      assert.deepEqual(r.page.screen, [720, 1280]);
+      const pictureWidth = (390 * 720) / 1280;
+      assertClose(r.page.picture, [(844 - pictureWidth) / 2, 0, pictureWidth, 390]);
+      // A tap on the bar beside the picture is no tap on the game; one on the button inside it buys,
+      // even a tap so short that it begins and ends between two frames.
+      const buy = await point(page, "buttonPoint", "BuyCarButton");
+      assert.ok(buy.x > r.page.picture[0] && buy.x < r.page.picture[0] + pictureWidth, JSON.stringify(buy));
+      await tap(page, cdp, { x: 10, y: buy.y });
+      await page.waitForTimeout(300);
+      assert.equal((await report(page)).money, 500);
+      await tap(page, cdp, buy, 0);
+      r = await reportWhen(page, (x) => x.money === 300, "a purchase in landscape");
+
       await page.setViewportSize({ width: 390, height: 844 });
       r = await reportWhen(page, (x) => x.page.canvas.css[0] === 390, "the portrait canvas");
       assert.deepEqual(r.page.canvas, { css: [390, 844], pixels: [1170, 2532] });
-      // Touches still land where the page shows the button, even a tap so short that it begins and
-      // ends between two frames.
-      await tap(page, cdp, await point(page, "buttonPoint", "BuyCarButton"), 0);
-      r = await reportWhen(page, (x) => x.money === 300, "a purchase after the rotation");
+      await tap(page, cdp, await point(page, "buttonPoint", "BuyCarButton"));
+      r = await reportWhen(page, (x) => x.money === 50, "a purchase back in portrait");
     } finally {
       await context.close();
     }
