@@ -9,6 +9,7 @@
 #include "core/save/save_load_controller.hpp"
 #include "engine/core/node.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/runner/checked_input.hpp"
 #include "engine/ui/button.hpp"
 #include "field/contents/base_cell_content.hpp"
 #include "field/contents/cell_content_cost_component.hpp"
@@ -38,14 +39,13 @@ const char* StateName(Quarrix::LevelState s) {
 engine::ScriptVerb PressVerb() {
     engine::ScriptVerb verb;
     verb.usage = "press NAME";
-    verb.argCount = 1;
-    verb.check = [](const std::vector<std::string>& args) { return args[0].empty() ? std::string("press needs a button name") : std::string(); };
-    verb.resolve = [](engine::World& world, const std::vector<std::string>& args) {
+    verb.params = {{"NAME"}};
+    verb.resolve = [](engine::World& world, const engine::ScriptArgs& args) {
         engine::VerbResult result;
         const engine::UI* ui = world.GetSubsystem<engine::UI>();
         std::optional<engine::Vec2> at = ui ? ui->ScreenCentreOfButton(args[0]) : std::nullopt;
         if (!at)
-            result.error = "press " + args[0] + ": no shown button is on a node named '" + args[0] + "'";
+            result.error = "press " + engine::Printable(args[0]) + ": no shown button is on a node named " + engine::Quoted(args[0]);
         else
             result.gesture = engine::TapGesture{*at};
         return result;
@@ -60,17 +60,8 @@ const Quarrix::Roadsiege::GameField* LiveField() {
     return level ? level->GameField() : nullptr;
 }
 
-bool ParseIndex(const std::string& text, int& out) {
-    std::size_t used = 0;
-    try {
-        const long v = std::stol(text, &used);
-        if (used != text.size() || v < 0 || v > 1000) return false;
-        out = static_cast<int>(v);
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
+// Column and cell numbers: far more than any field has, few enough to stay cheap to check.
+engine::ScriptParam CellIndex(const char* name) { return {name, engine::ScriptParam::Kind::WholeNumber, 0.0, 1000.0}; }
 
 }  // namespace
 
@@ -101,26 +92,14 @@ std::optional<engine::Vec2> CellOnScreen(engine::World& world, int column, int c
 
 namespace {
 
-std::string CheckIndexes(const std::vector<std::string>& args, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        int ignored = 0;
-        if (!ParseIndex(args[i], ignored)) return "'" + args[i] + "' is not a column or cell number (0 or more)";
-    }
-    return {};
-}
-
 engine::ScriptVerb TapCellVerb() {
     engine::ScriptVerb verb;
     verb.usage = "tapcell C K";
-    verb.argCount = 2;
-    verb.check = [](const std::vector<std::string>& args) { return CheckIndexes(args, 2); };
-    verb.resolve = [](engine::World& world, const std::vector<std::string>& args) {
+    verb.params = {CellIndex("C"), CellIndex("K")};
+    verb.resolve = [](engine::World& world, const engine::ScriptArgs& args) {
         engine::VerbResult result;
-        int c = 0, k = 0;
-        ParseIndex(args[0], c);
-        ParseIndex(args[1], k);
         std::string error;
-        if (std::optional<engine::Vec2> at = CellOnScreen(world, c, k, error))
+        if (std::optional<engine::Vec2> at = CellOnScreen(world, args.Whole(0), args.Whole(1), error))
             result.gesture = engine::TapGesture{*at};
         else
             result.error = "tapcell " + args[0] + " " + args[1] + ": " + error;
@@ -132,33 +111,18 @@ engine::ScriptVerb TapCellVerb() {
 engine::ScriptVerb DragCellVerb() {
     engine::ScriptVerb verb;
     verb.usage = "dragcell C1 K1 C2 K2 D";
-    verb.argCount = 5;
-    verb.check = [](const std::vector<std::string>& args) {
-        std::string error = CheckIndexes(args, 4);
-        if (!error.empty()) return error;
-        std::size_t used = 0;
-        try {
-            const double d = std::stod(args[4], &used);
-            if (used == args[4].size() && d >= 0.0 && d < 3600.0) return std::string();
-        } catch (const std::exception&) {
-        }
-        return "'" + args[4] + "' is not a duration in seconds (0 or more)";
-    };
-    verb.resolve = [](engine::World& world, const std::vector<std::string>& args) {
+    verb.params = {CellIndex("C1"), CellIndex("K1"), CellIndex("C2"), CellIndex("K2"),
+                   {"D", engine::ScriptParam::Kind::Number, 0.0, engine::kScriptMaxDuration}};
+    verb.resolve = [](engine::World& world, const engine::ScriptArgs& args) {
         engine::VerbResult result;
-        int c1 = 0, k1 = 0, c2 = 0, k2 = 0;
-        ParseIndex(args[0], c1);
-        ParseIndex(args[1], k1);
-        ParseIndex(args[2], c2);
-        ParseIndex(args[3], k2);
         std::string error;
-        std::optional<engine::Vec2> from = CellOnScreen(world, c1, k1, error);
-        std::optional<engine::Vec2> to = from ? CellOnScreen(world, c2, k2, error) : std::nullopt;
+        std::optional<engine::Vec2> from = CellOnScreen(world, args.Whole(0), args.Whole(1), error);
+        std::optional<engine::Vec2> to = from ? CellOnScreen(world, args.Whole(2), args.Whole(3), error) : std::nullopt;
         if (!to) {
             result.error = "dragcell " + args[0] + " " + args[1] + " " + args[2] + " " + args[3] + ": " + error;
             return result;
         }
-        result.gesture = engine::DragGesture{*from, *to, std::stof(args[4])};
+        result.gesture = engine::DragGesture{*from, *to, args.Float(4)};
         return result;
     };
     return verb;

@@ -11,6 +11,7 @@
 #include "battle/money/level_moneys_handler.hpp"
 #include "core/util/effects_manager.hpp"
 #include "core/util/pool_manager.hpp"
+#include "core/util/saturating_int.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/tween/tweens.hpp"
@@ -23,6 +24,10 @@ engine::Ref<GameManager>& Registered() {
     static engine::Ref<GameManager> instance;
     return instance;
 }
+
+// The number after a level's (and the 1-based number analytics gives it): the largest one, which
+// only a record can hold, is followed by itself rather than by a negative number.
+int NextLevelNumber(int levelIndex) { return SaturatingAdd(levelIndex, 1); }
 }  // namespace
 
 GameManager* GameManager::Instance() { return Registered().Get(); }
@@ -38,6 +43,12 @@ void GameManager::Awake() {
     if (!world.GetSubsystem<engine::Tweens>()) world.AddSubsystem<engine::Tweens>();
     if (!coreConfig || coreConfig->levels.empty()) {
         engine::log::Error("GameManager: no levels are authored in the core config; nothing can be played");
+        return;
+    }
+    if (cycleLevelOffset < 0) {
+        // Levels past the list would be chosen from before its start.
+        engine::log::Error("GameManager: cycleLevelOffset is " + std::to_string(cycleLevelOffset) +
+                           "; it must be 0 or more (the list position the levels cycle from after the last one); nothing can be played");
         return;
     }
     if (static_cast<int>(coreConfig->levels.size()) <= cycleLevelOffset)
@@ -68,6 +79,12 @@ void GameManager::StartNewGame(int levelIndex) {
         levelIndex = 0;
     }
     const int position = LevelTemplatePosition(levelIndex, n, cycleLevelOffset);
+    if (position < 0 || position >= n) {
+        engine::log::Error("GameManager: level number " + std::to_string(levelIndex) + " gives list position " + std::to_string(position) +
+                           ", outside the " + std::to_string(n) + " levels (is cycleLevelOffset " + std::to_string(cycleLevelOffset) +
+                           " negative?); no level is started");
+        return;
+    }
     levelManager->LoadLevel(*levels[static_cast<std::size_t>(position)], levelIndex, n);
 
     uiManager->HideAllScreens();
@@ -84,7 +101,7 @@ void GameManager::Restart() {
 void GameManager::GoToNextLevel() {
     uiManager->HideAllScreens();
     if (PoolManager* pools = PoolManager::Instance()) pools->ReturnAllObjects();
-    StartNewGame(levelManager->CurrentLevelIndex() + 1);
+    StartNewGame(NextLevelNumber(levelManager->CurrentLevelIndex()));
     SaveLevelIndex(levelManager->CurrentLevelIndex());
 }
 
@@ -94,17 +111,17 @@ void GameManager::OnLevelFinish(bool isWin) {
     uiManager->Finish(isWin);
     uiManager->GamePlayScreen()->Hide();
     if (isWin) {
-        if (GAManager* ga = GAManager::Instance()) ga->OnFinishLevel(levelManager->CurrentLevelIndex() + 1);
+        if (GAManager* ga = GAManager::Instance()) ga->OnFinishLevel(NextLevelNumber(levelManager->CurrentLevelIndex()));
         WinFinish();
     } else {
-        if (GAManager* ga = GAManager::Instance()) ga->OnFailedLevel(levelManager->CurrentLevelIndex() + 1);
+        if (GAManager* ga = GAManager::Instance()) ga->OnFailedLevel(NextLevelNumber(levelManager->CurrentLevelIndex()));
         LoseFinish();
     }
 }
 
 void GameManager::WinFinish() {
     uiManager->ConfettiScreen()->Show();
-    SaveLevelIndex(levelManager->CurrentLevelIndex() + 1);
+    SaveLevelIndex(NextLevelNumber(levelManager->CurrentLevelIndex()));
     mSaveLoad->SetTutorialIndex(0);
     StartRoutine(DelayGameEnd(true));
 }
@@ -138,7 +155,7 @@ const engine::reflect::ComponentType<Quarrix::GameManager> kGameManagerType{"Gam
         .Field("mSaveLoad", &Quarrix::GameManager::mSaveLoad).Required()
         .Field("uiManager", &Quarrix::GameManager::uiManager).Required()
         .Field("levelMoneyHandler", &Quarrix::GameManager::levelMoneyHandler)
-        .Field("openWinWindowTime", &Quarrix::GameManager::openWinWindowTime)
-        .Field("cycleLevelOffset", &Quarrix::GameManager::cycleLevelOffset);
+        .Field("openWinWindowTime", &Quarrix::GameManager::openWinWindowTime).AtLeast(0)
+        .Field("cycleLevelOffset", &Quarrix::GameManager::cycleLevelOffset).AtLeast(0);
 }};
 }  // namespace

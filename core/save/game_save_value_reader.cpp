@@ -403,6 +403,13 @@ bool SaveLoadController::GameSaveValue::FromJson(std::string_view text, GameSave
         error = "top level: empty text";
         return false;
     }
+    // The parser takes a NUL byte for the end of its input, so `{...}` followed by a NUL and anything
+    // at all would read as that record. JSON text never holds a NUL byte, not even inside a string.
+    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        error = "top level: not well-formed JSON (byte " + std::to_string(nul) +
+                "): a NUL byte; the stored text must be one JSON value with nothing after it";
+        return false;
+    }
     GameSaveValue parsed;
     RecordReader reader(parsed);
     bool ok = false;

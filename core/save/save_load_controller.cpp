@@ -8,6 +8,28 @@
 #include "engine/reflect/registry.hpp"
 
 namespace Quarrix {
+namespace {
+
+std::string UnreadableKey(int n) {
+    return std::string(SaveLoadController::kStoreKey) + std::string(SaveLoadController::kUnreadableKeySuffix) + std::to_string(n);
+}
+
+// Moves the kept texts one place down (the oldest drops out) and puts `text` first. A text that is
+// already the newest is not kept twice: a start that keeps it but then fails to write the new record
+// would otherwise push the older ones out, one start after another. False if the store failed.
+bool KeepUnreadable(engine::KeyValueStore& store, const std::string& text) {
+    const engine::KeyValueStore::ReadResult newest = store.Read(UnreadableKey(1));
+    if (newest.Failed()) return false;
+    if (newest.Found() && newest.value == text) return true;
+    for (int n = SaveLoadController::kKeptUnreadableRecords - 1; n >= 1; --n) {
+        const engine::KeyValueStore::ReadResult older = n == 1 ? newest : store.Read(UnreadableKey(n));
+        if (older.Failed()) return false;
+        if (older.Found() && !store.Set(UnreadableKey(n + 1), older.value)) return false;
+    }
+    return store.Set(UnreadableKey(1), text);
+}
+
+}  // namespace
 
 engine::KeyValueStore* SaveLoadController::Store() {
     engine::KeyValueStore* store = GetWorld().GetSubsystem<engine::KeyValueStore>();
@@ -22,14 +44,29 @@ engine::KeyValueStore* SaveLoadController::Store() {
 void SaveLoadController::InitiateClass() {
     if (ClassInitiate) return;
     bool loaded = false;
-    if (engine::KeyValueStore* store = Store(); store && store->Has(kStoreKey)) {
-        if (std::optional<std::string> text = store->Get(kStoreKey)) {
+    if (engine::KeyValueStore* store = Store()) {
+        const engine::KeyValueStore::ReadResult read = store->Read(kStoreKey);
+        if (read.Failed()) {
+            // The record may be there, unharmed, behind a damaged page or a passing disk error: writing a
+            // new one now would destroy it for good.
+            storeUnusable = true;
+            engine::log::Error(std::string("SaveLoadController: the save record under \"") + std::string(kStoreKey) +
+                               "\" could not be read (" + read.error +
+                               "); nothing is written to the store, so whatever it holds stays as it is");
+        } else if (read.Found()) {
             std::string error;
-            loaded = GameSaveValue::FromJson(*text, mGameSaveValue, error);
+            loaded = GameSaveValue::FromJson(read.value, mGameSaveValue, error);
             if (!loaded) {
-                engine::log::Warning(std::string("SaveLoadController: the save record under \"") + std::string(kStoreKey) +
-                                     "\" is unreadable (" + error + "); it is discarded and a new record is started");
-                store->Delete(kStoreKey);
+                const std::string what = std::string("SaveLoadController: the save record under \"") + std::string(kStoreKey) +
+                                         "\" is unreadable (" + error + ")";
+                if (KeepUnreadable(*store, read.value)) {
+                    engine::log::Warning(what + "; it was kept under \"" + UnreadableKey(1) + "\" and a new record is started");
+                } else {
+                    // Without its copy the text must stay where it is: any write of a record would lose it.
+                    storeUnusable = true;
+                    engine::log::Error(what + " and could not be kept under \"" + UnreadableKey(1) +
+                                       "\"; it is left in place, nothing is written to the store, and a new record is started in memory only");
+                }
             }
         }
     }
@@ -43,7 +80,7 @@ void SaveLoadController::InitiateClass() {
 void SaveLoadController::SaveParametrs() {
     InitiateClass();
     engine::KeyValueStore* store = Store();
-    if (!store) return;
+    if (!store || storeUnusable) return;
     if (!store->Set(kStoreKey, mGameSaveValue.ToJson())) {
         engine::log::Error(std::string("SaveLoadController: the save record could not be written under \"") +
                            std::string(kStoreKey) + "\"; it is kept in memory and written again with the next change");

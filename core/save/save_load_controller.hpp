@@ -10,15 +10,19 @@
 //   - members missing from the text keep the defaults of a new record (older records stay readable);
 //   - unknown top-level keys are skipped, whatever their value (a newer record stays readable; the
 //     unknown members are dropped at the next write);
-//   - anything else that does not fit (not JSON, a string or a fraction or an out-of-range number
+//   - anything else that does not fit (not JSON, anything after the one JSON value (a NUL byte
+//     included), a string or a fraction or an out-of-range number
 //     where a 32-bit integer belongs, an unknown or repeated map key, a ragged grid, a cell without
 //     "MergeIndex" or "Cost" or with other keys, a repeated member, a top level that is not an
 //     object, nesting deeper than kMaxJsonDepth) makes the whole text unreadable, with a message that
 //     names the JSON path of the fault, e.g. "GameFieldValues[1][0].Cost: expected a 32-bit integer,
 //     found a string". A number written with a fraction part or exponent is accepted only when its
 //     value is a whole number in range (3.0 reads as 3).
-// An unreadable stored record is logged, removed and replaced by a new default record; no other key
-// of the store is touched.
+// An unreadable stored record is logged, kept under "Brakkenfold.unreadable.1" (the one kept before
+// moves to .2, and so on; the latest kKeptUnreadableRecords are kept, so a support request can recover
+// them) and replaced by a new default record; no other key of the store is touched. If it cannot be
+// kept, it is not replaced either. A record that could not be read at all (the store failed) is not
+// replaced, and nothing more is written to the store (StoreUnusable).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -66,6 +70,10 @@ public:
 
     // The key of the record in the store; changing it loses every player's progress.
     static constexpr std::string_view kStoreKey = "Brakkenfold";
+    // Unreadable stored texts are kept under kStoreKey + kUnreadableKeySuffix + 1 (the newest) to
+    // kKeptUnreadableRecords.
+    static constexpr std::string_view kUnreadableKeySuffix = ".unreadable.";
+    static constexpr int kKeptUnreadableRecords = 3;
     // Deeper nesting than this makes stored text unreadable (the record itself needs 4 levels).
     static constexpr int kMaxJsonDepth = 32;
 
@@ -115,6 +123,10 @@ public:
 
     // The record has been loaded or created.
     bool IsClassInitiate() const { return ClassInitiate; }
+    // Reading the stored record failed (a damaged store, a disk error), or its unreadable text could not
+    // be kept aside: the record in memory is a new default one, and nothing is written to the store
+    // from then on, so what is stored is not lost.
+    bool StoreUnusable() const { return storeUnusable; }
 
 private:
     // The world's store, or nullptr (logged once: the record then lives in memory only).
@@ -123,6 +135,7 @@ private:
     GameSaveValue mGameSaveValue;
     bool ClassInitiate = false;
     bool missingStoreLogged = false;
+    bool storeUnusable = false;
 };
 
 }  // namespace Quarrix

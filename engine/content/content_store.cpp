@@ -296,8 +296,8 @@ private:
             }
             seen[static_cast<std::size_t>(index)] = true;
             reflect::Value v;
-            if (Parse(value, fields[static_cast<std::size_t>(index)]->shape, v, w.At(key), nullptr))
-                fields[static_cast<std::size_t>(index)]->assign(object, v, nullptr);
+            const reflect::FieldInfo& field = *fields[static_cast<std::size_t>(index)];
+            if (Parse(value, field.shape, v, w.At(key), nullptr) && InBounds(field, v, w.At(key))) field.assign(object, v, nullptr);
         }
         CheckRequired(fields, seen, info.name, w);
     }
@@ -486,8 +486,8 @@ private:
                 }
                 seen[static_cast<std::size_t>(index)] = true;
                 reflect::Value v;
-                if (Parse(value, fields[static_cast<std::size_t>(index)]->shape, v, w.At(key), &plan))
-                    c.fields.emplace_back(fields[static_cast<std::size_t>(index)], std::move(v));
+                const reflect::FieldInfo* field = fields[static_cast<std::size_t>(index)];
+                if (Parse(value, field->shape, v, w.At(key), &plan) && InBounds(*field, v, w.At(key))) c.fields.emplace_back(field, std::move(v));
             }
             CheckRequired(fields, seen, c.info->name, w);
         }
@@ -615,13 +615,39 @@ private:
                     }
                     seen[static_cast<std::size_t>(index)] = true;
                     reflect::Value v;
-                    if (Parse(value, fields[static_cast<std::size_t>(index)]->shape, v, w.At(key), plan)) out.fields.emplace_back(index, std::move(v));
-                    else ok = false;
+                    if (Parse(value, fields[static_cast<std::size_t>(index)]->shape, v, w.At(key), plan) &&
+                        InBounds(*fields[static_cast<std::size_t>(index)], v, w.At(key)))
+                        out.fields.emplace_back(index, std::move(v));
+                    else
+                        ok = false;
                 }
                 return CheckRequired(fields, seen, info->name, w) && ok;
             }
         }
         return false;
+    }
+
+    // A number outside the field's bounds (or a list holding one) is a fault where it is written.
+    bool InBounds(const reflect::FieldInfo& field, const reflect::Value& v, const Where& w) {
+        if (!field.min && !field.max) return true;
+        if (v.kind == Kind::List) {
+            bool ok = true;
+            for (std::size_t i = 0; i < v.list.size(); ++i) ok = InBounds(field, v.list[i], w.At(i)) && ok;
+            return ok;
+        }
+        if (v.kind != Kind::Int && v.kind != Kind::Float) return true;
+        const double x = v.kind == Kind::Int ? static_cast<double>(v.i) : static_cast<double>(v.f);
+        if ((field.min && x < *field.min) || (field.max && x > *field.max)) {
+            std::ostringstream bounds;
+            if (field.min && field.max) bounds << "from " << *field.min << " to " << *field.max;
+            else if (field.min) bounds << *field.min << " or more";
+            else bounds << *field.max << " or less";
+            std::ostringstream got;
+            got << x;
+            Fail(w, "'" + field.name + "' must be " + bounds.str() + ", got " + got.str());
+            return false;
+        }
+        return true;
     }
 
     static bool ReadFloat(const Json& j, float& out) {

@@ -20,6 +20,7 @@
 // start-up, before main.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -45,6 +46,9 @@ struct FieldInfo {
     std::string name;
     Shape shape;
     bool required = false;
+    // For numbers (and lists of them): the authored value must lie within [min, max].
+    std::optional<double> min;
+    std::optional<double> max;
     // object: the record or value being filled, as a pointer to its registered type; for a
     // component, the Component* itself (so the fields of a base class reach a derived component).
     std::function<void(void* object, const Value& value, const BuildContext* context)> assign;
@@ -341,6 +345,16 @@ public:
     // The last field added must be written by every file that makes this type.
     FieldsOf& Required() {
         if (!info_.fields.empty()) info_.fields.back().required = true;
+        return *this;
+    }
+    // The last field added is a number a file may only set within bounds (a time that cannot be
+    // negative, an offset from 0 up); a value outside is a fault of the file that writes it.
+    FieldsOf& AtLeast(double minimum) {
+        if (!info_.fields.empty()) info_.fields.back().min = minimum;
+        return *this;
+    }
+    FieldsOf& AtMost(double maximum) {
+        if (!info_.fields.empty()) info_.fields.back().max = maximum;
         return *this;
     }
     // The fields registered for base class B (itself registered) belong to T too.

@@ -9,8 +9,10 @@ nlohmann::ordered_json CoreReport(World& world) {
     nlohmann::ordered_json report;
     report["frame"] = world.time.frameCount;
     report["time"] = world.time.unscaledTime;
+    const KeyValueStore* kv = world.GetSubsystem<KeyValueStore>();
+    report["saveErrors"] = kv ? kv->FailedWrites() : 0;
     nlohmann::ordered_json store = nlohmann::ordered_json::object();
-    if (auto* kv = world.GetSubsystem<KeyValueStore>())
+    if (kv)
         for (const auto& [k, v] : kv->All()) store[k] = v;
     report["store"] = std::move(store);
     return report;

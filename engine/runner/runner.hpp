@@ -21,6 +21,8 @@ class World;
 struct RunnerOptions {
     // The game's folder name under the platform's data folder (see ResolveDataDir).
     std::string appFolder;
+    // What the runner's messages on stderr start with ("NAME: ..."); none when empty.
+    std::string programName;
     float dt = 1.f / 60.f;
     std::optional<long> frames;
     std::optional<double> seconds;
@@ -30,19 +32,34 @@ struct RunnerOptions {
     std::optional<std::string> reportPath;  // "-" for standard output
 };
 
+// The accepted ranges of the options.
+inline constexpr double kMinFrameSeconds = 1e-4;   // --dt
+inline constexpr double kMaxFrameSeconds = 1.0;
+inline constexpr long kMaxFrames = 100000000;      // --frames, and --seconds divided by --dt
+inline constexpr double kMaxRunSeconds = 1e6;      // --seconds
+
+// The options as typed on the command line, before checking.
+struct RunnerArguments {
+    std::optional<std::string> dt, frames, seconds, seed, dataDir, scriptPath, reportPath;
+};
+
+// Parses and range-checks every option once into options. Empty on success, else a message naming the
+// option, what was given (printable) and the accepted range.
+std::string ParseRunnerArguments(const RunnerArguments& arguments, RunnerOptions& options);
+
 // What the game adds to the runner.
 struct RunnerGame {
     // Registers the game's subsystems and scene list; the store, input and random seed are set up.
     std::function<void(World& world, const std::string& dataDir)> install;
     ScriptVerbs verbs;
-    // Report sections after "frame", "time" and "store", in this order.
+    // Report sections after "frame", "time", "saveErrors" and "store", in this order.
     std::vector<std::pair<std::string, std::function<nlohmann::ordered_json(World&)>>> report;
 };
 
 enum RunnerExit : int {
     kExitOk = 0,
-    kExitFailure = 1,     // the data folder or the store could not be used, the report not written
-    kExitBadInput = 2,    // bad arguments or a bad script line, found before anything ran
+    kExitFailure = 1,     // the data folder or the store could not be used (also a read or a save that failed during the run), or the report not written
+    kExitBadInput = 2,    // bad arguments (an option out of its range) or a bad script line, found before anything ran
     kExitScriptStep = 3,  // a script command could not be carried out when its time came
     kExitBadContent = 4,  // the content folder could not be loaded; nothing ran and nothing was stored
 };

@@ -1,10 +1,11 @@
 #include "engine/runner/script.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
+#include <cstdint>
 #include <sstream>
+
+#include "engine/runner/checked_input.hpp"
 
 namespace engine {
 namespace {
@@ -17,51 +18,55 @@ std::vector<std::string> Tokens(const std::string& line) {
     return out;
 }
 
-bool ParseNumber(const std::string& s, double& out) {
-    if (s.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return errno == 0 && end == s.c_str() + s.size() && std::isfinite(out);
-}
+ScriptParam Coordinate(const char* name) { return {name, ScriptParam::Kind::Number, -kScriptScreenExtent, kScriptScreenExtent}; }
+ScriptParam Duration(const char* name) { return {name, ScriptParam::Kind::Number, 0.0, kScriptMaxDuration}; }
 
-std::string Numbers(const std::vector<std::string>& args, std::size_t from, std::vector<double>& out, const char* const* names) {
-    out.clear();
-    for (std::size_t i = from; i < args.size(); ++i) {
-        double v = 0;
-        if (!ParseNumber(args[i], v)) return std::string(names[i - from]) + " is not a number: '" + args[i] + "'";
-        out.push_back(v);
+// Every argument against its parameter; an error names the argument, the verb and the range.
+std::string CheckArgs(const std::string& verb, const std::string& usage, const std::vector<ScriptParam>& params,
+                      const std::vector<std::string>& text, ScriptArgs& args) {
+    if (text.size() != params.size()) return "usage: at T " + usage;
+    args.text = text;
+    args.number.assign(text.size(), 0.0);
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        const ScriptParam& p = params[i];
+        const std::string what = p.name + " of " + verb;
+        std::string error;
+        if (p.kind == ScriptParam::Kind::Number) {
+            error = CheckNumber(what, text[i], p.min, p.max, args.number[i]);
+        } else if (p.kind == ScriptParam::Kind::WholeNumber) {
+            std::uint64_t value = 0;
+            error = CheckWholeNumber(what, text[i], static_cast<std::uint64_t>(p.min), static_cast<std::uint64_t>(p.max), value);
+            args.number[i] = static_cast<double>(value);
+        }
+        if (!error.empty()) return error;
     }
     return {};
 }
 
-std::string ParseBuiltin(const std::string& verb, const std::vector<std::string>& args, std::optional<Gesture>& gesture) {
-    std::vector<double> n;
+std::string ParseBuiltin(const std::string& verb, const std::vector<std::string>& text, std::optional<Gesture>& gesture) {
+    ScriptArgs a;
     if (verb == "touch") {
-        if (args.size() != 3) return "usage: at T touch PHASE X Y";
-        auto phase = TouchPhaseFromString(args[0]);
-        if (!phase) return "unknown touch phase '" + args[0] + "' (began, moved, stationary, ended or cancelled)";
-        static const char* names[] = {"X", "Y"};
-        if (auto e = Numbers(args, 1, n, names); !e.empty()) return e;
-        gesture = RawTouch{*phase, Vec2(n[0], n[1])};
+        static const std::vector<ScriptParam> params = {{"PHASE"}, Coordinate("X"), Coordinate("Y")};
+        if (auto e = CheckArgs(verb, "touch PHASE X Y", params, text, a); !e.empty()) return e;
+        auto phase = TouchPhaseFromString(a[0]);
+        if (!phase) return "unknown touch phase " + Quoted(a[0]) + " (began, moved, stationary, ended or cancelled)";
+        gesture = RawTouch{*phase, Vec2(a.Float(1), a.Float(2))};
         return {};
     }
     if (verb == "tap") {
-        if (args.size() != 2) return "usage: at T tap X Y";
-        static const char* names[] = {"X", "Y"};
-        if (auto e = Numbers(args, 0, n, names); !e.empty()) return e;
-        gesture = TapGesture{Vec2(n[0], n[1])};
+        static const std::vector<ScriptParam> params = {Coordinate("X"), Coordinate("Y")};
+        if (auto e = CheckArgs(verb, "tap X Y", params, text, a); !e.empty()) return e;
+        gesture = TapGesture{Vec2(a.Float(0), a.Float(1))};
         return {};
     }
     if (verb == "drag") {
-        if (args.size() != 5) return "usage: at T drag X1 Y1 X2 Y2 D";
-        static const char* names[] = {"X1", "Y1", "X2", "Y2", "D"};
-        if (auto e = Numbers(args, 0, n, names); !e.empty()) return e;
-        if (n[4] < 0) return "the drag's duration D must not be negative";
-        gesture = DragGesture{Vec2(n[0], n[1]), Vec2(n[2], n[3]), static_cast<float>(n[4])};
+        static const std::vector<ScriptParam> params = {Coordinate("X1"), Coordinate("Y1"), Coordinate("X2"), Coordinate("Y2"),
+                                                        Duration("D")};
+        if (auto e = CheckArgs(verb, "drag X1 Y1 X2 Y2 D", params, text, a); !e.empty()) return e;
+        gesture = DragGesture{Vec2(a.Float(0), a.Float(1)), Vec2(a.Float(2), a.Float(3)), a.Float(4)};
         return {};
     }
-    return "unknown command '" + verb + "'";
+    return "unknown command " + Quoted(verb);
 }
 
 }  // namespace
@@ -81,18 +86,16 @@ ScriptParseResult ParseScript(const std::string& text, const ScriptVerbs& verbs)
             result.error = "line " + std::to_string(lineNo) + ": " + why;
             return result;
         };
-        if (tokens[0] != "at") return fail("a command starts with 'at T', found '" + tokens[0] + "'");
+        if (tokens[0] != "at") return fail("a command starts with 'at T', found " + Quoted(tokens[0]));
         if (tokens.size() < 3) return fail("expected 'at T COMMAND ...'");
         ScriptCommand cmd;
         cmd.line = lineNo;
-        if (!ParseNumber(tokens[1], cmd.time) || cmd.time < 0) return fail("the time '" + tokens[1] + "' is not a number of seconds >= 0");
+        if (auto e = CheckNumber("the time T (seconds)", tokens[1], 0.0, kScriptMaxTime, cmd.time); !e.empty()) return fail(e);
         cmd.verb = tokens[2];
-        cmd.args.assign(tokens.begin() + 3, tokens.end());
+        const std::vector<std::string> args(tokens.begin() + 3, tokens.end());
         if (auto it = verbs.find(cmd.verb); it != verbs.end()) {
-            if (cmd.args.size() != it->second.argCount) return fail("usage: at T " + it->second.usage);
-            if (it->second.check)
-                if (auto e = it->second.check(cmd.args); !e.empty()) return fail(e);
-        } else if (auto e = ParseBuiltin(cmd.verb, cmd.args, cmd.gesture); !e.empty()) {
+            if (auto e = CheckArgs(cmd.verb, it->second.usage, it->second.params, args, cmd.args); !e.empty()) return fail(e);
+        } else if (auto e = ParseBuiltin(cmd.verb, args, cmd.gesture); !e.empty()) {
             return fail(e);
         }
         result.commands.push_back(std::move(cmd));
@@ -140,7 +143,7 @@ bool ScriptPlayer::BeforeFrame(World& world, double frameTime, float dt) {
             const auto& verb = verbs_.at(cmd.verb);
             VerbResult r = verb.resolve(world, cmd.args);
             if (!r.gesture) {
-                error_ = "line " + std::to_string(cmd.line) + ": " + (r.error.empty() ? "'" + cmd.verb + "' could not be carried out" : r.error);
+                error_ = "line " + std::to_string(cmd.line) + ": " + (r.error.empty() ? Quoted(cmd.verb) + " could not be carried out" : r.error);
                 return false;
             }
             g = r.gesture;

@@ -6,7 +6,8 @@
 //   at T drag X1 Y1 X2 Y2 D      began at the first point, moved in a straight line each frame for D
 //                                seconds, held one frame, ended at the second point
 // The game adds verbs of its own (ScriptVerbs) that resolve to a tap or a drag when their time comes.
-// Screen positions are pixels with the origin bottom-left.
+// Screen positions are pixels with the origin bottom-left, from -100000 to 100000; times from 0 to
+// 1000000000 seconds; durations from 0 to 3600 seconds.
 #include <functional>
 #include <map>
 #include <optional>
@@ -41,12 +42,39 @@ struct VerbResult {
     std::string error;
 };
 
+// The ranges of the built-in numbers; game verbs taking the same kinds of number use them too.
+inline constexpr double kScriptMaxTime = 1e9;         // seconds from the start of the run
+inline constexpr double kScriptMaxDuration = 3600.0;  // seconds a gesture lasts
+inline constexpr double kScriptScreenExtent = 1e5;    // pixels either side of the origin
+
+// One argument of a command. Every number is parsed and held against its range once, when the
+// script is read; a line that fails names the argument and the range (exit code 2).
+struct ScriptParam {
+    enum class Kind { Name, WholeNumber, Number };
+    std::string name;  // as in the usage, e.g. "C1"
+    Kind kind = Kind::Name;
+    // A number's accepted range, both ends included. A whole number's range starts at 0 or above and
+    // fits an int.
+    double min = 0.0;
+    double max = 0.0;
+};
+
+// A command's arguments: as written, and the value of each number among them.
+struct ScriptArgs {
+    std::vector<std::string> text;
+    std::vector<double> number;  // one per argument; 0 for a name
+
+    std::size_t size() const { return text.size(); }
+    const std::string& operator[](std::size_t i) const { return text[i]; }
+    int Whole(std::size_t i) const { return static_cast<int>(number[i]); }
+    float Float(std::size_t i) const { return static_cast<float>(number[i]); }
+};
+
 struct ScriptVerb {
-    std::string usage;  // e.g. "press NAME", shown in errors
-    std::size_t argCount = 0;
-    // Checks the arguments before anything runs; returns an error text, empty if fine.
-    std::function<std::string(const std::vector<std::string>& args)> check;
-    std::function<VerbResult(World& world, const std::vector<std::string>& args)> resolve;
+    std::string usage;                // e.g. "press NAME", shown in errors
+    std::vector<ScriptParam> params;  // the arguments, in order
+    // Called when the command's time comes, with arguments already checked.
+    std::function<VerbResult(World& world, const ScriptArgs& args)> resolve;
 };
 
 using ScriptVerbs = std::map<std::string, ScriptVerb, std::less<>>;
@@ -55,7 +83,7 @@ struct ScriptCommand {
     double time = 0.0;
     int line = 0;
     std::string verb;
-    std::vector<std::string> args;
+    ScriptArgs args;
     std::optional<Gesture> gesture;  // set for the built-in verbs at parse time
 };
 

@@ -11,14 +11,50 @@ namespace engine {
 
 class KeyValueStore : public Subsystem {
 public:
+    // What a read found. A failed read (a damaged file, an I/O error) says nothing about the key: the
+    // value may well be there, so it must never be taken for "absent".
+    struct ReadResult {
+        enum class Status { Found, Absent, Failed };
+        Status status = Status::Absent;
+        std::string value;  // the stored bytes, when Found
+        std::string error;  // the reason, when Failed
+
+        bool Found() const { return status == Status::Found; }
+        bool Failed() const { return status == Status::Failed; }
+    };
+
     virtual bool Has(std::string_view key) const = 0;
+    // The value, or none when the key is absent or could not be read; Read tells the two apart.
     virtual std::optional<std::string> Get(std::string_view key) const = 0;
+    // A store that can fail to read overrides this; the default never fails.
+    virtual ReadResult Read(std::string_view key) const {
+        ReadResult result;
+        if (std::optional<std::string> value = Get(key)) {
+            result.status = ReadResult::Status::Found;
+            result.value = std::move(*value);
+        }
+        return result;
+    }
     // Durable before it returns. False (with the reason logged) if it could not be stored; what was
     // stored before under the key is then unchanged.
     virtual bool Set(std::string_view key, std::string_view value) = 0;
     virtual bool Delete(std::string_view key) = 0;
     // Every key and value, in key order (the runner's report).
     virtual std::map<std::string, std::string> All() const = 0;
+
+    // Reads (Has, Get, Read, All) and writes (Set, Delete) that failed since the store was made, as
+    // counted by the implementation. The runner stops at the first failed read and ends with exit
+    // code 1 when a write failed.
+    int FailedReads() const { return failedReads_; }
+    int FailedWrites() const { return failedWrites_; }
+
+protected:
+    void CountFailedRead() const { ++failedReads_; }
+    void CountFailedWrite() { ++failedWrites_; }
+
+private:
+    mutable int failedReads_ = 0;
+    int failedWrites_ = 0;
 };
 
 // For unit tests: the same behaviour, nothing on disk.

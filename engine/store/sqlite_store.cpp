@@ -163,17 +163,34 @@ bool SqliteStore::Has(std::string_view key) const {
     int rc = BindText(has_, 1, key);
     if (rc == SQLITE_OK) rc = sqlite3_step(has_);
     if (rc == SQLITE_ROW) return true;
-    if (rc != SQLITE_DONE) log::Error("store: could not read " + Quoted(key) + " from '" + path_ + "': " + Reason(db_, rc));
+    if (rc != SQLITE_DONE) {
+        CountFailedRead();
+        log::Error("store: could not read " + Quoted(key) + " from '" + path_ + "': " + Reason(db_, rc));
+    }
     return false;
 }
 
 std::optional<std::string> SqliteStore::Get(std::string_view key) const {
+    ReadResult result = Read(key);
+    if (!result.Found()) return std::nullopt;
+    return std::move(result.value);
+}
+
+KeyValueStore::ReadResult SqliteStore::Read(std::string_view key) const {
+    ReadResult result;
     StatementUse use(get_);
     int rc = BindText(get_, 1, key);
     if (rc == SQLITE_OK) rc = sqlite3_step(get_);
-    if (rc == SQLITE_ROW) return ColumnBytes(get_, 0);
-    if (rc != SQLITE_DONE) log::Error("store: could not read " + Quoted(key) + " from '" + path_ + "': " + Reason(db_, rc));
-    return std::nullopt;
+    if (rc == SQLITE_ROW) {
+        result.status = ReadResult::Status::Found;
+        result.value = ColumnBytes(get_, 0);
+    } else if (rc != SQLITE_DONE) {
+        CountFailedRead();
+        result.status = ReadResult::Status::Failed;
+        result.error = Reason(db_, rc);
+        log::Error("store: could not read " + Quoted(key) + " from '" + path_ + "': " + result.error);
+    }
+    return result;
 }
 
 bool SqliteStore::Set(std::string_view key, std::string_view value) {
@@ -183,6 +200,7 @@ bool SqliteStore::Set(std::string_view key, std::string_view value) {
     // Autocommit: the statement is its own transaction, so a failure anywhere rolls it back whole.
     if (rc == SQLITE_OK) rc = sqlite3_step(set_);
     if (rc == SQLITE_DONE) return true;
+    CountFailedWrite();
     log::Error("store: could not set " + Quoted(key) + " in '" + path_ + "': " + Reason(db_, rc));
     return false;
 }
@@ -192,6 +210,7 @@ bool SqliteStore::Delete(std::string_view key) {
     int rc = BindText(delete_, 1, key);
     if (rc == SQLITE_OK) rc = sqlite3_step(delete_);
     if (rc == SQLITE_DONE) return sqlite3_changes(db_) > 0;
+    CountFailedWrite();
     log::Error("store: could not delete " + Quoted(key) + " from '" + path_ + "': " + Reason(db_, rc));
     return false;
 }
@@ -201,7 +220,10 @@ std::map<std::string, std::string> SqliteStore::All() const {
     StatementUse use(all_);
     int rc = SQLITE_OK;
     while ((rc = sqlite3_step(all_)) == SQLITE_ROW) values.emplace(ColumnBytes(all_, 0), ColumnBytes(all_, 1));
-    if (rc != SQLITE_DONE) log::Error("store: could not read every key from '" + path_ + "': " + sqlite3_errmsg(db_));
+    if (rc != SQLITE_DONE) {
+        CountFailedRead();
+        log::Error("store: could not read every key from '" + path_ + "': " + sqlite3_errmsg(db_));
+    }
     return values;
 }
 

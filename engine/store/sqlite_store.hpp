@@ -29,11 +29,13 @@ public:
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
 
-    // A read that fails (a disk error) is logged and reads as absent.
+    // A read that fails (a damaged page, a disk error) is logged and counted (FailedReads). Has and Get
+    // then answer "absent"; Read says Failed, with SQLite's reason.
     bool Has(std::string_view key) const override;
     std::optional<std::string> Get(std::string_view key) const override;
-    // One transaction per call, durable before it returns. False (logged with the key and SQLite's message)
-    // if it could not be stored; the previous value then stays.
+    ReadResult Read(std::string_view key) const override;
+    // One transaction per call, durable before it returns. False (logged with the key and SQLite's message,
+    // and counted in FailedWrites) if it could not be stored; the previous value then stays.
     bool Set(std::string_view key, std::string_view value) override;
     // True if the key was there and is now gone; false if it was absent, or (logged) if it could not be
     // removed, in which case it stays.

@@ -1,5 +1,6 @@
 #include "field/drag/car_drag_component.hpp"
 
+#include "core/util/saturating_int.hpp"
 #include "engine/core/node.hpp"
 #include "field/contents/base_cell_content.hpp"
 #include "field/contents/car.hpp"
@@ -36,7 +37,7 @@ bool CarDragComponent::EndDragToFillCell(BaseCellContent* endCellContent) {
     // is destroyed only at the end of the frame, so its worth can still be read.
     CellContentCostComponent* mine = cellContent ? cellContent->CostComponent() : nullptr;
     CellContentCostComponent* theirs = endCellContent->CostComponent();
-    if (mine && theirs) theirs->SetCellContentCost(theirs->CellContentCost() + mine->CellContentCost());
+    if (mine && theirs) theirs->SetCellContentCost(SaturatingAdd(theirs->CellContentCost(), mine->CellContentCost()));
     return true;
 }
 

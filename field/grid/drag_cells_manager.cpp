@@ -1,6 +1,7 @@
 #include "field/grid/drag_cells_manager.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "core/events/event_manager.hpp"
@@ -28,14 +29,25 @@ void DragCellsManager::InitRows(const std::vector<Column*>& fieldColumns) {
     for (Column* c : fieldColumns) columns.emplace_back(c);
     if (GameManager* gm = GameManager::Instance()) mSaveLoad = gm->MSaveLoad();
     if (SaveLoadController* save = mSaveLoad.Get()) openForDragRowsCount = save->GetOpenRowsCount();
+    // Only a damaged record says so; with no row open the player could neither buy nor fight for a car.
+    if (openForDragRowsCount < 1) {
+        engine::log::Warning("DragCellsManager: the stored OpenRowsCount " + std::to_string(openForDragRowsCount) +
+                             " is below 1; one row is opened");
+        openForDragRowsCount = 1;
+    }
     ActiveRowForDragging(openForDragRowsCount);
     freeCellsCount = GetFreeCellCount();
     ReportToButtons();
 }
 
 void DragCellsManager::ActiveRowForDragging(int rowCount) {
+    // Rows beyond the longest column have no cell anywhere: a huge stored count must not walk them.
+    int longest = 0;
+    for (const auto& ref : columns)
+        if (const Column* column = ref.Get()) longest = std::max(longest, column->Length());
+    const int rows = std::min(rowCount, longest);
     bool reportedShortColumn = false;
-    for (int r = 0; r < rowCount; ++r) {
+    for (int r = 0; r < rows; ++r) {
         for (std::size_t c = 0; c < columns.size(); ++c) {
             Column* column = columns[c].Get();
             Cell* cell = column ? column->GetCell(r) : nullptr;
@@ -53,6 +65,10 @@ void DragCellsManager::ActiveRowForDragging(int rowCount) {
             if (std::find(dragCells.begin(), dragCells.end(), ref) == dragCells.end()) dragCells.push_back(ref);
         }
     }
+    if (rowCount > longest && !reportedShortColumn)
+        engine::log::Warning("DragCellsManager: cannot open row " + std::to_string(longest) + " of " + std::to_string(rowCount) +
+                             ": column 0 has only " + std::to_string(longest) + " cells (no column has more); rows " +
+                             std::to_string(longest) + " to " + std::to_string(rowCount - 1) + " are skipped");
     DisableListeners();
     EnableListeners();
 }
@@ -92,7 +108,7 @@ void DragCellsManager::SaveOpenRowsCount() {
 void DragCellsManager::OnChangeCellContent(Cell* /*cell*/) { UpdateFreeCount(); }
 
 void DragCellsManager::OnBuyNewRow() {
-    ++openForDragRowsCount;
+    if (openForDragRowsCount < std::numeric_limits<int>::max()) ++openForDragRowsCount;
     ActiveRowForDragging(openForDragRowsCount);
     UpdateFreeCount();
 }

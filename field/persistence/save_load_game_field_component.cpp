@@ -1,5 +1,6 @@
 #include "field/persistence/save_load_game_field_component.hpp"
 
+#include <array>
 #include <string>
 
 #include "config/merge_config.hpp"
@@ -24,9 +25,51 @@ std::string Describe(int column, int cell, const SimpleCar& car) {
            std::to_string(car.MergeIndex) + ", Cost " + std::to_string(car.Cost) + ")";
 }
 
-void Skip(int column, int cell, const SimpleCar& car, const std::string& why) {
-    engine::log::Warning("SaveLoadGameFieldComponent: " + Describe(column, cell, car) + " skipped: " + why);
+// Why a stored car was not stood in the field. A grid of another shape can skip millions of cars for
+// one reason: the first few of each kind are named, the rest only counted.
+enum class SkipKind { Columns, Cells, MergeLevel, Occupied, NoTemplate, NoMergePart, Count };
+
+const char* KindLabel(SkipKind kind) {
+    switch (kind) {
+        case SkipKind::Columns: return "beyond the field's columns";
+        case SkipKind::Cells: return "beyond the cells of their column";
+        case SkipKind::MergeLevel: return "at a merge level the merge list does not have";
+        case SkipKind::Occupied: return "in a cell that already holds a content";
+        case SkipKind::NoTemplate: return "the merge config has no car template";
+        case SkipKind::NoMergePart: return "the car template carries no merge part";
+        case SkipKind::Count: break;
+    }
+    return "?";
 }
+
+class SkipLog {
+public:
+    static constexpr long kNamedPerKind = 3;
+
+    // `why` is built only for the cars that are named.
+    template <class Why>
+    void Skip(SkipKind kind, int column, int cell, const SimpleCar& car, Why&& why) {
+        long& count = counts_[static_cast<std::size_t>(kind)];
+        if (count++ >= kNamedPerKind) return;
+        const std::string reason = why();
+        engine::log::Warning("SaveLoadGameFieldComponent: " + Describe(column, cell, car) + " skipped: " + reason);
+        // A reason that is the same for every car of its kind says more in the count than the label.
+        if (kind == SkipKind::Columns || kind == SkipKind::MergeLevel) labels_[static_cast<std::size_t>(kind)] = reason;
+    }
+
+    ~SkipLog() {
+        for (std::size_t k = 0; k < counts_.size(); ++k) {
+            if (counts_[k] <= kNamedPerKind) continue;
+            const std::string label = labels_[k].empty() ? KindLabel(static_cast<SkipKind>(k)) : labels_[k];
+            engine::log::Warning("SaveLoadGameFieldComponent: " + std::to_string(counts_[k] - kNamedPerKind) + " more stored cars skipped (" +
+                                 label + "); only the first " + std::to_string(kNamedPerKind) + " are named");
+        }
+    }
+
+private:
+    std::array<long, static_cast<std::size_t>(SkipKind::Count)> counts_{};
+    std::array<std::string, static_cast<std::size_t>(SkipKind::Count)> labels_{};
+};
 
 }  // namespace
 
@@ -74,41 +117,46 @@ void SaveLoadGameFieldComponent::LoadGameField(const std::vector<Column*>& colum
     const SimpleCarGrid grid = *stored;
 
     const int columnCount = static_cast<int>(columns.size());
+    SkipLog skipped;
     for (int i = 0; i < grid.ColumnCount(); ++i) {
         for (int j = 0; j < grid.CellsPerColumn(); ++j) {
             const SimpleCar& car = grid.At(i, j);
             if (car.IsEmpty()) continue;
             // A grid written by a field of another shape, or by a longer level list: load what fits.
             if (i >= columnCount || !columns[static_cast<std::size_t>(i)]) {
-                Skip(i, j, car, "the field has only " + std::to_string(columnCount) + " columns");
+                skipped.Skip(SkipKind::Columns, i, j, car, [&] { return "the field has only " + std::to_string(columnCount) + " columns"; });
                 continue;
             }
             Column* column = columns[static_cast<std::size_t>(i)];
             Cell* cell = column->GetCell(j);
             if (!cell) {
-                Skip(i, j, car, "column " + std::to_string(i) + " has only " + std::to_string(column->Length()) + " cells");
+                skipped.Skip(SkipKind::Cells, i, j, car,
+                             [&] { return "column " + std::to_string(i) + " has only " + std::to_string(column->Length()) + " cells"; });
                 continue;
             }
             const ::MergeConfig* level = coreMergeConfig ? coreMergeConfig->MergeConfigAt(car.MergeIndex) : nullptr;
             if (!level) {
-                Skip(i, j, car,
-                     "the merge list has " + std::to_string(coreMergeConfig ? coreMergeConfig->MergeConfigsCount() : 0) + " levels");
+                skipped.Skip(SkipKind::MergeLevel, i, j, car, [&] {
+                    return "the merge list has " + std::to_string(coreMergeConfig ? coreMergeConfig->MergeConfigsCount() : 0) + " levels";
+                });
                 continue;
             }
             if (cell->CellContent()) {
-                Skip(i, j, car, "the cell already holds a content");
+                skipped.Skip(SkipKind::Occupied, i, j, car, [] { return std::string("the cell already holds a content"); });
                 continue;
             }
             const engine::Template* prefab = coreMergeConfig->CellContentPrefab();
             if (!prefab) {
-                Skip(i, j, car, "the merge config has no car template (cellContentPrefab)");
+                skipped.Skip(SkipKind::NoTemplate, i, j, car,
+                             [] { return std::string("the merge config has no car template (cellContentPrefab)"); });
                 continue;
             }
             engine::Node* node = GetWorld().Instantiate(*prefab, cell->GetNode());
             BaseCellContent* content = node->GetComponentInChildren<BaseCellContent>(true);
             IMergable* merge = content ? content->MergeComponent() : nullptr;
             if (!merge) {
-                Skip(i, j, car, "the car template carries no BaseCellContent with a merge part");
+                skipped.Skip(SkipKind::NoMergePart, i, j, car,
+                             [] { return std::string("the car template carries no BaseCellContent with a merge part"); });
                 GetWorld().Destroy(node);
                 continue;
             }

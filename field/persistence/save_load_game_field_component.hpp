@@ -2,7 +2,7 @@
 // Writes the cars standing on the field into the save record at every level end, and stands them back
 // in their cells when the next field starts. A stored grid that does not fit the level's field (more
 // columns or cells, a merge level the merge list does not have) is loaded as far as it fits; what is
-// skipped is logged.
+// skipped is logged, the first few cars of each kind by name and the rest as one count.
 #include <vector>
 
 #include "engine/core/component.hpp"

@@ -49,12 +49,13 @@ void ButtonEnoughMoneyChecker::EnableInit() {
 }
 
 void ButtonEnoughMoneyChecker::UpdateIsEnoughButton() {
-    IsEnoughMoney = resourceManager && buyContentCostController &&
+    // A negative price is no price: paying it would add money (and the smallest one cannot be negated).
+    IsEnoughMoney = resourceManager && buyContentCostController && buyContentCostController->Cost >= 0 &&
                     resourceManager->GetResourceCount(ResourceType::Money) >= buyContentCostController->Cost;
 }
 
 void ButtonEnoughMoneyChecker::OnClick() {
-    if (!IsEnoughMoney || !resourceManager || !buyContentCostController) return;
+    if (!IsEnoughMoney || !resourceManager || !buyContentCostController || buyContentCostController->Cost < 0) return;
     resourceManager->AddResourceCount(ResourceType::Money, MoneySource::Buy, -buyContentCostController->Cost);
     buyContentCostController->GrowinUpCost();
     UpdateIsEnoughButton();

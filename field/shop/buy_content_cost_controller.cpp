@@ -4,6 +4,8 @@
 
 #include "core/flow/game_manager.hpp"
 #include "core/save/save_load_controller.hpp"
+#include "core/util/saturating_int.hpp"
+#include "engine/core/log.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/reflect/registry.hpp"
 
@@ -27,7 +29,11 @@ void BuyContentCostController::StartInit() {
         return;
     }
     Cost = saveLoad->GetBuyContentCost(contentType);
-    if (Cost == kNothingStored) {
+    // A negative price would pay the player for every purchase: any one is taken for "none stored".
+    if (Cost < 0) {
+        if (Cost != kNothingStored)
+            engine::log::Warning("BuyContentCostController: the stored " + std::string(ToString(contentType)) + " price " +
+                                 std::to_string(Cost) + " is negative; the start price " + std::to_string(startCost) + " is used");
         Cost = startCost;
         saveLoad->SetButContentCost(contentType, startCost);
     }
@@ -35,7 +41,7 @@ void BuyContentCostController::StartInit() {
 }
 
 void BuyContentCostController::GrowinUpCost() {
-    Cost += costStep;
+    Cost = SaturatingAdd(Cost, costStep);
     UpdateCostText();
 }
 

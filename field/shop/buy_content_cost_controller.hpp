@@ -1,6 +1,7 @@
 #pragma once
-// One rising price (a car or a row): loaded from the save record when the UI manager starts, raised
-// by costStep after each purchase, and stored only when a level ends.
+// One rising price (a car or a row): loaded from the save record when the UI manager starts (a
+// negative stored price counts as none stored), raised by costStep after each purchase (stopping at
+// the 32-bit limits), and stored only when a level ends.
 #include <cstdint>
 
 #include "engine/core/component.hpp"

@@ -76,3 +76,13 @@ TEST_F(ContentOptionTest, AFaultInTheContentStopsTheGameBeforeAnythingRunsOrIsSt
     EXPECT_NE(run.err.find("2 fault(s)"), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(data)) << "nothing may be stored when the content cannot be used";
 }
+
+TEST_F(ContentOptionTest, ANegativeCycleOffsetIsAContentFault) {
+    Replace("scenes/game.json", "\"cycleLevelOffset\": 5", "\"cycleLevelOffset\": -1");
+    const Outcome run = Start(Args());
+    EXPECT_EQ(run.exit, 4);
+    EXPECT_NE(run.err.find("scenes/game.json: /roots/4/components/0/cycleLevelOffset: 'cycleLevelOffset' must be 0 or more, got -1"),
+              std::string::npos)
+        << run.err;
+    EXPECT_FALSE(fs::exists(data));
+}

@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "app/game_install.hpp"
 #include "app/runner_game.hpp"
 #include "core/events/event_manager.hpp"
+#include "engine/store/sqlite_store.hpp"
 #include "engine/store/temp_folder.hpp"
 
 namespace {
@@ -143,4 +149,134 @@ TEST_F(RunnerGameTest, TappingACellWithACarPicksNothingUpAndChangesNothing) {
     const Run run = Play(4.0, "at 2.0 press BuyCarButton\nat 3.0 tapcell 0 0\n");
     ASSERT_EQ(run.exit, 0);
     EXPECT_EQ(run.report["field"]["cells"][0][0], nlohmann::ordered_json::parse(R"({"MergeIndex":0,"Cost":200})"));
+}
+
+namespace {
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+}  // namespace
+
+TEST_F(RunnerGameTest, ADamagedStoreFileEndsTheRunWithExitOneAndIsLeftAsItWas) {
+    const std::string dir = folder.File("damaged");
+    std::filesystem::create_directories(dir);
+    const std::string file = dir + "/store.sqlite3";
+    {
+        std::string error;
+        auto store = engine::SqliteStore::Open(file, error);
+        ASSERT_NE(store, nullptr) << error;
+        ASSERT_TRUE(store->Set("Brakkenfold", R"({"Resources":{"Money":4321},"LevelNumber":3})"));
+    }
+    // Page 2 holds the table's rows (page 1 is the schema, page 3 the key index): the store opens, and the
+    // key is even found in the index, but its value cannot be read.
+    {
+        std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
+        std::mt19937 random(8);
+        std::string page(4096, '\0');
+        for (char& c : page) c = static_cast<char>(random());
+        f.seekp(4096);
+        f.write(page.data(), static_cast<std::streamsize>(page.size()));
+        ASSERT_TRUE(f.good());
+    }
+    const std::string before = FileBytes(file);
+    const Run run = Play(4.0, "", "damaged");
+    EXPECT_EQ(run.exit, engine::kExitFailure);
+    EXPECT_EQ(FileBytes(file), before) << "nothing may be written over the player's record";
+    EXPECT_LT(run.report["frame"].get<int>(), 240) << "the run stops when the read fails";
+}
+
+// Every number of a line is parsed and range-checked when the script is read, so a line either runs
+// as written or is refused before anything runs, naming the line, the argument and the range.
+TEST(RunnerScriptNumbers, EveryNumberIsCheckedWhenTheScriptIsRead) {
+    const engine::RunnerGame game = roadsiege::MakeGame(roadsiege::BuiltInContent());
+    struct Case {
+        std::string line;
+        std::string error;  // empty: accepted
+    };
+    const std::vector<Case> cases = {
+        {"at 2 dragcell 1 0 0 0 0.5", ""},
+        {"at 2 dragcell 1 0 0 0 1e-50", ""},  // far below the smallest float: a drag of 0 seconds
+        {"at 2 dragcell 1 0 0 0 0", ""},
+        {"at 2 dragcell 1 0 0 0 3600", ""},
+        {"at 2 dragcell 1 0 0 0 3601", "D of dragcell must be a number from 0 to 3600, found '3601'"},
+        {"at 2 dragcell 1 0 0 0 1e300", "D of dragcell must be a number from 0 to 3600, found '1e300'"},
+        {"at 2 dragcell 1 0 0 0 1e400", "D of dragcell must be a number from 0 to 3600"},
+        {"at 2 dragcell 1 0 0 0 -0.5", "D of dragcell must be a number from 0 to 3600"},
+        {"at 2 dragcell 1 0 0 0 nan", "found 'nan'"},
+        {"at 2 dragcell 1 0 0 0 inf", "found 'inf'"},
+        {"at 2 dragcell 1 0 0 0 0x10", "found '0x10'"},
+        {"at 2 dragcell 1 0 0 0 2s", "found '2s'"},
+        {"at 2 dragcell -1 0 0 0 1", "C1 of dragcell must be a whole number from 0 to 1000, found '-1'"},
+        {"at 2 dragcell 1 0.5 0 0 1", "K1 of dragcell must be a whole number from 0 to 1000, found '0.5'"},
+        {"at 2 tapcell 1001 0", "C of tapcell must be a whole number from 0 to 1000, found '1001'"},
+        {"at 2 tapcell 99999999999999999999 0", "C of tapcell must be a whole number from 0 to 1000"},
+        {"at 2 tap 10 20", ""},
+        {"at 2 tap 1e6 20", "X of tap must be a number from -100000 to 100000, found '1e6'"},
+        {"at 2 drag 0 0 10 10 1e300", "D of drag must be a number from 0 to 3600"},
+        {"at 2 touch began 0 -1e39", "Y of touch must be a number from -100000 to 100000"},
+        {"at nan tap 1 1", "the time T (seconds) must be a number from 0 to 1000000000, found 'nan'"},
+        {"at 1e300 tap 1 1", "the time T (seconds) must be a number from 0 to 1000000000"},
+        {"at 1 tap \x01 1", "X of tap must be a number from -100000 to 100000, found '\\x01'"},
+        {"at 1 pr\x1b[2Jess A", "unknown command 'pr\\x1B[2Jess'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const engine::ScriptParseResult parsed = engine::ParseScript("# a first line\n" + c.line + "\n", game.verbs);
+        if (c.error.empty()) {
+            EXPECT_EQ(parsed.error, "");
+            EXPECT_EQ(parsed.commands.size(), 1u);
+            continue;
+        }
+        EXPECT_EQ(parsed.error.rfind("line 2: ", 0), 0u) << parsed.error;
+        EXPECT_NE(parsed.error.find(c.error), std::string::npos) << parsed.error;
+        EXPECT_TRUE(parsed.commands.empty());
+    }
+}
+
+TEST_F(RunnerGameTest, ADragOfATinyDurationRunsAsADragOfNone) {
+    const Run run = Play(5.0,
+                         "at 2.0 press BuyCarButton\n"
+                         "at 2.5 press BuyCarButton\n"
+                         "at 3.5 dragcell 1 0 0 0 1e-50\n");
+    EXPECT_EQ(run.exit, 0);
+    EXPECT_EQ(run.report["field"]["cells"][0][0], nlohmann::ordered_json::parse(R"({"MergeIndex":1,"Cost":450})"));
+}
+
+// A save that fails (a full disk) is logged as it happens; the run then ends with exit code 1 and the
+// report counts the failed saves.
+TEST_F(RunnerGameTest, FailedSavesEndTheRunWithExitOneAndAreCountedInTheReport) {
+    const Run good = Play(3.0, "", "good");
+    ASSERT_EQ(good.exit, 0);
+    EXPECT_EQ(good.report.value("saveErrors", -1), 0);
+
+    // A record from before the prices were stored; from now on every write over it fails, as on a disk
+    // that has filled up.
+    std::filesystem::create_directories(folder.File("full"));
+    {
+        std::string error;
+        auto store = engine::SqliteStore::Open(folder.File("full/store.sqlite3"), error);
+        ASSERT_NE(store, nullptr) << error;
+        ASSERT_TRUE(store->Set("Brakkenfold", R"({"Resources":{"Money":500},"LevelNumber":2})"));
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(folder.File("full/store.sqlite3").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TRIGGER full BEFORE UPDATE ON kv BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    const Run full = Play(3.0, "", "full");
+    EXPECT_EQ(full.exit, engine::kExitFailure);
+    // The write-back at start, then the car price and the row price stored for the first time.
+    EXPECT_EQ(full.report.value("saveErrors", -1), 3);
+    EXPECT_EQ(full.report["frame"], 180) << "the run itself goes on to its end";
+    EXPECT_EQ(full.report["level"]["index"], 2);
+    const auto& keys = full.report;
+    EXPECT_LT(std::distance(keys.begin(), keys.find("saveErrors")), std::distance(keys.begin(), keys.find("store")))
+        << "with the core keys, before the store";
+
+    const Run stopped = Play(3.0, "at 2 press NextLevelButton\n", "full");
+    EXPECT_EQ(stopped.exit, engine::kExitFailure) << "a lost save outweighs a script step that could not be carried out";
+    EXPECT_EQ(stopped.report.value("saveErrors", -1), 3);
 }

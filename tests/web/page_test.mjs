@@ -233,7 +233,7 @@ describe("the game in the browser", () => {
     }
   });
 
-  test("an unreadable record is replaced by a new one", async () => {
+  test("an unreadable record is kept aside and replaced by a new one", async () => {
     const { context, page, consoleLines } = await openGame({
       setup: () => {
         if (!sessionStorage.getItem("seeded")) {
@@ -249,6 +249,8 @@ describe("the game in the browser", () => {
       assert.deepEqual(JSON.parse(text), r.save);
       assert.equal(r.save.LevelNumber, 0);
       assert.ok(consoleLines.some((l) => /the save record under "Brakkenfold" is unreadable/.test(l)), consoleLines.join("\n"));
+      // The unreadable text is kept beside the new record, in an entry of its own.
+      assert.equal(await page.evaluate(() => localStorage.getItem("Brakkenfold.unreadable.1")), "{not json");
     } finally {
       await context.close();
     }

@@ -47,21 +47,34 @@ LocalStorageStore::LocalStorageStore() {
                    "); progress is kept in memory only and will not survive a reload");
 }
 
-bool LocalStorageStore::Has(std::string_view key) const { return Get(key).has_value(); }
+bool LocalStorageStore::Has(std::string_view key) const { return Read(key).Found(); }
 
 std::optional<std::string> LocalStorageStore::Get(std::string_view key) const {
+    ReadResult result = Read(key);
+    if (!result.Found()) return std::nullopt;
+    return std::move(result.value);
+}
+
+KeyValueStore::ReadResult LocalStorageStore::Read(std::string_view key) const {
+    ReadResult result;
     const int length = roadsiege_store_read(key.data(), Length(key));
-    if (length == -1) return std::nullopt;
-    if (length < 0) {
-        if (available_) log::Error("store: could not read " + Quoted(key) + " from the page's local storage: " + LastError());
-        return std::nullopt;
+    if (length >= 0) {
+        result.status = ReadResult::Status::Found;
+        result.value = Take(length);
+    } else if (length != -1) {
+        CountFailedRead();
+        result.status = ReadResult::Status::Failed;
+        result.error = LastError();
+        // A storage the page cannot use at all was reported once, when the store was made.
+        if (available_) log::Error("store: could not read " + Quoted(key) + " from the page's local storage: " + result.error);
     }
-    return Take(length);
+    return result;
 }
 
 bool LocalStorageStore::Set(std::string_view key, std::string_view value) {
     const int stored = roadsiege_store_write(key.data(), Length(key), value.data(), Length(value));
     if (stored == 1) return true;
+    CountFailedWrite();
     log::Error("store: could not set " + Quoted(key) + " in the page's local storage: " + LastError());
     return false;
 }
@@ -69,6 +82,7 @@ bool LocalStorageStore::Set(std::string_view key, std::string_view value) {
 bool LocalStorageStore::Delete(std::string_view key) {
     const int removed = roadsiege_store_remove(key.data(), Length(key));
     if (removed >= 0) return removed == 1;
+    CountFailedWrite();
     if (available_) log::Error("store: could not delete " + Quoted(key) + " from the page's local storage: " + LastError());
     return false;
 }
@@ -77,14 +91,19 @@ std::map<std::string, std::string> LocalStorageStore::All() const {
     std::map<std::string, std::string> values;
     const int count = roadsiege_store_count();
     if (count < 0) {
+        CountFailedRead();
         if (available_) log::Error("store: could not list the page's local storage: " + LastError());
         return values;
     }
     for (int i = 0; i < count; ++i) {
         const int length = roadsiege_store_key_at(i);
-        if (length < 0) continue;
+        if (length < 0) {
+            CountFailedRead();
+            continue;
+        }
         std::string key = Take(length);
-        if (std::optional<std::string> value = Get(key)) values.emplace(std::move(key), std::move(*value));
+        ReadResult read = Read(key);
+        if (read.Found()) values.emplace(std::move(key), std::move(read.value));
     }
     return values;
 }

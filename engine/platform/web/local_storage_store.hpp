@@ -7,7 +7,8 @@
 // The storage holds text: values are UTF-8 byte strings, stored as the text they spell, and a value that
 // is not valid UTF-8 is refused. A storage that is full (the browser's quota) or refused (storage turned
 // off, a sandboxed frame) makes Set return false with the browser's reason logged; what was stored
-// before under the key is then unchanged, and the game keeps its record in memory.
+// before under the key is then unchanged, and the game keeps its record in memory. A read of a storage
+// that cannot be reached fails (ReadResult::Status::Failed) rather than reading as absent.
 //
 // Local storage belongs to the page's origin, not to the game: All() lists every entry of the origin.
 #include <map>
@@ -26,6 +27,8 @@ public:
 
     bool Has(std::string_view key) const override;
     std::optional<std::string> Get(std::string_view key) const override;
+    // Failed (not absent) when the storage cannot be reached: the record may well be there.
+    ReadResult Read(std::string_view key) const override;
     bool Set(std::string_view key, std::string_view value) override;
     bool Delete(std::string_view key) override;
     std::map<std::string, std::string> All() const override;

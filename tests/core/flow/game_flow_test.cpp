@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/events/event_tables.hpp"
 #include "core/flow/level_template_choice.hpp"
 #include "core/util/pool.hpp"
 #include "core/util/pool_manager.hpp"
 #include "core/util/pool_object.hpp"
+#include "engine/core/log.hpp"
 #include "core/flow/game_scene_fixture.hpp"
 
 using namespace flowtest;
@@ -119,6 +122,21 @@ TEST_F(GameSceneTest, LossKeepsTheNumberAndRestartReplaysTheSameTemplate) {
     EXPECT_EQ(ShownScreens(), Screens{"GamePlayScreen"});
 }
 
+// Only a record can hold the largest level number; winning it must not wrap round to a negative one.
+TEST_F(GameSceneTest, TheLargestLevelNumberStaysTheLargestThroughWinAndNextLevel) {
+    StoreRecordWithLevel(std::numeric_limits<int>::max());
+    StartGame();
+    EventManager::TriggerEvent(CoreLevelEvents::LevelFinish, true);
+    EXPECT_EQ(analytics->progressions.back(), "complete:Level2147483647");
+    EXPECT_EQ(SavedInt("LevelNumber"), std::numeric_limits<int>::max());
+    Seconds(Game().openWinWindowTime + 0.1f);
+    ASSERT_TRUE(Press("NextLevelButton"));
+    EXPECT_EQ(Levels().CurrentLevelIndex(), std::numeric_limits<int>::max());
+    EXPECT_EQ(SavedInt("LevelNumber"), std::numeric_limits<int>::max());
+    EventManager::TriggerEvent(CoreLevelEvents::LevelFinish, false);
+    EXPECT_EQ(analytics->progressions.back(), "fail:Level2147483647");
+}
+
 TEST_F(GameSceneTest, WithoutAnAnalyticsManagerTheFlowIsUnchanged) {
     StartGame();
     world.Destroy(world.Find("GAManager"));
@@ -163,6 +181,31 @@ protected:
     }
 };
 }  // namespace
+
+namespace {
+// The game scene as authored, but with a negative cycle offset on its game manager.
+class NegativeCycleOffsetTest : public GameSceneTest {
+protected:
+    roadsiege::GameSetup GameSetupForTest() override {
+        return roadsiege::GameSetup{roadsiege::BuiltInContent(), [](engine::World& w) {
+                                        engine::Node* node = w.Find("GameManager");
+                                        ASSERT_NE(node, nullptr);
+                                        node->GetComponent<Quarrix::GameManager>()->cycleLevelOffset = -3;
+                                    }};
+    }
+};
+}  // namespace
+
+// Checked at start-up with the rest of the authored level list: a negative offset would choose
+// positions before the start of the list for every level number past it.
+TEST_F(NegativeCycleOffsetTest, IsRefusedAtStartUpAndNoLevelIsPlayed) {
+    StoreRecordWithLevel(20);
+    engine::LogCapture log;
+    StartGame();
+    EXPECT_TRUE(log.Contains("error: GameManager: cycleLevelOffset is -3; it must be 0 or more")) << log.Text();
+    EXPECT_EQ(Levels().CurrentLevel(), nullptr);
+    EXPECT_EQ(SavedInt("LevelNumber"), 20);
+}
 
 TEST_F(PooledGameSceneTest, RestartCancelsPendingDelayedReturnsAndTakesEveryObjectBack) {
     StartGame();

@@ -181,6 +181,11 @@ std::vector<BadText> BadTexts() {
         {"InvalidUtf8InKey", "{\"Gems\xC3\":1}", "not well-formed JSON"},
         {"LongStringForNumber", "{\"LevelNumber\":\"" + std::string(1 << 20, 'x') + "\"}", "LevelNumber: expected a 32-bit integer, found a string"},
         {"Comment", "{/*c*/}", "not well-formed JSON"},
+        // The parser takes a NUL byte for the end of its input; what follows must not slip through.
+        {"NulThenGarbage", std::string("{\"LevelNumber\":3}\0garbage", 25), "(byte 17): a NUL byte"},
+        {"TrailingNul", std::string("{\"LevelNumber\":3}\0", 18), "(byte 17): a NUL byte"},
+        {"NulBeforeTheRecord", std::string(" \0{}", 4), "(byte 1): a NUL byte"},
+        {"NulInsideAString", std::string("{\"Other\":\"a\0b\"}", 16), "(byte 11): a NUL byte"},
     };
 }
 }  // namespace

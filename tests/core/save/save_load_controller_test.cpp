@@ -8,6 +8,7 @@
 #include "core/save/save_load_controller.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
+#include "engine/store/faulty_store.hpp"
 #include "engine/store/key_value_store.hpp"
 
 using namespace Quarrix;
@@ -66,7 +67,7 @@ TEST_F(SaveLoadControllerTest, LoadsTheStoredRecordOnceAndWritesItBackInThisVers
     EXPECT_EQ(c.GetLevelNumber(), 4) << "the record is loaded once, not again";
 }
 
-TEST(SaveLoadControllerRecovery, UnreadableOrIllFittingTextIsReplacedByADefaultRecordAndOtherKeysKeepTheirValues) {
+TEST(SaveLoadControllerRecovery, UnreadableOrIllFittingTextIsKeptAsideAndReplacedByADefaultRecordAndOtherKeysKeepTheirValues) {
     const std::string cell = R"({"MergeIndex":-1,"Cost":0})";
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"xyz", "not well-formed JSON"},
@@ -80,6 +81,7 @@ TEST(SaveLoadControllerRecovery, UnreadableOrIllFittingTextIsReplacedByADefaultR
         {std::string(100000, '['), "top level"},
         {"{\"Resources\":{},\"x\":\"\xC0\xAF\"}", "not well-formed JSON"},
         {"", "empty text"},
+        {std::string("{\"LevelNumber\":3}\0garbage", 25), "NUL byte"},
     };
     for (const auto& [text, reason] : cases) {
         SCOPED_TRACE(text.substr(0, 60));
@@ -91,14 +93,57 @@ TEST(SaveLoadControllerRecovery, UnreadableOrIllFittingTextIsReplacedByADefaultR
         engine::LogCapture log;
         c.InitiateClass();
         EXPECT_EQ(s.Get(kKey).value_or(""), kDefaultText);
+        EXPECT_EQ(s.Get("Brakkenfold.unreadable.1"), text) << "the old text, byte for byte, for a support request";
         EXPECT_EQ(s.Get("Other").value_or(""), "keep me");
-        EXPECT_EQ(s.All().size(), 2u);
+        EXPECT_EQ(s.All().size(), 3u);
         EXPECT_EQ(c.GetLevelNumber(), 0);
         EXPECT_EQ(c.GetResourceCount(ResourceType::Money), 500);
         EXPECT_TRUE(log.Contains("warning: SaveLoadController")) << log.Text();
         EXPECT_TRUE(log.Contains("\"Brakkenfold\" is unreadable")) << log.Text();
+        EXPECT_TRUE(log.Contains("kept under \"Brakkenfold.unreadable.1\"")) << log.Text();
         EXPECT_TRUE(log.Contains(reason)) << log.Text();
     }
+}
+
+TEST(SaveLoadControllerRecovery, OnlyTheLatestThreeUnreadableTextsAreKeptNewestFirst) {
+    engine::MemoryStore s;
+    const auto start = [&](const std::string& text) {
+        engine::World w;
+        auto& store = w.AdoptSubsystem<engine::KeyValueStore>(std::make_unique<engine::MemoryStore>(s));
+        store.Set(kKey, text);
+        w.CreateNode("game")->AddComponent<SaveLoadController>()->InitiateClass();
+        s = store;
+    };
+    s.Set("Other", "keep me");
+    for (const char* text : {"first", "second", "third", "fourth"}) start(text);
+    EXPECT_EQ(s.Get("Brakkenfold.unreadable.1"), "fourth");
+    EXPECT_EQ(s.Get("Brakkenfold.unreadable.2"), "third");
+    EXPECT_EQ(s.Get("Brakkenfold.unreadable.3"), "second");
+    EXPECT_EQ(s.Get(kKey), kDefaultText);
+    EXPECT_EQ(s.All().size(), 5u) << "the oldest is let go, no other key appears";
+    EXPECT_EQ(s.Get("Other"), "keep me");
+
+    // The same text again (a start that could not write its new record) is not kept twice.
+    start("fourth");
+    EXPECT_EQ(s.Get("Brakkenfold.unreadable.1"), "fourth");
+    EXPECT_EQ(s.Get("Brakkenfold.unreadable.2"), "third");
+    EXPECT_EQ(s.Get("Brakkenfold.unreadable.3"), "second");
+}
+
+TEST(SaveLoadControllerRecovery, UnreadableTextThatCannotBeKeptAsideIsNotOverwritten) {
+    engine::World world;
+    auto& store = world.AddSubsystem<engine::KeyValueStore, engine::testing::FaultyStore>();
+    store.values[kKey] = "not a record";
+    store.failWrites = true;
+    auto& c = *world.CreateNode("game")->AddComponent<SaveLoadController>();
+    engine::LogCapture log;
+    c.InitiateClass();
+    EXPECT_TRUE(log.Contains("could not be kept under \"Brakkenfold.unreadable.1\"")) << log.Text();
+    EXPECT_EQ(c.GetLevelNumber(), 0) << "the game starts afresh in memory";
+    store.failWrites = false;
+    c.SetLevelNumber(2);
+    EXPECT_EQ(store.values.at(kKey), "not a record") << "writing later would lose the text all the same";
+    EXPECT_EQ(store.values.size(), 1u);
 }
 
 TEST_F(SaveLoadControllerTest, EverySetterExceptTheResourceCountWritesBeforeItReturns) {
@@ -229,4 +274,35 @@ TEST(SaveLoadControllerFailingStore, LogsTheFailedWriteAndKeepsTheRecordInMemory
     EXPECT_EQ(c.GetOpenRowsCount(), 3);
     EXPECT_TRUE(log.Contains("error: SaveLoadController: the save record could not be written under \"Brakkenfold\""))
         << log.Text();
+}
+
+namespace {
+constexpr const char* kPlayersRecord = R"({"Resources":{"Money":4321},"LevelNumber":7})";
+}  // namespace
+
+// A read that fails is not an absent record: the player's record must outlive the start, whatever the
+// game does next.
+TEST(SaveLoadControllerFailedRead, WritesNothingOverTheStoredRecordAndSaysWhy) {
+    engine::World world;
+    auto& store = world.AddSubsystem<engine::KeyValueStore, engine::testing::FaultyStore>();
+    store.values[kKey] = kPlayersRecord;
+    store.values["Other"] = "keep me";
+    store.failReads = true;
+    auto& c = *world.CreateNode("game")->AddComponent<SaveLoadController>();
+    engine::LogCapture log;
+    c.InitiateClass();
+    EXPECT_TRUE(log.Contains("error: SaveLoadController: the save record under \"Brakkenfold\" could not be read (disk I/O error)"))
+        << log.Text();
+    EXPECT_FALSE(log.Contains("unreadable")) << "a failed read is not unreadable text: " << log.Text();
+
+    // Nothing the game goes on to do reaches the store, not even once reads work again.
+    store.failReads = false;
+    c.SetLevelNumber(1);
+    c.SetButContentCost(BuyContetType::Car, 250);
+    c.SetGameField(SimpleCarGrid(1, 1));
+    c.SaveParametrs();
+    EXPECT_EQ(store.writeAttempts, 0);
+    EXPECT_EQ(store.values.at(kKey), kPlayersRecord);
+    EXPECT_EQ(store.values.at("Other"), "keep me");
+    EXPECT_EQ(store.values.size(), 2u);
 }

@@ -70,7 +70,7 @@ class Marker : public engine::Component {};
 const engine::reflect::EnumType<Side> kSide{"TestSide", {{"Left", Side::Left}, {"Right", Side::Right}}};
 const engine::reflect::StructType<Wave> kWave{"TestWave", [](auto& t) { t.Field("delay", &Wave::delay).Required().Field("side", &Wave::side); }};
 const engine::reflect::RecordType<Tuning> kTuning{"TestTuning", [](auto& t) {
-    t.Field("speed", &Tuning::speed).Field("count", &Tuning::count).Field("prefab", &Tuning::prefab);
+    t.Field("speed", &Tuning::speed).Field("count", &Tuning::count).AtLeast(0).AtMost(10).Field("prefab", &Tuning::prefab);
     t.OnLoaded([](Tuning& r) { return r.speed < 0.f ? std::string("speed must not be negative") : std::string(); });
 }};
 const engine::reflect::RecordType<Plan> kPlan{"TestPlan", [](auto& t) { t.Field("waves", &Plan::waves).Field("tuning", &Plan::tuning); }};
@@ -290,6 +290,10 @@ TEST_F(ContentStoreTest, EachFaultIsReportedOnceWithItsFileAndPointer) {
          "templates/a.json", "", "contains itself"},
         {"an abstract component", {{"templates/a.json", R"({"type": "Template", "root": {"components": [{"type": "Collider"}]}})"}},
          "templates/a.json", "/root/components/0/type", "only the base of other components"},
+        {"number below its bounds", {{"configs/t.json", R"({"type": "TestTuning", "count": -1})"}}, "configs/t.json", "/count",
+         "'count' must be from 0 to 10, got -1"},
+        {"number above its bounds", {{"configs/t.json", R"({"type": "TestTuning", "count": 11})"}}, "configs/t.json", "/count",
+         "'count' must be from 0 to 10, got 11"},
         {"unknown layer", {{"templates/a.json", R"({"type": "Template", "root": {"layer": "Ghosts"}})"}}, "templates/a.json", "/root/layer",
          "name of a physics layer"},
     };

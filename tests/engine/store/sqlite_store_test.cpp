@@ -269,10 +269,45 @@ TEST_F(SqliteStoreTest, RefusedWritesReturnFalseLogTheKeyAndKeepThePreviousValue
     EXPECT_TRUE(capture.Contains("could not delete \"other\""));
     EXPECT_EQ(store->Get("other"), "kept");
 
+    EXPECT_EQ(store->FailedWrites(), 3) << "every refused write is counted (the runner's saveErrors)";
+    EXPECT_EQ(store->FailedReads(), 0);
+
     // Once the cause is gone the same store writes again.
     ASSERT_EQ(raw.Exec("DROP TRIGGER no_update; DROP TRIGGER no_insert; DROP TRIGGER no_delete;"), "");
     EXPECT_TRUE(store->Set("save", "new"));
     EXPECT_EQ(store->Get("save"), "new");
+    EXPECT_EQ(store->FailedWrites(), 3);
+}
+
+TEST_F(SqliteStoreTest, ADamagedPageIsAFailedReadNotAnAbsentKey) {
+    {
+        auto store = OpenStore();
+        ASSERT_TRUE(store);
+        ASSERT_TRUE(store->Set("save", "the player's record"));
+    }
+    // Page 2 is the table's rows; page 1 (the schema) and page 3 (the key index) stay whole, so the store
+    // opens and still finds the key in its index.
+    {
+        std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+        std::string page(4096, '\0');
+        unsigned x = 12345;
+        for (char& c : page) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+        f.seekp(4096);
+        f.write(page.data(), static_cast<std::streamsize>(page.size()));
+        ASSERT_TRUE(f.good());
+    }
+    auto store = OpenStore();
+    ASSERT_TRUE(store);
+    LogCapture capture;
+    const KeyValueStore::ReadResult read = store->Read("save");
+    EXPECT_EQ(read.status, KeyValueStore::ReadResult::Status::Failed);
+    EXPECT_NE(read.error.find("malformed"), std::string::npos) << read.error;
+    EXPECT_TRUE(capture.Contains("error: store: could not read \"save\"")) << capture.Text();
+    EXPECT_EQ(store->Get("save"), std::nullopt);
+    EXPECT_EQ(store->FailedReads(), 2);
+    EXPECT_EQ(store->Read("missing").status, KeyValueStore::ReadResult::Status::Absent) << "the index still answers for absent keys";
+    EXPECT_EQ(store->FailedReads(), 2);
+    EXPECT_EQ(store->FailedWrites(), 0);
 }
 
 TEST_F(SqliteStoreTest, AnotherWriterHoldingTheLockFailsOpenAndSetButNotReads) {

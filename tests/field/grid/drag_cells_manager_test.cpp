@@ -1,5 +1,7 @@
 // Open rows: which cells open and in what order, where a bought car goes, and the free-cell reports to
 // the buy buttons.
+#include <limits>
+
 #include "tests/field/grid/field_fixture.hpp"
 
 using namespace fieldtest;
@@ -150,4 +152,35 @@ TEST_F(DragCellsManagerTest, OpenRowsCountReachesTheRecordOnlyThroughSaveOpenRow
     EXPECT_NE(Stored().find(R"("OpenRowsCount":1)"), std::string::npos) << Stored();
     Drag()->SaveOpenRowsCount();
     EXPECT_NE(Stored().find(R"("OpenRowsCount":2)"), std::string::npos) << Stored();
+}
+
+// A stored count comes from a record, which may hold anything: fewer than one row opens one, and a
+// count far beyond the field opens the cells there are without walking the rows that are not.
+class StoredRowCountBelowOne : public DragCellsManagerTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StoredRowCountBelowOne, OpensOneRow) {
+    const int stored = GetParam();
+    save->SetOpenRowsCount(stored);
+    engine::LogCapture log;
+    StartField({5, 4});
+    EXPECT_EQ(Drag()->OpenForDragRowsCount(), 1);
+    EXPECT_EQ(Drag()->dragCells.size(), 5u);
+    EXPECT_EQ(buyButton->freeCellsCount, 5);
+    EXPECT_TRUE(buyButton->GetNode()->ActiveSelf()) << "the player can buy a car";
+    EXPECT_TRUE(log.Contains("the stored OpenRowsCount " + std::to_string(stored) + " is below 1; one row is opened")) << log.Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(DragCellsManagerTest, StoredRowCountBelowOne, ::testing::Values(0, -1, std::numeric_limits<int>::min()));
+
+TEST_F(DragCellsManagerTest, AHugeStoredRowCountOpensTheCellsThereAreAndStaysAtItsLimit) {
+    save->SetOpenRowsCount(std::numeric_limits<int>::max());
+    engine::LogCapture log;
+    StartField({5, 4});
+    EXPECT_EQ(Drag()->dragCells.size(), 20u);
+    EXPECT_EQ(buyButton->freeCellsCount, 20);
+    EXPECT_TRUE(log.Contains("cannot open row 4 of 2147483647: column 0 has only 4 cells (no column has more); rows 4 to 2147483646 are skipped"))
+        << log.Text();
+    EventManager::TriggerEvent(BuyEvents::BuyNewRow);
+    EXPECT_EQ(Drag()->OpenForDragRowsCount(), std::numeric_limits<int>::max());
+    EXPECT_EQ(Drag()->dragCells.size(), 20u);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "field/contents/car_fixture.hpp"
 
@@ -100,6 +101,26 @@ TEST_F(MergeTest, AMergedCarIsWorthBothAndMergeCarSeesTheOldWorth) {
     EXPECT_EQ(events.worthSeenOnMerge, std::vector<int>{250});
     EXPECT_EQ(WorthOf(target), 550);
 }
+
+// Worths come from the save record: their sum stops at the 32-bit limits instead of wrapping round.
+struct WorthCase {
+    int dragged, target, merged;
+};
+class MergedWorth : public MergeTest, public ::testing::WithParamInterface<WorthCase> {};
+
+TEST_P(MergedWorth, StopsAtThe32BitLimits) {
+    CarMergeComponent* dragged = MakeCar(0, GetParam().dragged, CellAt(0, 0));
+    CarMergeComponent* target = MakeCar(0, GetParam().target, CellAt(1, 0));
+    ASSERT_TRUE(Drop(dragged, target));
+    EXPECT_EQ(WorthOf(target), GetParam().merged);
+}
+
+constexpr int kMaxWorth = std::numeric_limits<int>::max();
+constexpr int kMinWorth = std::numeric_limits<int>::min();
+INSTANTIATE_TEST_SUITE_P(MergeTest, MergedWorth,
+                         ::testing::Values(WorthCase{2000000000, 2000000000, kMaxWorth}, WorthCase{kMaxWorth, 1, kMaxWorth},
+                                           WorthCase{kMaxWorth, kMaxWorth, kMaxWorth}, WorthCase{-2000000000, -2000000000, kMinWorth},
+                                           WorthCase{kMaxWorth, kMinWorth, -1}, WorthCase{300, 250, 550}));
 
 TEST_F(MergeTest, ARefusedDropLeavesBothWorths) {
     CarMergeComponent* dragged = MakeCar(1, 300, CellAt(0, 0));

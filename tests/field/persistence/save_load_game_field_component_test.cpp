@@ -1,5 +1,7 @@
 // The field's grid: what a level end stores, how the next level and an app restart stand the cars
 // back, and what happens with a stored grid or row count that does not fit the level.
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "tests/field/grid/field_fixture.hpp"
@@ -154,6 +156,25 @@ TEST_F(SaveLoadGameFieldTest, AStoredGridThatDoesNotFitLoadsWhatFitsAndNamesWhat
     WinAllColumns();
     EXPECT_EQ(StoredJson()["GameFieldValues"].dump(), "[" + Column({Cell(1, 200), Cell(-1, 0), Cell(-1, 0)}) + "," +
                                                           Column({Cell(-1, 0), Cell(0, 50), Cell(-1, 0)}) + "," + EmptyColumn(3) + "]");
+}
+
+// A huge stored grid that does not fit must not flood the log with one line per car.
+TEST_F(SaveLoadGameFieldTest, SkippedCarsAreNamedAFewOfAKindAndThenCounted) {
+    std::string grid = "[";
+    const std::string column = Column(std::vector<std::string>(50, Cell(0, 10)));
+    for (int c = 0; c < 40; ++c) grid += (c ? "," : "") + column;
+    StoreRecord(R"("GameFieldValues":)" + grid + "]");
+    engine::LogCapture log;
+    StartField({3, 3});
+    EXPECT_EQ(CarCount(), 9);
+
+    const std::string& text = log.Text();
+    EXPECT_LE(std::count(text.begin(), text.end(), '\n'), 10) << text;
+    for (const char* part : {"column 0, cell 3 (MergeIndex 0, Cost 10) skipped: column 0 has only 3 cells",
+                             "column 3, cell 0 (MergeIndex 0, Cost 10) skipped: the field has only 3 columns",
+                             "138 more stored cars skipped (beyond the cells of their column)",
+                             "1847 more stored cars skipped (the field has only 3 columns)"})
+        EXPECT_TRUE(log.Contains(part)) << "missing: " << part << "\n" << text;
 }
 
 TEST_F(SaveLoadGameFieldTest, AStoredCarNeverPushesAnAuthoredContentOutOfItsCell) {

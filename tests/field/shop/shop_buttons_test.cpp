@@ -2,6 +2,8 @@
 // end, what the money allows, which buttons the free-cell reports show, and the fight's one start.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "core/events/event_tables.hpp"
@@ -214,3 +216,67 @@ TEST(BuyContentCostController, PotentialCostOfACarIsThePriceOfTheLevelZeroCarsIt
     const std::vector<std::pair<int, int>> cases = {{-1, 0}, {0, 300}, {1, 650}, {2, 1500}, {3, 3800}, {31, 0}};
     for (const auto& [index, cost] : cases) EXPECT_EQ(c->GetPotentialCostForCar(index), cost) << "index " << index;
 }
+
+// Prices come from the save record and rise without end; near the 32-bit limit they stop there, as the
+// money does, rather than wrap round to a negative price.
+TEST(BuyContentCostController, ARisingPriceStopsAtThe32BitLimits) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    struct Case {
+        int cost, step, risen;
+    };
+    const Case cases[] = {{300, 50, 350}, {kMax - 10, 50, kMax}, {kMax, kMax, kMax}, {kMax, 0, kMax}, {kMin + 10, -50, kMin}, {10, -50, -40}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cost) + " + " + std::to_string(c.step));
+        engine::World world;
+        auto* price = world.CreateNode("price")->AddComponent<Quarrix::Roadsiege::BuyContentCostController>();
+        price->Cost = c.cost;
+        price->costStep = c.step;
+        price->GrowinUpCost();
+        EXPECT_EQ(price->Cost, c.risen);
+    }
+}
+
+TEST_F(ShopButtonsTest, APurchaseAtAPriceNearTheLimitStoresTheLimitAtLevelEnd) {
+    game.Boot(std::numeric_limits<int>::max());
+    game.saveLoad->SetButContentCost(BuyContetType::Car, std::numeric_limits<int>::max() - 10);
+    shop.emplace(world);
+    shop->Show();
+    ASSERT_TRUE(game.Tap("BuyCarButton"));
+    EXPECT_EQ(game.Money(), 10);
+    EXPECT_EQ(shop->carCostText->text, "2147483647");
+    shop->uiManager->Finish(true);
+    EXPECT_NE(game.Stored().find(R"("Car":2147483647)"), std::string::npos) << game.Stored();
+}
+
+// A negative price would pay the player for buying. One read from the record is taken as "none
+// stored" (the start price); one that reaches a money checker anyway is never paid.
+class NegativePrice : public ShopButtonsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(NegativePrice, StoredIsReadAsUnsetAndTheStartPriceIsPaid) {
+    const int stored = GetParam();
+    game.Boot(1000);
+    game.saveLoad->SetButContentCost(BuyContetType::Car, stored);
+    engine::LogCapture log;
+    shop.emplace(world);
+    shop->Show();
+    EXPECT_EQ(shop->carCost->Cost, 250);
+    EXPECT_NE(game.Stored().find(R"("Car":250)"), std::string::npos) << game.Stored();
+    if (stored != -1) {
+        EXPECT_TRUE(log.Contains("the stored Car price " + std::to_string(stored) + " is negative; the start price 250 is used")) << log.Text();
+    }
+    ASSERT_TRUE(game.Tap("BuyCarButton"));
+    EXPECT_EQ(game.Money(), 750);
+}
+
+TEST_P(NegativePrice, InAMoneyCheckerIsNeverPressableAndPaysNothing) {
+    Start(1000);
+    shop->carCost->Cost = GetParam();
+    shop->carChecker->UpdateIsEnoughButton();
+    EXPECT_FALSE(shop->carChecker->IsEnoughMoney);
+    shop->carChecker->OnClick();
+    EXPECT_EQ(game.Money(), 1000);
+    EXPECT_EQ(shop->carCost->Cost, GetParam()) << "nothing was bought, so the price did not rise";
+}
+
+INSTANTIATE_TEST_SUITE_P(ShopButtonsTest, NegativePrice, ::testing::Values(-1, -2, -250, std::numeric_limits<int>::min()));

@@ -1,0 +1,77 @@
+#pragma once
+// A store in memory whose reads or writes can be made to fail, as a damaged file or a full disk would
+// make them: a failed read says Failed (never "absent"), a failed write leaves the value as it was.
+// Both are counted like the real store counts them.
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/store/key_value_store.hpp"
+
+namespace engine::testing {
+
+class FaultyStore final : public KeyValueStore {
+public:
+    bool failReads = false;
+    bool failWrites = false;
+
+    bool Has(std::string_view key) const override {
+        if (failReads) {
+            CountFailedRead();
+            return false;
+        }
+        return values.count(std::string(key)) > 0;
+    }
+    std::optional<std::string> Get(std::string_view key) const override {
+        ReadResult r = Read(key);
+        if (!r.Found()) return std::nullopt;
+        return r.value;
+    }
+    ReadResult Read(std::string_view key) const override {
+        ReadResult r;
+        ++reads;
+        if (failReads) {
+            CountFailedRead();
+            r.status = ReadResult::Status::Failed;
+            r.error = "disk I/O error";
+            return r;
+        }
+        if (auto it = values.find(std::string(key)); it != values.end()) {
+            r.status = ReadResult::Status::Found;
+            r.value = it->second;
+        }
+        return r;
+    }
+    bool Set(std::string_view key, std::string_view value) override {
+        ++writeAttempts;
+        if (failWrites) {
+            CountFailedWrite();
+            return false;
+        }
+        values[std::string(key)] = std::string(value);
+        return true;
+    }
+    bool Delete(std::string_view key) override {
+        ++writeAttempts;
+        if (failWrites) {
+            CountFailedWrite();
+            return false;
+        }
+        return values.erase(std::string(key)) > 0;
+    }
+    std::map<std::string, std::string> All() const override {
+        if (failReads) {
+            CountFailedRead();
+            return {};
+        }
+        return values;
+    }
+
+    // Straight at the contents, past the switches and the counts.
+    std::map<std::string, std::string> values;
+    mutable int reads = 0;
+    int writeAttempts = 0;
+};
+
+}  // namespace engine::testing
