@@ -1,13 +1,20 @@
 #include "app/game_install.hpp"
 
+#include <functional>
 #include <stdexcept>
+
+#include "analytics/custom_console_commands.hpp"
 
 #include "engine/anim/animation.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/subsystem.hpp"
 #include "engine/core/world.hpp"
 #include "engine/render/screen.hpp"
+#include "engine/services/ad_mediation.hpp"
 #include "engine/services/analytics.hpp"
+#include "engine/services/debug_console.hpp"
+#include "engine/services/haptics.hpp"
+#include "engine/services/publisher_sdk.hpp"
 #include "engine/tween/tweens.hpp"
 #include "engine/ui/ui.hpp"
 
@@ -24,6 +31,22 @@ public:
     explicit ContentHolder(std::shared_ptr<const engine::content::ContentStore> c) : content(std::move(c)) {}
     std::shared_ptr<const engine::content::ContentStore> content;
 };
+
+// The outside services the game talks to, each only when the program has not put in its own first
+// (a windowed build its device's haptics, a test its recorders).
+void InstallServices(engine::World& world, const std::string& dataDir) {
+    if (!world.GetSubsystem<engine::Haptics>()) world.AdoptSubsystem<engine::Haptics>(std::make_unique<engine::NullHaptics>());
+    if (!world.GetSubsystem<engine::AdMediation>()) world.AdoptSubsystem<engine::AdMediation>(std::make_unique<engine::LocalAdMediation>());
+    if (!dataDir.empty() && !world.GetSubsystem<engine::PublisherSdk>()) {
+        // The SDK's anonymous user id comes from a source of its own, so that making one on a first
+        // run does not shift the game's seeded random sequence; it is the same for the same folder.
+        engine::Random idSource(std::hash<std::string>{}(dataDir));
+        world.AdoptSubsystem<engine::PublisherSdk>(std::make_unique<engine::JsonlPublisherSdk>(dataDir, idSource));
+    }
+    engine::DebugConsole* console = world.GetSubsystem<engine::DebugConsole>();
+    if (!console) console = &world.AddSubsystem<engine::DebugConsole>();
+    CustomConsoleCommands::Register(*console);
+}
 
 }  // namespace
 
@@ -58,6 +81,7 @@ void InstallGame(engine::World& world, const std::string& dataDir, GameSetup set
     if (!world.GetSubsystem<engine::Animation>()) world.AddSubsystem<engine::Animation>();
     if (!dataDir.empty() && !world.GetSubsystem<engine::AnalyticsService>())
         world.AdoptSubsystem<engine::AnalyticsService>(std::make_unique<engine::JsonlAnalytics>(dataDir));
+    InstallServices(world, dataDir);
     std::shared_ptr<const engine::content::ContentStore> content = setup.content;
     if (!content) throw std::logic_error("InstallGame: no content; load it first (LoadGameContent) and stop on its faults");
     world.AdoptSubsystem<ContentHolder>(std::make_unique<ContentHolder>(content));

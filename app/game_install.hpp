@@ -34,7 +34,8 @@ struct GameSetup {
     std::function<void(engine::World&)> beforeGameSceneWakes;
 };
 
-// Registers the subsystems the game needs (interface, tweens, animation, screen, analytics into
+// Registers the subsystems the game needs (interface, tweens, animation, screen, haptics, the debug
+// console with the game's commands, ad mediation, analytics and the publisher SDK into
 // dataDir) and the build list: boot scene, then game scene. The world keeps the content alive.
 void InstallGame(engine::World& world, const std::string& dataDir, GameSetup setup);
 

@@ -23,6 +23,7 @@
 #include "engine/store/key_value_store.hpp"
 #include "engine/ui/ui.hpp"
 #include "ui/screens/ui_manager.hpp"
+#include "app/runner_ui_report.hpp"
 
 namespace roadsiege {
 namespace {
@@ -220,11 +221,16 @@ nlohmann::ordered_json SaveReport(engine::World& world) {
 
 engine::RunnerGame MakeGame(std::shared_ptr<const engine::content::ContentStore> content) {
     engine::RunnerGame game;
-    game.install = [content](engine::World& world, const std::string& dataDir) { InstallGame(world, dataDir, GameSetup{content, {}}); };
+    game.install = [content](engine::World& world, const std::string& dataDir) {
+        InstallRunnerRecorders(world);
+        InstallGame(world, dataDir, GameSetup{content, {}});
+    };
     game.verbs.emplace("press", PressVerb());
     game.verbs.emplace("tapcell", TapCellVerb());
     game.verbs.emplace("dragcell", DragCellVerb());
+    game.verbs.emplace("console", ConsoleVerb());
     game.report = {{"level", LevelReport}, {"money", MoneyReport}, {"screens", ScreensReport}, {"save", SaveReport}, {"field", FieldReport}};
+    AddUiReportSections(game.report);
     return game;
 }
 

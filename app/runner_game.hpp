@@ -27,5 +27,11 @@ nlohmann::ordered_json MoneyReport(engine::World& world);
 nlohmann::ordered_json ScreensReport(engine::World& world);
 nlohmann::ordered_json SaveReport(engine::World& world);
 nlohmann::ordered_json FieldReport(engine::World& world);
+nlohmann::ordered_json HudReport(engine::World& world);
+nlohmann::ordered_json SettingsReport(engine::World& world);
+nlohmann::ordered_json TutorialReport(engine::World& world);
+nlohmann::ordered_json PopupReport(engine::World& world);
+nlohmann::ordered_json TimeScaleReport(engine::World& world);
+nlohmann::ordered_json HapticsReport(engine::World& world);
 
 }  // namespace roadsiege

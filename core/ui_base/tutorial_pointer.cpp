@@ -12,10 +12,12 @@ void MoveBetweenPointsAnimation::InitAnimationsPoint(engine::Vec3 first, engine:
 
 void MoveBetweenPointsAnimation::StartAnimation() {
     engine::Node* node = GetNode();
+    glide.Kill();
     node->SetPosition(firstPoint);
     engine::Ref<MoveBetweenPointsAnimation> self(this);
     // The loop goes on while the pointer is hidden; it dies with the node.
-    GetWorld().Require<engine::Tweens>().MoveTo(node, secondPoint, timeDuration).OnComplete([self] {
+    glide = GetWorld().Require<engine::Tweens>().MoveTo(node, secondPoint, timeDuration);
+    glide.OnComplete([self] {
         if (self) self->StartAnimation();
     });
 }

@@ -4,6 +4,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/ref.hpp"
+#include "engine/tween/tween_handle.hpp"
 
 namespace engine {
 class Button;
@@ -17,7 +18,12 @@ public:
     engine::Vec3 secondPoint{0.f};
 
     void InitAnimationsPoint(engine::Vec3 first, engine::Vec3 second);
+    // Starting again while a glide runs replaces it: a pointer given new points (the merge tutorial
+    // following its cars) glides along one path, never two at once.
     void StartAnimation();
+
+private:
+    engine::TweenHandle glide;
 };
 
 namespace Quarrix {

@@ -142,6 +142,7 @@ bool ScriptPlayer::BeforeFrame(World& world, double frameTime, float dt) {
         if (!g) {
             const auto& verb = verbs_.at(cmd.verb);
             VerbResult r = verb.resolve(world, cmd.args);
+            if (!r.gesture && r.done && r.error.empty()) continue;
             if (!r.gesture) {
                 error_ = "line " + std::to_string(cmd.line) + ": " + (r.error.empty() ? Quoted(cmd.verb) + " could not be carried out" : r.error);
                 return false;

@@ -36,10 +36,12 @@ struct RawTouch {
 };
 using Gesture = std::variant<TapGesture, DragGesture, RawTouch>;
 
-// What a game verb resolves to when its time comes: a gesture, or a message that stops the run.
+// What a game verb resolves to when its time comes: a gesture, or a message that stops the run, or
+// done when the verb did its work at once and has nothing to play (a console command).
 struct VerbResult {
     std::optional<Gesture> gesture;
     std::string error;
+    bool done = false;
 };
 
 // The ranges of the built-in numbers; game verbs taking the same kinds of number use them too.

@@ -9,6 +9,7 @@
 #include "engine/core/world.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/ui/ui.hpp"
 #include "field/contents/base_cell_content.hpp"
 #include "field/drag/i_dragable.hpp"
 #include "field/grid/cell_drag_component.hpp"
@@ -62,6 +63,10 @@ engine::Vec3 DragController::GetScreenToGroundPoint(engine::Vec3 screenPoint) co
 }
 
 void DragController::OnInputStart(engine::Vec3 inputPosition) {
+    // A finger that comes down on the interface (a button, or the backdrop of the pop-up that pauses
+    // the game) is not picking up a car below it.
+    const engine::UI* ui = GetWorld().GetSubsystem<engine::UI>();
+    if (!controlledObject && ui && ui->IsPointerOverBlockingWidget({inputPosition.x, inputPosition.y})) return;
     inputEndCell = GetPlaceManOnPoint(inputPosition);
     const bool keepRunningDrag = controlledObject && inputEndCell && !(inputEndCell == inputStartCell);
     if (!keepRunningDrag) {

@@ -28,6 +28,9 @@
 #include "field/contents/spawn_transform.hpp"
 #include "field/drag/drag_controller.hpp"
 #include "field/grid/cell.hpp"
+#include "ui/tutorial/click_button_tutorials.hpp"
+#include "ui/tutorial/merge_cars_tutorial.hpp"
+#include "ui/tutorial/tutorial_control.hpp"
 #include "field/grid/cell_coloring_component.hpp"
 #include "field/grid/cell_content_transform.hpp"
 #include "field/grid/cell_drag_box.hpp"
@@ -191,6 +194,17 @@ void BuildLevel(engine::Node& root, const engine::Template* car) {
     root.AddComponent<Quarrix::LevelController>();
 }
 
+// The first level's tutorial, after the rest of the level: buy a car, buy another, merge them, fight.
+void BuildTutorial(engine::Node& root) {
+    engine::World& w = root.GetWorld();
+    engine::Node* tutorial = w.CreateNode("Tutorial", &root);
+    tutorial->AddComponent<Quarrix::TutorialControl>();
+    w.CreateNode("BuyFirstCar", tutorial)->AddComponent<Quarrix::Roadsiege::ClickBuyCarTutorial>();
+    w.CreateNode("BuySecondCar", tutorial)->AddComponent<Quarrix::Roadsiege::ClickBuyCarTutorial>();
+    w.CreateNode("MergeCars", tutorial)->AddComponent<Quarrix::Roadsiege::MergeCarsTutorial>();
+    w.CreateNode("PressFight", tutorial)->AddComponent<Quarrix::Roadsiege::ClickFightButtonTutorial>();
+}
+
 void BuildSkin(engine::Node& skin, const CarConfig* config, const std::shared_ptr<engine::Material>& paint, int level) {
     engine::World& w = skin.GetWorld();
     skin.AddComponent<CarSkin>()->carConfig = config;
@@ -228,13 +242,20 @@ TEST_F(ContentFilesTest, EveryTestLevelIsTheTreeThatWasBuiltInCode) {
     ASSERT_EQ(core->Levels().size(), 8u);
     const engine::Template* car = content->FindTemplate("templates/cars/car");
     engine::Template coded("TestLevel", [car](engine::Node& root) { BuildLevel(root, car); });
-    std::string expected = Describe(world.Prototype(coded));
+    engine::Template codedWithTutorial("TestLevel", [car](engine::Node& root) {
+        BuildLevel(root, car);
+        BuildTutorial(root);
+    });
+    const std::string expected = Describe(world.Prototype(coded));
+    const std::string expectedFirst = Describe(world.Prototype(codedWithTutorial));
     for (std::size_t i = 0; i < core->Levels().size(); ++i) {
         SCOPED_TRACE(i);
         const engine::Node& loaded = world.Prototype(*core->Levels()[i]);
         const std::string name = "TestLevel" + std::to_string(i);
         EXPECT_EQ(loaded.Name(), name);
-        EXPECT_EQ(Describe(loaded), name + expected.substr(std::string("TestLevel").size()));
+        // Only the first level carries the tutorial.
+        const std::string& tree = i == 0 ? expectedFirst : expected;
+        EXPECT_EQ(Describe(loaded), name + tree.substr(std::string("TestLevel").size()));
     }
 }
 

@@ -194,16 +194,22 @@ describe("the game in the browser", () => {
       assert.deepEqual(cars(r), [{ c: 0, k: 0, ...car(1, 450) }]);
       assert.equal(r.money, 50);
 
-      // Purchases and merges reach the record only at a level end: the stored record is the one
-      // written at start-up, and the reloaded game starts from it.
-      assert.equal(await stored(page), before);
+      // Money, cars and prices reach the record only at a level end; what the game writes at once (the
+      // highest car level seen) is in local storage already.
+      const written = JSON.parse(await stored(page));
+      assert.deepEqual(written.Resources, JSON.parse(before).Resources);
+      assert.equal(written.GameFieldValues, null);
+      assert.equal(written.LastOpenCarIndex, 1);
+      const beforeReload = await stored(page);
       await page.reload();
       await waitForGameplay(page);
       r = await report(page);
       assert.equal(r.money, 500);
       assert.deepEqual(cars(r), []);
       assert.equal(r.field.prices.Car, 200);
-      assert.equal(await stored(page), before);
+      // The record read back from local storage is the one last written, and it is written back as read.
+      assert.deepEqual(r.save, JSON.parse(beforeReload));
+      assert.equal(await stored(page), beforeReload);
     } finally {
       await context.close();
     }

@@ -1,8 +1,13 @@
 #include "ui/screens/screens.hpp"
 
+#include "battle/money/level_crashed_car_counter.hpp"
+#include "battle/money/level_moneys_handler.hpp"
+#include "core/flow/game_manager.hpp"
+#include "core/ui_base/tutorial_pointer.hpp"
 #include "engine/core/node.hpp"
 #include "field/shop/button_start_fight.hpp"
 #include "ui/screens/confetti.hpp"
+#include "ui/screens/finish_money_texts.hpp"
 #include "field/shop/ui_drag_cells_handler.hpp"
 #include "field/shop/ui_button_buy_cell_content.hpp"
 #include "engine/reflect/registry.hpp"
@@ -26,6 +31,30 @@ void ConfettiScreen::OnDisable() {
     if (confetti) confetti->Stop();
 }
 
+namespace Roadsiege {
+namespace {
+LevelMoneysHandler* LevelMoney() {
+    GameManager* game = GameManager::Instance();
+    return game ? game->LevelMoneyHandler() : nullptr;
+}
+}  // namespace
+
+void WinScreen::OnEnable() {
+    // The screens wake while the scene is still being built, before there is a game manager.
+    if (!GameManager::Instance()) return;
+    LevelMoneysHandler* money = LevelMoney();
+    if (UIFinishMoneyText* reward = getLevelMoneyText.Get()) reward->SetText(money ? money->LevelReward() : 0);
+    if (CrashBonusWindow* bonus = crashBonusWindow.Get()) bonus->SetText(money ? money->CrashReward() : 0);
+}
+
+void LoseScreen::OnEnable() {
+    if (!GameManager::Instance()) return;
+    LevelMoneysHandler* money = LevelMoney();
+    const LevelCrashedCarCounter* counter = money ? money->LevelCrashCarCounter() : nullptr;
+    if (CrashBonusWindow* bonus = crashBonusWindow.Get()) bonus->SetText(counter ? counter->GetLevelFinishCrashReward() : 0);
+}
+
+}  // namespace Roadsiege
 }  // namespace Quarrix
 
 // The type as content files name it.
@@ -33,9 +62,15 @@ namespace {
 const engine::reflect::ComponentType<Quarrix::GamePlayScreen> kGamePlayScreenType{"GamePlayScreen", [](auto& t) {
     t.Field("uIDragCellsHandler", &Quarrix::GamePlayScreen::uIDragCellsHandler).Required()
         .Field("buttonStartFight", &Quarrix::GamePlayScreen::buttonStartFight).Required()
-        .Field("buyCellContentButton", &Quarrix::GamePlayScreen::buyCellContentButton).Required();
+        .Field("buyCellContentButton", &Quarrix::GamePlayScreen::buyCellContentButton).Required()
+        .Field("mergeTutorialPointer", &Quarrix::GamePlayScreen::mergeTutorialPointer);
 }};
 const engine::reflect::ComponentType<Quarrix::ConfettiScreen> kConfettiScreenType{"ConfettiScreen"};
-const engine::reflect::ComponentType<Quarrix::Roadsiege::WinScreen> kWinScreenType{"WinScreen"};
-const engine::reflect::ComponentType<Quarrix::Roadsiege::LoseScreen> kLoseScreenType{"LoseScreen"};
+const engine::reflect::ComponentType<Quarrix::Roadsiege::WinScreen> kWinScreenType{"WinScreen", [](auto& t) {
+    t.Field("getLevelMoneyText", &Quarrix::Roadsiege::WinScreen::getLevelMoneyText)
+        .Field("crashBonusWindow", &Quarrix::Roadsiege::WinScreen::crashBonusWindow);
+}};
+const engine::reflect::ComponentType<Quarrix::Roadsiege::LoseScreen> kLoseScreenType{"LoseScreen", [](auto& t) {
+    t.Field("crashBonusWindow", &Quarrix::Roadsiege::LoseScreen::crashBonusWindow);
+}};
 }  // namespace

@@ -1,0 +1,52 @@
+#pragma once
+// One switch of the settings bar (vibration, background sound, sound effects): its state lives in the
+// save record, every press writes it and announces it on the bus ("ChangeSettingButtonState").
+#include <string>
+
+#include "core/ui_base/ui_base_button.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/ref.hpp"
+#include "ui/settings/setting_button_type.hpp"
+
+namespace engine {
+class Image;
+}
+
+namespace Quarrix {
+
+class SaveLoadController;
+
+// The look of a switch: one picture while on, another while off.
+class VisualSettingButtonComponent : public engine::Component {
+public:
+    engine::Ref<engine::Image> image;
+    std::string onButtonSprite;
+    std::string offButtonSprite;
+
+    void UpdateButtonSprite(bool isOn);
+
+protected:
+    void Awake() override;
+};
+
+class SettingButton : public UIBaseButton {
+public:
+    SettingButtonType type = SettingButtonType::Vibro;
+    engine::Ref<VisualSettingButtonComponent> visualComponent;
+    engine::Ref<SaveLoadController> mSaveLoad;
+    bool isOn = true;
+
+    void AwakeInit() override;
+    void OnClick() override;
+    bool IsOn() const { return isOn; }
+
+protected:
+    // Reads the switch from the save record (once: from then on isOn is the state, written on every press).
+    void Start() override { StartInit(); }
+
+private:
+    void StartInit();
+    bool isStartInit = false;
+};
+
+}  // namespace Quarrix
