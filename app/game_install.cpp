@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "analytics/custom_console_commands.hpp"
-
+#include "core/util/game_layers.hpp"
 #include "engine/anim/animation.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/subsystem.hpp"
@@ -79,6 +79,7 @@ void InstallGame(engine::World& world, const std::string& dataDir, GameSetup set
     if (!world.GetSubsystem<engine::UI>()) world.AddSubsystem<engine::UI>(world);
     if (!world.GetSubsystem<engine::Tweens>()) world.AddSubsystem<engine::Tweens>();
     if (!world.GetSubsystem<engine::Animation>()) world.AddSubsystem<engine::Animation>();
+    Quarrix::ConfigureGameLayerCollisions(world);
     if (!dataDir.empty() && !world.GetSubsystem<engine::AnalyticsService>())
         world.AdoptSubsystem<engine::AnalyticsService>(std::make_unique<engine::JsonlAnalytics>(dataDir));
     InstallServices(world, dataDir);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/event_log.hpp"
 #include "app/game_install.hpp"
 #include "app/runner_game.hpp"
 #include "engine/core/log.hpp"
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
     bool headless = false;
     engine::log::SetPrefix(roadsiege::kAppName);
     engine::RunnerArguments arguments;
-    std::string contentDir;
+    std::string contentDir, eventsPath;
     app.add_flag("--headless", headless, "run without a window, with a fixed frame time");
     TextOption(app, "--dt", "S", arguments.dt, "frame time in seconds, 0.0001 to 1 (default 1/60)");
     auto* framesOpt = TextOption(app, "--frames", "N", arguments.frames, "number of frames to run, 0 to 100000000 (default 600)");
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     TextOption(app, "--script", "FILE", arguments.scriptPath, "script of touches and presses to play");
     TextOption(app, "--report", "FILE", arguments.reportPath, "write a JSON report here at the end ('-' for standard output)");
     auto* contentOpt = app.add_option("--content", contentDir, "load the game's content from this folder (default: the one it was built with)");
+    auto* eventsOpt = app.add_option("--events", eventsPath, "write every event-bus raise to this file, one JSON line each");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -66,6 +68,15 @@ int main(int argc, char** argv) {
                      engine::Printable(contentRoot.string()).c_str(), contentErrors.size());
         return engine::kExitBadContent;
     }
-    engine::RunnerGame game = roadsiege::MakeGame(content);
+    std::shared_ptr<std::ostream> events;
+    if (*eventsOpt) {
+        std::string error;
+        events = roadsiege::OpenEventsFile(eventsPath, error);
+        if (!events) {
+            std::fprintf(stderr, "roadsiege: %s\n", error.c_str());
+            return engine::kExitFailure;
+        }
+    }
+    engine::RunnerGame game = roadsiege::MakeGame(content, events);
     return engine::RunHeadless(options, game);
 }

@@ -1,6 +1,9 @@
 #include "app/runner_game.hpp"
 
+#include "app/event_log.hpp"
 #include "app/game_install.hpp"
+#include "battle/column/column_fighters.hpp"
+#include "battle/column/player_column_fighters_manager.hpp"
 #include "core/flow/game_manager.hpp"
 #include "core/flow/level_controller.hpp"
 #include "core/flow/level_manager.hpp"
@@ -12,6 +15,7 @@
 #include "engine/runner/checked_input.hpp"
 #include "engine/ui/button.hpp"
 #include "field/contents/base_cell_content.hpp"
+#include "field/contents/car_skin.hpp"
 #include "field/contents/cell_content_cost_component.hpp"
 #include "field/grid/cell.hpp"
 #include "field/grid/column.hpp"
@@ -19,7 +23,15 @@
 #include "field/grid/game_field.hpp"
 #include "field/merge/i_mergable.hpp"
 #include "field/shop/buy_content_cost_controller.hpp"
+#include "run/car_move/car_move_component.hpp"
+#include "run/prison/prison_station.hpp"
+#include "run/prison/prison_station_door.hpp"
+#include "run/spawners/enemy_column_spawners_manager.hpp"
+#include "run/spawners/enemy_fighter_spawner.hpp"
+#include "run/spawners/enemy_spawners_manager.hpp"
+#include "run/spawners/player_column_fighter_spawner.hpp"
 #include "engine/core/world.hpp"
+#include "engine/services/event_lines.hpp"
 #include "engine/store/key_value_store.hpp"
 #include "engine/ui/ui.hpp"
 #include "ui/screens/ui_manager.hpp"
@@ -155,8 +167,13 @@ nlohmann::ordered_json FieldReport(engine::World& world) {
                     cells.push_back(nullptr);
                     continue;
                 }
+                // Authored contents (the enemy post) by the name of their node.
+                if (!content->MergeComponent()) {
+                    cells.push_back(content->GetNode()->Name());
+                    continue;
+                }
                 nlohmann::ordered_json car;
-                car["MergeIndex"] = content->MergeComponent() ? content->MergeComponent()->MergeIndex() : -1;
+                car["MergeIndex"] = content->MergeComponent()->MergeIndex();
                 car["Cost"] = content->CostComponent() ? content->CostComponent()->CellContentCost() : 0;
                 cells.push_back(std::move(car));
             }
@@ -177,6 +194,54 @@ nlohmann::ordered_json FieldReport(engine::World& world) {
     nlohmann::ordered_json buttons;
     for (const char* name : {"BuyCarButton", "OpenRowButton", "FightButton"}) buttons[name] = ButtonState(world, name);
     out["buttons"] = std::move(buttons);
+    return out;
+}
+
+nlohmann::ordered_json FightReport(engine::World&) {
+    using namespace Quarrix::Roadsiege;
+    const Quarrix::GameManager* game = Quarrix::GameManager::Instance();
+    const Quarrix::LevelManager* levels = game ? game->LevelManager() : nullptr;
+    const Quarrix::LevelController* level = levels ? levels->CurrentLevel() : nullptr;
+    const GameField* field = level ? level->GameField() : nullptr;
+    if (!field) return nullptr;
+    nlohmann::ordered_json out;
+    const EnemySpawnersManager* enemies = level->GetNode()->GetComponentInChildren<EnemySpawnersManager>(true);
+    out["progress"] = enemies ? engine::ShortestDouble(enemies->LevelIsDonePercent()) : 0.0;
+    nlohmann::ordered_json columns = nlohmann::ordered_json::array();
+    for (const auto& ref : field->columns) {
+        const Column* column = ref.Get();
+        if (!column) continue;
+        nlohmann::ordered_json c;
+        const PlayerColumnFightersManager* player = column->PlayerColumnFightersManager();
+        const EnemyColumnSpawnersManager* enemy = column->EnemySpawnersManager();
+        c["players"] = player && player->PlayerFighters() ? player->PlayerFighters()->FightersCount() : 0;
+        c["enemies"] = enemy && enemy->EnemyFighters() ? enemy->EnemyFighters()->FightersCount() : 0;
+        int toCome = 0;
+        if (enemy)
+            for (const auto& s : enemy->spawners)
+                if (const EnemyFighterSpawner* spawner = s.Get()) toCome += spawner->RemainingEnemiesCount();
+        c["enemiesToCome"] = toCome;
+        const PrisonStation* prison = column->PrisonStation();
+        const PrisonStationDoor* door = prison ? prison->Door() : nullptr;
+        c["door"] = door ? std::string(ToString(door->DoorState())) : std::string("none");
+        int parked = 0, driving = 0;
+        for (int k = 0; k < column->Length(); ++k) {
+            const Cell* cell = column->GetCell(k);
+            const BaseCellContent* content = cell ? cell->CellContent() : nullptr;
+            if (content && content->MergeComponent()) ++parked;
+        }
+        // A car that has left its cell is still listed by the column it left.
+        if (player)
+            for (const auto& s : player->spawners) {
+                const PlayerColumnFighterSpawner* spawner = s.Get();
+                CarSkin* skin = spawner ? spawner->GetNode()->GetComponentInParent<CarSkin>() : nullptr;
+                const CarMoveComponent* mover = skin && !skin->IsDestroyed() ? skin->CarMoveComponent() : nullptr;
+                if (mover && (mover->IsLeavingCell() || mover->IsMove())) ++driving;
+            }
+        c["cars"] = {{"parked", parked}, {"driving", driving}};
+        columns.push_back(std::move(c));
+    }
+    out["columns"] = std::move(columns);
     return out;
 }
 
@@ -219,17 +284,19 @@ nlohmann::ordered_json SaveReport(engine::World& world) {
     return parsed.is_discarded() ? nlohmann::ordered_json(*text) : parsed;
 }
 
-engine::RunnerGame MakeGame(std::shared_ptr<const engine::content::ContentStore> content) {
+engine::RunnerGame MakeGame(std::shared_ptr<const engine::content::ContentStore> content, std::shared_ptr<std::ostream> events) {
     engine::RunnerGame game;
-    game.install = [content](engine::World& world, const std::string& dataDir) {
+    game.install = [content, events](engine::World& world, const std::string& dataDir) {
         InstallRunnerRecorders(world);
+        if (events) world.AdoptSubsystem<RaiseLog>(std::make_unique<RaiseLog>(world, events));
         InstallGame(world, dataDir, GameSetup{content, {}});
     };
     game.verbs.emplace("press", PressVerb());
     game.verbs.emplace("tapcell", TapCellVerb());
     game.verbs.emplace("dragcell", DragCellVerb());
     game.verbs.emplace("console", ConsoleVerb());
-    game.report = {{"level", LevelReport}, {"money", MoneyReport}, {"screens", ScreensReport}, {"save", SaveReport}, {"field", FieldReport}};
+    game.report = {{"level", LevelReport}, {"money", MoneyReport}, {"screens", ScreensReport}, {"save", SaveReport}, {"field", FieldReport},
+                   {"fight", FightReport}};
     AddUiReportSections(game.report);
     return game;
 }

@@ -2,6 +2,7 @@
 // The game as the headless runner plays it: its scenes, its script verbs and its report sections.
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "engine/content/content_store.hpp"
@@ -14,8 +15,9 @@ namespace roadsiege {
 // shipped: players' saves live in that folder.
 inline constexpr const char* kAppName = "roadsiege";
 
-// The game on the given content (see LoadGameContent).
-engine::RunnerGame MakeGame(std::shared_ptr<const engine::content::ContentStore> content);
+// The game on the given content (see LoadGameContent). With events, every raise on the event bus is
+// written there as one JSON line (see event_log.hpp).
+engine::RunnerGame MakeGame(std::shared_ptr<const engine::content::ContentStore> content, std::shared_ptr<std::ostream> events = nullptr);
 
 // Where the player sees cell K of column C, in screen pixels (origin bottom-left): the centre of its drag
 // box through the main camera. None, with error saying why, when there is no such cell or camera.
@@ -33,5 +35,6 @@ nlohmann::ordered_json TutorialReport(engine::World& world);
 nlohmann::ordered_json PopupReport(engine::World& world);
 nlohmann::ordered_json TimeScaleReport(engine::World& world);
 nlohmann::ordered_json HapticsReport(engine::World& world);
+nlohmann::ordered_json FightReport(engine::World& world);
 
 }  // namespace roadsiege

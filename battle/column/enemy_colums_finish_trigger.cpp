@@ -11,7 +11,8 @@ namespace Quarrix::Roadsiege {
 void EnemyColumsFinishTrigger::Awake() { parentRow = GetNode()->GetComponentInParent<Column>(); }
 
 void EnemyColumsFinishTrigger::OnTriggerEnter(engine::Collider& other) {
-    const BaseColumnFighter* fighter = other.GetNode()->GetComponent<BaseColumnFighter>();
+    // A fighter on its way out (the level it belonged to is being replaced) loses nothing.
+    const BaseColumnFighter* fighter = other.IsDestroyed() ? nullptr : other.GetNode()->GetComponent<BaseColumnFighter>();
     if (!fighter || fighter->IsPlayer()) return;
     // Off first: the loss ends the level, and nothing may report this column twice.
     GetNode()->SetActive(false);

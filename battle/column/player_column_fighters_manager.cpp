@@ -19,6 +19,17 @@ void PlayerColumnFightersManager::RemoveSpawner(PlayerColumnFighterSpawner* spaw
     spawners.erase(std::remove(spawners.begin(), spawners.end(), ref), spawners.end());
 }
 
+void PlayerColumnFightersManager::AddFighter(BaseColumnFighter* fighter) {
+    if (ColumnFighters* f = playerFighters.Get()) f->AddFighter(fighter);
+}
+
+void PlayerColumnFightersManager::EndAllEnemies() {
+    for (const auto& ref : spawners)
+        if (PlayerColumnFighterSpawner* spawner = ref.Get()) spawner->DeactivateSpanwer();
+    if (ColumnFighters* f = playerFighters.Get()) f->SetFinishFightersAcceleration(finishSpeedMultiplier);
+    if (EndAllEnemiesEvent.HasHandlers()) EndAllEnemiesEvent.Raise();
+}
+
 void PlayerColumnFightersManager::EndFighting(bool isPlayerWin) {
     isEnded = true;
     endedWithPlayerWin = isPlayerWin;

@@ -14,6 +14,8 @@ EventManager::Table EventManager::_0paramEvents;
 EventManager::Table EventManager::_1paramEvents;
 EventManager::Table EventManager::_2paramEvents;
 EventManager::Table EventManager::_3paramEvents;
+RaiseObserver EventManager::observer_ = nullptr;
+void* EventManager::observerContext_ = nullptr;
 
 namespace {
 

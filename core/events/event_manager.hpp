@@ -25,16 +25,22 @@
 //  - A raise allocates nothing. Pass the table field (a const std::string&), never a literal, which would
 //    build a temporary string.
 //  - Main thread only; there are no locks.
+//  - An observer (SetRaiseObserver) sees every raise, before its listeners run, with its payload as
+//    EventArgs; it is for logs and tools. Without one a raise costs one extra test.
 #include <cassert>
 #include <cstddef>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
+
+#include "engine/core/component.hpp"
+#include "engine/core/math.hpp"
 
 namespace Quarrix {
 
@@ -47,6 +53,59 @@ public:
 private:
     std::runtime_error message_;  // its copy cannot throw, as an exception's copy must not
 };
+
+// One payload value as an observer of raises sees it.
+struct EventArg {
+    enum class Kind { Bool, Int, Float, Text, Vec3, Object, Other };
+    Kind kind = Kind::Other;
+    bool b = false;
+    long long i = 0;
+    double f = 0.0;
+    engine::Vec3 v{0.f};
+    // Text: the text, or an enumeration's name; Other: the C++ type's name.
+    std::string_view text;
+    // Object: the component passed (an observer names it by its node), or none for a null pointer.
+    const engine::Component* object = nullptr;
+};
+
+// Names an enumerator when its type has a ToString beside it (found by argument-dependent lookup).
+template <class T>
+EventArg MakeEventArg(const T& value) {
+    EventArg a;
+    if constexpr (std::is_same_v<T, bool>) {
+        a.kind = EventArg::Kind::Bool;
+        a.b = value;
+    } else if constexpr (std::is_enum_v<T>) {
+        if constexpr (requires { std::string_view(ToString(value)); }) {
+            a.kind = EventArg::Kind::Text;
+            a.text = ToString(value);
+            if (!a.text.empty()) return a;
+        }
+        a.kind = EventArg::Kind::Int;
+        a.i = static_cast<long long>(value);
+    } else if constexpr (std::is_integral_v<T>) {
+        a.kind = EventArg::Kind::Int;
+        a.i = static_cast<long long>(value);
+    } else if constexpr (std::is_floating_point_v<T>) {
+        a.kind = EventArg::Kind::Float;
+        a.f = static_cast<double>(value);
+    } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+        a.kind = EventArg::Kind::Text;
+        a.text = std::string_view(value);
+    } else if constexpr (std::is_same_v<T, engine::Vec3>) {
+        a.kind = EventArg::Kind::Vec3;
+        a.v = value;
+    } else if constexpr (std::is_pointer_v<T> && std::is_base_of_v<engine::Component, std::remove_cv_t<std::remove_pointer_t<T>>>) {
+        a.kind = EventArg::Kind::Object;
+        a.object = value;
+    } else {
+        a.text = typeid(T).name();
+    }
+    return a;
+}
+
+// Sees each raise: its id and payload (count values), before the listeners run.
+using RaiseObserver = void (*)(void* context, const std::string& id, const EventArg* args, std::size_t count);
 
 namespace events_detail {
 
@@ -278,7 +337,17 @@ public:
     // std::logic_error when called from inside a raise.
     static void ResetForTests();
 
+    // One observer at a time; none (nullptr) switches observing off.
+    static void SetRaiseObserver(RaiseObserver observer, void* context) {
+        observer_ = observer;
+        observerContext_ = context;
+    }
+    static bool HasRaiseObserver() { return observer_ != nullptr; }
+
 private:
+    static RaiseObserver observer_;
+    static void* observerContext_;
+
     using Table = std::unordered_map<std::string, std::unique_ptr<events_detail::ListenerListBase>>;
 
     // Created empty before main; the bus is not to be used from static initialisers.
@@ -332,6 +401,10 @@ private:
     template <class... Args>
     static void Raise(const std::string& id, const Args&... args) {
         auto* list = Find<Args...>("TriggerEvent", id);
+        if (observer_ != nullptr) {
+            const EventArg described[sizeof...(Args) + 1] = {MakeEventArg(args)..., EventArg{}};
+            observer_(observerContext_, id, described, sizeof...(Args));
+        }
         if (list == nullptr) return;
 
         struct RaiseScope {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/physics/layers.hpp"
+#include "engine/physics/physics.hpp"
 
 namespace Quarrix {
 
@@ -25,6 +26,11 @@ void RegisterGameLayers() {
             throw std::logic_error(std::string("RegisterGameLayers: layer '") + e.name + "' got number " + std::to_string(got) + " instead of " +
                                    std::to_string(e.number) + "; register the game's layers before any other");
     }
+}
+
+void ConfigureGameLayerCollisions(engine::World& world) {
+    engine::Physics& physics = engine::Physics::Get(world);
+    for (int layer = 0; layer < engine::kLayerCount; ++layer) physics.SetLayerCollision(GameLayers::DeadFighter, layer, false);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/anim/animation.hpp"
+#include "engine/anim/animator_controller_record.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/world.hpp"
@@ -31,6 +32,8 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
         values_.push_back(p.type == AnimatorParameterType::Float ? p.defaultFloat : (p.defaultBool ? 1.f : 0.f));
     state_ = controller_->DefaultState();
 }
+
+void Animator::SetControllerRecord(const AnimatorControllerRecord* record) { SetController(record ? record->controller : nullptr); }
 
 Animator::~Animator() {
     if (system_) system_->Unregister(*this);
@@ -248,7 +251,9 @@ void Animator::OnDisable() {
 }
 
 namespace {
-const reflect::ComponentType<Animator> kAnimator{"Animator", [](auto& t) { t.Field("speed", &Animator::speed); }};
+const reflect::ComponentType<Animator> kAnimator{"Animator", [](auto& t) {
+    t.Field("speed", &Animator::speed).Property("controller", &Animator::SetControllerRecord);
+}};
 }  // namespace
 
 }  // namespace engine

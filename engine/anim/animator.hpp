@@ -32,6 +32,7 @@
 namespace engine {
 
 class Animation;
+struct AnimatorControllerRecord;
 
 class Animator : public Component {
 public:
@@ -63,6 +64,8 @@ public:
     // Gives the animator its controller, with every parameter at its default and the default state.
     // For templates: an Animator already playing keeps what it has (the change is refused with a warning).
     void SetController(std::shared_ptr<const AnimatorController> controller);
+    // The controller an authored record built (content files name the record in "controller").
+    void SetControllerRecord(const AnimatorControllerRecord* record);
     // The state playing now ("" without a controller).
     const std::string& CurrentStateName() const;
     bool IsInState(std::string_view name) const { return CurrentStateName() == name; }

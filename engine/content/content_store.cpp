@@ -820,6 +820,11 @@ const void* ContentStore::FindRecord(std::string_view id, std::type_index type) 
     return item && item->kind == Item::Kind::Record && item->record->type == type ? item->object.get() : nullptr;
 }
 
+void* ContentStore::EditRecord(std::string_view id, std::type_index type) {
+    const Item* item = impl_->Find(id);
+    return item && item->kind == Item::Kind::Record && item->record->type == type ? item->object.get() : nullptr;
+}
+
 bool ContentStore::HasScene(std::string_view id) const {
     const Item* item = impl_->Find(id);
     return item && item->kind == Item::Kind::Scene;

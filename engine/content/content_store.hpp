@@ -65,6 +65,13 @@ public:
     const R* Record(std::string_view id) const {
         return static_cast<const R*>(FindRecord(id, typeid(R)));
     }
+    // A record to change before what uses it next reads it: for tools and tests that tune content
+    // in place (whoever edits it restores it when others share the store).
+    void* EditRecord(std::string_view id, std::type_index type);
+    template <class R>
+    R* Edit(std::string_view id) {
+        return static_cast<R*>(EditRecord(id, typeid(R)));
+    }
     bool HasScene(std::string_view id) const;
     // Builds the scene into the world: its roots go to the top of the scene one after the other (an
     // active root comes alive as it arrives), then the nodes of its "activate" list are switched on in

@@ -8,6 +8,7 @@
 #include "core/events/event_tables.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/node.hpp"
+#include "engine/core/world.hpp"
 #include "field/contents/base_cell_content.hpp"
 #include "field/contents/car.hpp"
 #include "field/contents/cell_content_cost_component.hpp"
@@ -152,7 +153,9 @@ void CarSkin::Die() {
         const Roadsiege::CarCrashConfig* crashConfig = carConfig ? carConfig->CarCrashConfig() : nullptr;
         reward->ApplyMoneyReward(cost ? cost->CellContentCost() : 0, crashConfig ? crashConfig->MoneySpawnerCanvasCfg() : nullptr);
     }
+    // Without a crash to show, the car is simply gone.
     if (CarCrashComponent* crash = crashComponent.Get()) crash->CrashCar();
+    else GetWorld().Destroy(GetNode());
     EventManager::TriggerEvent(FightEvents::CarExplosion);
 }
 

@@ -56,17 +56,26 @@ void CarSkinController::UpdateSkin(const ::MergeConfig* config) {
 }
 
 void CarSkinController::UpdateSkinAfterMerge(const ::MergeConfig* config) {
-    auto bodyOf = [](CarSkin* skin) -> engine::Node* {
-        Roadsiege::CarMoveComponent* mover = skin ? skin->CarMoveComponent() : nullptr;
+    auto moverOf = [](CarSkin* skin) { return skin ? skin->CarMoveComponent() : nullptr; };
+    auto bodyOf = [&](CarSkin* skin) -> engine::Node* {
+        Roadsiege::CarMoveComponent* mover = moverOf(skin);
         Roadsiege::CarMoveObject* body = mover ? mover->CarMoveObject() : nullptr;
         return body ? body->GetNode() : nullptr;
     };
-    engine::Node* oldBody = bodyOf(activeCarSkin.Get());
+    CarSkin* oldSkin = activeCarSkin.Get();
+    engine::Node* oldBody = bodyOf(oldSkin);
     const bool hadBody = oldBody != nullptr;
     const engine::Quat heading = hadBody ? oldBody->Rotation() : engine::Quat(1.f, 0.f, 0.f, 0.f);
     UpdateSkin(config);
-    if (!hadBody) return;
-    if (engine::Node* newBody = bodyOf(activeCarSkin.Get()); newBody && newBody != oldBody) newBody->SetRotation(heading);
+    CarSkin* newSkin = activeCarSkin.Get();
+    if (newSkin == oldSkin) return;
+    if (hadBody)
+        if (engine::Node* newBody = bodyOf(newSkin); newBody && newBody != oldBody) newBody->SetRotation(heading);
+    // The old skin's mover would have ended the swoop (dragging back on, among other things); it
+    // goes with its skin, so the new one finishes the swoop instead.
+    Roadsiege::CarMoveComponent* oldMover = moverOf(oldSkin);
+    Roadsiege::CarMoveComponent* newMover = moverOf(newSkin);
+    if (oldMover && newMover) newMover->TakeOverMoveToCell(*oldMover);
 }
 
 }  // namespace Quarrix::Roadsiege

@@ -75,8 +75,11 @@ void CarMergeComponent::SeconObjectMergeAction() {
 
     CarSkin* skin = controller ? controller->ActiveCarSkin() : nullptr;
     PlayerColumnFighterSpawner* spawner = skin ? skin->Spawner() : nullptr;
-    // Outside the fight, or with no enemies left to come, the activator keeps itself off.
-    if (SpawnerActivator* activator = spawner ? spawner->SpawnerActivator() : nullptr) activator->SetIsActiveSpawner(true);
+    // Outside the fight, or with no enemies left to come, the activator keeps itself off; a car still
+    // swooping into its cell switches it on when it gets there.
+    Roadsiege::CarMoveComponent* mover = skin ? skin->CarMoveComponent() : nullptr;
+    if (SpawnerActivator* activator = spawner ? spawner->SpawnerActivator() : nullptr; activator && !(mover && mover->IsMovingToCell()))
+        activator->SetIsActiveSpawner(true);
 
     EventManager::TriggerEvent(MergeEvents::MergeCar, config->MergeIndex());
     SpawnMergeEffect();

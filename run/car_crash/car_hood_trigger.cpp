@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "battle/fighter/find_fightable.hpp"
+#include "battle/fighter/i_fightable.hpp"
 #include "battle/hp/base_hp_component.hpp"
 #include "engine/core/node.hpp"
 #include "engine/physics/collider.hpp"
@@ -15,9 +15,10 @@ void CarHoodTrigger::Awake() { baseHpComponent = GetNode()->GetComponentInParent
 
 void CarHoodTrigger::OnTriggerEnter(engine::Collider& other) {
     BaseHpComponent* car = baseHpComponent.Get();
-    if (!car) return;
+    // Something on its way out (a level being replaced) is not there to be rammed.
+    if (!car || other.IsDestroyed()) return;
     engine::Node* otherNode = other.GetNode();
-    IFightable* enemy = FightableOn(otherNode);
+    IFightable* enemy = otherNode->GetComponent<IFightable>();
     if (enemy && !enemy->IsPlayer() && enemy->Hp() > 0.f) {
         const float damage = std::min(car->Hp(), enemy->Hp());
         enemy->SetHp(enemy->Hp() - damage);

@@ -1,5 +1,6 @@
 #pragma once
-// The trigger that starts a parked car when a living enemy fighter reaches it.
+// The trigger that starts a parked car when a living enemy fighter reaches it; it fires once and
+// switches its own node off. Player fighters, dead fighters and anything else are ignored.
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
 
@@ -10,6 +11,7 @@ class CarMoveComponent;
 class CarDrivingTrigger : public engine::Component {
 public:
     Roadsiege::CarMoveComponent* CarMoveComponent() const { return carMoveComponent.Get(); }
+    void OnTriggerEnter(engine::Collider& other) override;
 
 protected:
     void Awake() override;

@@ -1,5 +1,7 @@
 #include "run/car_move/car_move_component.hpp"
 
+#include <algorithm>
+
 #include "config/car_move_config.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/world.hpp"
@@ -56,32 +58,55 @@ void CarMoveComponent::InitMoveToCellConfig(const ::CarMoveToCellConfig& config)
     moveToCellSpeed = config.MoveToCellSpeed();
 }
 
-void CarMoveComponent::StartMoveToCell(float firstCellX, float firstCellZ, float endPositionX, float endPositionZ) {
-    engine::Node* body = targetMoveObject.Get();
-    if (!body) return;
+void CarMoveComponent::HoldWhileMovingToCell() {
     CarSkin* skin = carSkin.Get();
     if (IDragable* drag = DragOf(skin)) drag->SetIsEnableDrag(false);
     if (skin) {
         skin->EnableHoodTrigger(false);
         skin->EnableDrivingTrigger(false);
     }
+    if (SpawnerActivator* activator = ActivatorOf(skin)) activator->SetIsActiveSpawner(false);
+}
+
+void CarMoveComponent::StartMoveToCell(float firstCellX, float firstCellZ, float endPositionX, float endPositionZ) {
+    engine::Node* body = targetMoveObject.Get();
+    if (!body) return;
     const float y = body->Position().y;
     std::vector<engine::Vec3> points;
     if (moveToCellConfig)
         for (const engine::Vec3& offset : moveToCellConfig->MoveToCellPath()) points.emplace_back(offset.x + firstCellX, y, offset.z + firstCellZ);
     points.emplace_back(endPositionX, y, endPositionZ);
+    HoldWhileMovingToCell();
     body->SetPosition(points.front());
-    if (SpawnerActivator* activator = ActivatorOf(skin)) activator->SetIsActiveSpawner(false);
+    StartPathToCell(points, moveToCellSpeed);
+}
 
+void CarMoveComponent::TakeOverMoveToCell(CarMoveComponent& previous) {
+    if (&previous == this || !previous.IsMovingToCell()) return;
+    engine::Node* body = targetMoveObject.Get();
+    if (!body) return;
+    if (const engine::Node* oldBody = previous.targetMoveObject.Get()) body->SetPositionAndRotation(oldBody->Position(), oldBody->Rotation());
+    const double left = previous.moveToCellEndsAt - GetWorld().time.time;
+    const engine::Vec3 end = previous.moveToCellEnd;
+    previous.StopMove();
+    HoldWhileMovingToCell();
+    StartPathToCell({engine::Vec3(end.x, body->Position().y, end.z)}, static_cast<float>(std::max(0.0, left)));
+}
+
+void CarMoveComponent::StartPathToCell(const std::vector<engine::Vec3>& points, float duration) {
+    engine::Node* body = targetMoveObject.Get();
+    KillTweens();
     engine::Tweens* tweens = GetWorld().GetSubsystem<engine::Tweens>();
-    if (!tweens || points.size() < 2) {
+    const bool there = points.size() < 2 && glm::length(points.back() - body->Position()) < 1e-6f;
+    if (!tweens || there) {
         // Nothing to travel (or no tween facility): the car is simply there.
         body->SetPosition(points.back());
         EndMoveToCell();
         return;
     }
-    KillTweens();
-    moveToCell = tweens->MovePath(body, points, {.duration = moveToCellSpeed, .resolution = 10, .lookAhead = 0.01f});
+    moveToCellEnd = points.back();
+    moveToCellEndsAt = GetWorld().time.time + static_cast<double>(duration);
+    moveToCell = tweens->MovePath(body, points, {.duration = duration, .resolution = 10, .lookAhead = 0.01f});
     moveToCell.OnComplete([this] { EndMoveToCell(); });
 }
 
@@ -131,5 +156,7 @@ void CarMoveComponent::KillTweens() {
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::Roadsiege::CarMoveComponent> kCarMoveComponentType{"CarMoveComponent"};
+const engine::reflect::ComponentType<Quarrix::Roadsiege::CarMoveComponent> kCarMoveComponentType{"CarMoveComponent", [](auto& t) {
+    t.Field("speed", &Quarrix::Roadsiege::CarMoveComponent::speed).Field("moveToCellSpeed", &Quarrix::Roadsiege::CarMoveComponent::moveToCellSpeed);
+}};
 }  // namespace

@@ -29,12 +29,22 @@ public:
     ::Quarrix::Notification<> CarStartMoving;
 
     Roadsiege::CarMoveObject* CarMoveObject() const { return carMoveObject.Get(); }
+    // The straight drive runs.
     bool IsMove() const { return isMove; }
+    // The swoop into the cell runs.
+    bool IsMovingToCell() const { return moveToCell.IsAlive(); }
+    // The curve out of the cell runs.
+    bool IsLeavingCell() const { return moveToColumn.IsAlive(); }
 
     void InitConfig(const ::CarMoveConfig& moveConfig);
     void InitMoveToCellConfig(const ::CarMoveToCellConfig& moveToCellConfig);
     // The swoop into a cell; dragging, both triggers and spawning are off until it ends.
     void StartMoveToCell(float firstCellX, float firstCellZ, float endPositionX, float endPositionZ);
+    // A merge replaced the skin of a car still swooping into its cell: this (the new skin's) mover
+    // takes the body on from where the old one is to the cell, in the time the old swoop had left,
+    // and ends the swoop as a swoop ends (dragging, spawning and the driving trigger back on). The
+    // old mover stops without ending its swoop. Nothing happens when the old one is not swooping.
+    void TakeOverMoveToCell(CarMoveComponent& previous);
     // Leaves the cell and drives on.
     void StartMoveToRow();
     // Freezes the body where it is.
@@ -49,6 +59,9 @@ protected:
 private:
     void EndMoveToCell();
     void KillTweens();
+    // Steps 1, 2 and 5 of a swoop: no dragging, no triggers, no spawning until it ends.
+    void HoldWhileMovingToCell();
+    void StartPathToCell(const std::vector<engine::Vec3>& points, float duration);
 
     bool isMove = false;
     engine::Ref<CarSkin> carSkin;
@@ -59,6 +72,9 @@ private:
     engine::TweenHandle moveToCell;
     engine::TweenHandle moveToColumn;
     const ::CarMoveToCellConfig* moveToCellConfig = nullptr;
+    // Where the running swoop ends and when (world time), for a skin that takes it over.
+    engine::Vec3 moveToCellEnd{0.f};
+    double moveToCellEndsAt = 0.0;
 };
 
 }  // namespace Quarrix::Roadsiege

@@ -1,12 +1,19 @@
 #include "run/spawners/player_column_fighter_spawner.hpp"
 
+#include "battle/column/column_fighters.hpp"
+#include "battle/column/player_column_fighters_manager.hpp"
+#include "battle/fighter/base_column_fighter.hpp"
 #include "config/fighter_spawner_config.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/node.hpp"
+#include "engine/core/template.hpp"
 #include "engine/core/world.hpp"
 #include "field/contents/base_cell_content.hpp"
 #include "field/contents/spawn_transform.hpp"
 #include "field/grid/cell.hpp"
+#include "field/grid/column.hpp"
 #include "run/spawners/spawner_activator.hpp"
+#include "run/spawners/spawner_timer_visual_component.hpp"
 #include "engine/reflect/registry.hpp"
 
 namespace Quarrix::Roadsiege {
@@ -20,7 +27,16 @@ void PlayerColumnFighterSpawner::AwakeInit() {
     ::SpawnTransform* marker = node->GetComponentInChildren<::SpawnTransform>(true);
     spawnTransform = marker ? marker->GetNode() : node;
     spawnerActivator = node->GetComponent<Roadsiege::SpawnerActivator>();
-    // The template's own config, if any; the merge level's replaces it when the skin is made.
+    visualTimerCoponent = node->GetComponent<SpawnerTimerVisualComponent>();
+    // A car's skin is told its car's content by the skin controller; a spawner that a level author
+    // placed in a cell content of its own (an ally post) belongs to the content above it.
+    if (!cellContentComponent)
+        if (BaseCellContent* owner = node->GetComponentInParent<BaseCellContent>()) {
+            cellContentComponent = owner;
+            if (Roadsiege::SpawnerActivator* activator = spawnerActivator.Get()) activator->InitCellContentComponent(owner);
+        }
+    // The template's own config, if any; the merge level's replaces it when the skin is made, but
+    // the threshold taken here stays until the first fighter.
     if (config) ResetTimerToFirstTimeSpawn();
 }
 
@@ -40,11 +56,45 @@ void PlayerColumnFighterSpawner::InitCellContentComponent(BaseCellContent* cellC
     if (Roadsiege::SpawnerActivator* activator = spawnerActivator.Get()) activator->InitCellContentComponent(cellContent);
 }
 
-void PlayerColumnFighterSpawner::Spawn() {
+void PlayerColumnFighterSpawner::Update() {
+    Roadsiege::SpawnerActivator* activator = spawnerActivator.Get();
+    if (!activator || !activator->IsActiveSpawner()) return;
+    timer += GetWorld().time.deltaTime;
+    if (timer >= activeSpawnTime) {
+        Spawn();
+        ResetTimerToFirstTimeSpawn();
+        if (config) activeSpawnTime = config->TimeSpawnInterval();
+    }
     BaseCellContent* content = cellContentComponent.Get();
-    if (!content || !content->ActiveCell()) return;
-    // The fighter itself is made by the fighter unit, which is not part of the field.
+    Cell* cell = content ? content->ActiveCell() : nullptr;
+    if (SpawnerTimerVisualComponent* visual = visualTimerCoponent.Get(); visual && cell && activeSpawnTime > 0.f)
+        visual->UpdateVisual(cell->CellColoringComponent(), timer / activeSpawnTime);
+}
+
+void PlayerColumnFighterSpawner::Spawn() {
+    AwakeInit();
+    BaseCellContent* content = cellContentComponent.Get();
+    Cell* cell = content ? content->ActiveCell() : nullptr;
+    Column* column = cell ? cell->ParentRow.Get() : nullptr;
+    if (!column) return;
+    const engine::Template* prefab = config ? config->RowFighterPrefab() : nullptr;
+    if (!prefab) return;
+    engine::World& world = GetWorld();
+    const engine::Node* at = spawnTransform ? spawnTransform.Get() : GetNode();
+    engine::Node* node = world.Instantiate(*prefab, at->Position(), at->Rotation(), nullptr);
+    BaseColumnFighter* fighter = node->GetComponent<BaseColumnFighter>();
+    if (!fighter) {
+        engine::log::Error("PlayerColumnFighterSpawner on '" + GetNode()->Name() + "': template '" + prefab->Name() +
+                           "' has no BaseColumnFighter on its root; nothing was spawned");
+        world.Destroy(node);
+        return;
+    }
+    fighter->AwakeInit();
+    fighter->StartInit();
+    node->SetParent(column->GetNode(), true);
     ++spawnedCount;
+    PlayerColumnFightersManager* manager = column->PlayerColumnFightersManager();
+    if (ColumnFighters* list = manager ? manager->PlayerFighters() : nullptr) list->AddFighter(fighter);
 }
 
 void PlayerColumnFighterSpawner::ResetTimer() {
@@ -73,5 +123,7 @@ void PlayerColumnFighterSpawner::DeactivateSpanwer() {
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::Roadsiege::PlayerColumnFighterSpawner> kPlayerColumnFighterSpawnerType{"PlayerColumnFighterSpawner"};
+const engine::reflect::ComponentType<Quarrix::Roadsiege::PlayerColumnFighterSpawner> kPlayerColumnFighterSpawnerType{"PlayerColumnFighterSpawner", [](auto& t) {
+    t.Field("config", &Quarrix::Roadsiege::PlayerColumnFighterSpawner::config);
+}};
 }  // namespace

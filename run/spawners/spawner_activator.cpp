@@ -9,6 +9,7 @@
 #include "field/grid/cell.hpp"
 #include "field/grid/column.hpp"
 #include "run/spawners/enemy_column_spawners_manager.hpp"
+#include "run/spawners/spawner_timer_visual_component.hpp"
 #include "engine/reflect/registry.hpp"
 
 namespace Quarrix::Roadsiege {
@@ -29,8 +30,15 @@ bool ColumnHasEnemiesToCome(const BaseCellContent* content) {
 }
 }  // namespace
 
+void SpawnerActivator::Awake() { visualTimerComponent = GetComponent<SpawnerTimerVisualComponent>(); }
+
 void SpawnerActivator::SetIsActiveSpawner(bool value) {
-    isActiveSpawner = value && IsFightRunning() && ColumnHasEnemiesToCome(cellContentComponent.Get());
+    BaseCellContent* content = cellContentComponent.Get();
+    isActiveSpawner = value && IsFightRunning() && ColumnHasEnemiesToCome(content);
+    if (isActiveSpawner) return;
+    Cell* cell = content ? content->ActiveCell() : nullptr;
+    if (!visualTimerComponent) visualTimerComponent = GetComponent<SpawnerTimerVisualComponent>();  // before this Awake
+    if (SpawnerTimerVisualComponent* visual = visualTimerComponent.Get(); visual && cell) visual->ResetVisualComponent(cell->CellColoringComponent());
 }
 
 void SpawnerActivator::InitCellContentComponent(BaseCellContent* cellContent) {

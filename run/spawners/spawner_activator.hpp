@@ -9,11 +9,13 @@ namespace Quarrix::Roadsiege {
 
 class BaseCellContent;
 class Cell;
+class SpawnerTimerVisualComponent;
 
 class SpawnerActivator : public engine::Component {
 public:
     bool IsActiveSpawner() const { return isActiveSpawner; }
-    // A true write takes effect only while the fight runs.
+    // A true write takes effect only while the fight runs and the column has enemies to come; a false
+    // one also empties the cell's spawn-timer surface.
     void SetIsActiveSpawner(bool value);
 
     void InitCellContentComponent(BaseCellContent* cellContent);
@@ -25,6 +27,7 @@ public:
     void OnFinishCellColumn();
 
 protected:
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 
@@ -33,6 +36,7 @@ private:
     void UnsubscribeContent();
 
     bool isActiveSpawner = false;
+    engine::Ref<SpawnerTimerVisualComponent> visualTimerComponent;  // on the same node, or none
     engine::Ref<BaseCellContent> cellContentComponent;
     engine::Ref<BaseCellContent> subscribedContent;  // the content whose notifications we hear
 };

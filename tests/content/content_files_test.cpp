@@ -14,6 +14,8 @@
 #include "battle/hp/base_hp_component.hpp"
 #include "config/car_config.hpp"
 #include "config/core_config.hpp"
+#include "config/enemy_spawner_config.hpp"
+#include "config/fighter_spawner_config.hpp"
 #include "config/merge_config.hpp"
 #include "core/flow/level_controller.hpp"
 #include "core/util/game_layers.hpp"
@@ -23,6 +25,7 @@
 #include "engine/physics/collider.hpp"
 #include "engine/reflect/registry.hpp"
 #include "engine/render/mesh_renderer.hpp"
+#include "field/contents/base_cell_content.hpp"
 #include "field/contents/car_skin.hpp"
 #include "field/contents/merge_effect_transform.hpp"
 #include "field/contents/spawn_transform.hpp"
@@ -42,10 +45,22 @@
 #include "field/grid/game_field.hpp"
 #include "field/persistence/save_load_game_field_component.hpp"
 #include "field/shop/buy_cell_content_handler.hpp"
+#include "battle/column/enemy_colums_finish_trigger.hpp"
 #include "run/car_crash/car_crash_component.hpp"
+#include "run/car_crash/car_obstacle.hpp"
 #include "run/car_move/car_move_component.hpp"
 #include "run/car_move/car_move_object.hpp"
+#include "run/car_move/car_driving_trigger.hpp"
+#include "run/car_move/car_only_z_move_object.hpp"
+#include "run/prison/door_lock.hpp"
+#include "run/prison/enemy_open_door_trigger.hpp"
+#include "run/prison/player_column_finish_trigger.hpp"
 #include "run/prison/prison_station.hpp"
+#include "run/prison/prison_station_door.hpp"
+#include "run/spawners/enemy_fighter_spawner.hpp"
+#include "run/spawners/enemy_spawners_manager.hpp"
+#include "run/spawners/spawner_timer_visual_component.hpp"
+#include "engine/physics/rigidbody.hpp"
 #include "run/spawners/enemy_column_spawners_manager.hpp"
 #include "run/spawners/player_column_fighter_spawner.hpp"
 #include "run/spawners/spawner_activator.hpp"
@@ -92,6 +107,12 @@ std::string Fields(const engine::Component& c, const engine::Node* root) {
         return s;
     }
     if (auto* x = dynamic_cast<const PrisonStation*>(&c)) return PathOf(x->prisonerTransform.Get(), root);
+    if (auto* x = dynamic_cast<const PrisonStationDoor*>(&c))
+        return Round(x->openSpeed) + " " + PathOf(x->openDoorTrigger, root) + " " + PathOf(x->finishCloseDoorTrigget, root);
+    if (auto* x = dynamic_cast<const engine::Rigidbody*>(&c)) return (x->IsKinematic() ? "kinematic " : "dynamic ") + Round(x->Mass());
+    if (auto* x = dynamic_cast<const ColumnFighters*>(&c)) return PathOf(x->attackMoveDirection.Get(), root);
+    if (auto* x = dynamic_cast<const PlayerColumnFighterSpawner*>(&c)) return x->config ? "config" : "none";
+    if (auto* x = dynamic_cast<const EnemySpawnersManager*>(&c)) return x->config ? "config" : "none";
     if (auto* x = dynamic_cast<const ColumnColoringLine*>(&c)) return Round(x->finishLineSpeed);
     return "";
 }
@@ -118,7 +139,15 @@ std::string Describe(const engine::Node& root) {
 // --- the test level as it was built in code --------------------------------------------------------
 
 constexpr int kFieldColumns = 5;
+constexpr int kFirstLevelColumns = 2;
 constexpr int kCellsPerColumn = 4;
+
+// Records the trees refer to, taken from the loaded content.
+struct ContentMaterials {
+    std::shared_ptr<engine::Material> stone, door, lock, tent, flag;
+    const ::EnemyFightersManagerConfig* enemies = nullptr;
+    const ::FighterSpawnerConfig* allyPost = nullptr;  // the first level's only
+};
 constexpr float kColumnSpacing = 2.f;
 constexpr float kCellSpacing = 2.f;
 constexpr float kColumnLength = 24.f;
@@ -146,9 +175,74 @@ void BuildCell(engine::World& w, engine::Node* column, int index) {
     coloring->canDragSurface = w.CreateNode("CanDragSurface", cell);
 }
 
-void BuildColumn(engine::World& w, engine::Node* field, int index) {
+engine::Node* Box(engine::World& w, engine::Node* parent, const char* name, engine::Vec3 at, engine::Vec3 scale, const std::shared_ptr<engine::Material>& m) {
+    engine::Node* n = w.CreateNode(name, parent);
+    n->SetLocalPosition(at);
+    n->SetLocalScale(scale);
+    n->AddComponent<engine::MeshRenderer>(std::vector<std::shared_ptr<engine::Material>>{m});
+    return n;
+}
+
+// The enemy post of a column's fourth cell and its prison station at the column's far end.
+void BuildEnemyPost(engine::World& w, engine::Node* cell, const ContentMaterials& m) {
+    engine::Node* post = w.CreateNode("EnemyPost", cell);
+    post->AddComponent<BaseCellContent>();
+    post->AddComponent<EnemyFighterSpawner>();
+    post->AddComponent<SpawnerActivator>();
+    engine::Node* prison = w.CreateNode("PrisonStation", post);
+    prison->SetLocalPosition({0.f, 0.f, kColumnLength - kCellSpacing * 3.f});
+    auto* station = prison->AddComponent<PrisonStation>();
+    engine::Node* spawn = w.CreateNode("SpawnPoint", prison);
+    spawn->SetLocalPosition({0.f, 0.f, 1.3f});
+    spawn->SetLocalEulerAngles({0.f, 180.f, 0.f});
+    spawn->AddComponent<SpawnTransform>();
+    engine::Node* prisoner = w.CreateNode("PrisonerPoint", prison);
+    prisoner->SetLocalPosition({0.f, 0.f, 1.8f});
+    station->prisonerTransform = prisoner;
+    engine::Node* doorNode = w.CreateNode("Door", prison);
+    doorNode->SetLocalPosition({-0.8f, 0.f, -0.3f});
+    doorNode->SetLocalEulerAngles({0.f, 90.f, 0.f});
+    auto* door = doorNode->AddComponent<PrisonStationDoor>();
+    Box(w, doorNode, "Panel", {0.f, 1.f, 0.8f}, {0.08f, 2.f, 1.6f}, m.door);
+    engine::Node* lock = w.CreateNode("Lock", doorNode);
+    lock->SetLocalPosition({0.f, 1.05f, 1.45f});
+    lock->AddComponent<DoorLock>();
+    lock->AddComponent<engine::Rigidbody>(true, 0.3f);
+    lock->AddComponent<engine::BoxCollider>(engine::Vec3(0.2f, 0.3f, 0.15f));
+    Box(w, lock, "LockLooks", {0.f, 0.f, 0.f}, {0.2f, 0.3f, 0.15f}, m.lock);
+    engine::Node* zone = w.CreateNode("DoorZone", prison);
+    zone->SetLocalPosition({0.f, 1.f, -0.3f});
+    door->openDoorTrigger = zone->AddComponent<EnemyOpenDoorTrigger>();
+    zone->AddComponent<engine::BoxCollider>(engine::Vec3(1.8f, 2.f, 1.6f), engine::Vec3(0.f), true);
+    engine::Node* finish = w.CreateNode("FinishZone", prison);
+    finish->SetLocalPosition({0.f, 1.f, 1.f});
+    door->finishCloseDoorTrigget = finish->AddComponent<PlayerColumnFinishTrigger>();
+    finish->AddComponent<engine::BoxCollider>(engine::Vec3(1.6f, 2.f, 0.8f), engine::Vec3(0.f), true);
+    engine::Node* looks = w.CreateNode("Looks", prison);
+    Box(w, looks, "LeftWall", {-0.95f, 1.25f, 0.95f}, {0.1f, 2.5f, 2.5f}, m.stone);
+    Box(w, looks, "RightWall", {0.95f, 1.25f, 0.95f}, {0.1f, 2.5f, 2.5f}, m.stone);
+    Box(w, looks, "BackWall", {0.f, 1.25f, 2.2f}, {2.f, 2.5f, 0.1f}, m.stone);
+    Box(w, looks, "Roof", {0.f, 2.55f, 0.95f}, {2.1f, 0.1f, 2.6f}, m.stone);
+    Box(w, looks, "Lintel", {0.f, 2.25f, -0.3f}, {1.8f, 0.5f, 0.15f}, m.stone);
+}
+
+// The first level's ally post in a cell of its first column: a spawner of soldiers under a tent.
+void BuildAllyPost(engine::World& w, engine::Node* cell, const ContentMaterials& m) {
+    engine::Node* post = w.CreateNode("AllyPost", cell);
+    post->AddComponent<BaseCellContent>();
+    post->AddComponent<PlayerColumnFighterSpawner>()->config = m.allyPost;
+    post->AddComponent<SpawnerActivator>();
+    engine::Node* spawn = w.CreateNode("SpawnPoint", post);
+    spawn->SetLocalPosition({0.f, 0.f, 1.f});
+    spawn->AddComponent<SpawnTransform>();
+    engine::Node* looks = w.CreateNode("Looks", post);
+    Box(w, looks, "Tent", {0.f, 0.45f, 0.f}, {1.3f, 0.9f, 1.3f}, m.tent);
+    Box(w, looks, "Flag", {0.45f, 1.2f, -0.45f}, {0.05f, 0.6f, 0.05f}, m.flag);
+}
+
+void BuildColumn(engine::World& w, engine::Node* field, int index, int columnCount, bool withAllyPost, const ContentMaterials& m) {
     engine::Node* column = w.CreateNode("Column" + std::to_string(index), field);
-    column->SetLocalPosition({kColumnSpacing * static_cast<float>(index - kFieldColumns / 2), 0.f, 0.f});
+    column->SetLocalPosition({kColumnSpacing * (static_cast<float>(index) - static_cast<float>(columnCount - 1) * 0.5f), 0.f, 0.f});
     column->AddComponent<Column>();
     column->AddComponent<ColumnColoringLine>();
     auto* bounds = column->AddComponent<ColumnBounds>();
@@ -160,22 +254,35 @@ void BuildColumn(engine::World& w, engine::Node* field, int index) {
     end->SetLocalPosition({0.f, 0.f, kColumnLength});
     bounds->columnStartingPoint = start;
     bounds->columnEndinggPoint = end;
-    player->playerFighters = w.CreateNode("PlayerFighters", column)->AddComponent<ColumnFighters>();
-    enemy->enemyFighters = w.CreateNode("EnemyFighters", column)->AddComponent<ColumnFighters>();
-    engine::Node* prison = w.CreateNode("PrisonStation", column);
-    prison->SetLocalPosition({0.f, 0.f, kColumnLength});
-    prison->AddComponent<PrisonStation>();
+    engine::Node* players = w.CreateNode("PlayerFighters", column);
+    player->playerFighters = players->AddComponent<ColumnFighters>();
+    player->playerFighters->attackMoveDirection = players;
+    engine::Node* enemies = w.CreateNode("EnemyFighters", column);
+    enemies->SetLocalEulerAngles({0.f, 180.f, 0.f});
+    enemy->enemyFighters = enemies->AddComponent<ColumnFighters>();
+    enemy->enemyFighters->attackMoveDirection = enemies;
     for (int k = 0; k < kCellsPerColumn; ++k) BuildCell(w, column, k);
+    if (withAllyPost) BuildAllyPost(w, column->FindChild("Cell1"), m);
+    BuildEnemyPost(w, column->FindChild("Cell3"), m);
+    engine::Node* loss = w.CreateNode("LossZone", column);
+    loss->SetLocalPosition({0.f, 1.f, -1.6f});
+    loss->AddComponent<EnemyColumsFinishTrigger>();
+    loss->AddComponent<engine::BoxCollider>(engine::Vec3(1.8f, 2.f, 0.6f), engine::Vec3(0.f), true);
+    engine::Node* barrier = w.CreateNode("Barrier", column);
+    barrier->SetLocalPosition({0.f, 0.5f, 22.2f});
+    barrier->AddComponent<CarObstacle>();
+    barrier->AddComponent<engine::BoxCollider>(engine::Vec3(1.6f, 1.f, 0.4f));
+    Box(w, barrier, "Looks", {0.f, 0.f, 0.f}, {1.6f, 1.f, 0.4f}, m.stone);
 }
 
-void BuildLevel(engine::Node& root, const engine::Template* car) {
+void BuildLevel(engine::Node& root, const engine::Template* car, int columnCount, const ContentMaterials& m) {
     engine::World& w = root.GetWorld();
     engine::Node* field = w.CreateNode("GameField", &root);
     field->AddComponent<GameField>();
     field->AddComponent<DragCellsManager>();
     field->AddComponent<SaveLoadGameFieldComponent>();
     field->AddComponent<BuyCellContentHandler>()->spawnerPrefab = car;
-    for (int c = 0; c < kFieldColumns; ++c) BuildColumn(w, field, c);
+    for (int c = 0; c < columnCount; ++c) BuildColumn(w, field, c, columnCount, m.allyPost && c == 0, m);
     engine::Node* area = w.CreateNode("DragArea", &root);
     area->SetLayer(Quarrix::GameLayers::DragArea);
     area->SetPosition({0.f, -0.5f, kColumnLength * 0.5f});
@@ -186,12 +293,13 @@ void BuildLevel(engine::Node& root, const engine::Template* car) {
         n->SetPosition(at);
         return n;
     };
-    const float halfWidth = kColumnSpacing * (static_cast<float>(kFieldColumns) * 0.5f);
+    const float halfWidth = kColumnSpacing * (static_cast<float>(columnCount) * 0.5f);
     drag->leftLimit = limit("LeftLimit", {-halfWidth, 0.f, 0.f});
     drag->rightLimit = limit("RightLimit", {halfWidth, 0.f, 0.f});
     drag->backLimit = limit("BackLimit", {0.f, 0.f, -kCellSpacing});
     drag->forwardLimit = limit("ForwardLimit", {0.f, 0.f, kCellSpacing * static_cast<float>(kCellsPerColumn)});
     root.AddComponent<Quarrix::LevelController>();
+    root.AddComponent<EnemySpawnersManager>()->config = m.enemies;
 }
 
 // The first level's tutorial, after the rest of the level: buy a car, buy another, merge them, fight.
@@ -205,7 +313,8 @@ void BuildTutorial(engine::Node& root) {
     w.CreateNode("PressFight", tutorial)->AddComponent<Quarrix::Roadsiege::ClickFightButtonTutorial>();
 }
 
-void BuildSkin(engine::Node& skin, const CarConfig* config, const std::shared_ptr<engine::Material>& paint, int level) {
+void BuildSkin(engine::Node& skin, const CarConfig* config, const std::shared_ptr<engine::Material>& paint,
+               const std::shared_ptr<engine::Material>& shadow, const ::FighterSpawnerConfig* spawnerConfig, int level) {
     engine::World& w = skin.GetWorld();
     skin.AddComponent<CarSkin>()->carConfig = config;
     skin.AddComponent<CarMoveComponent>();
@@ -215,15 +324,25 @@ void BuildSkin(engine::Node& skin, const CarConfig* config, const std::shared_pt
     body->AddComponent<CarMoveObject>();
     body->AddComponent<engine::MeshRenderer>(std::vector<std::shared_ptr<engine::Material>>{paint});
     body->SetLocalScale(engine::Vec3(1.f + 0.1f * static_cast<float>(level)));
+    engine::Node* shade = w.CreateNode("Shadow", &skin);
+    shade->SetLocalPosition({0.f, 0.01f, 0.f});
+    shade->SetLocalScale({1.1f, 0.02f, 1.6f});
+    shade->AddComponent<CarOnlyZMoveObject>();
+    shade->AddComponent<engine::MeshRenderer>(std::vector<std::shared_ptr<engine::Material>>{shadow});
     engine::Node* spawner = w.CreateNode("Spawner", &skin);
-    spawner->AddComponent<PlayerColumnFighterSpawner>();
+    spawner->AddComponent<PlayerColumnFighterSpawner>()->config = spawnerConfig;
     spawner->AddComponent<SpawnerActivator>();
+    spawner->AddComponent<SpawnerTimerVisualComponent>();
     engine::Node* spawnPoint = w.CreateNode("SpawnPoint", spawner);
     spawnPoint->SetLocalPosition({0.f, 0.f, 1.f});
     spawnPoint->AddComponent<SpawnTransform>();
     engine::Node* effectPoint = w.CreateNode("MergeEffectPoint", &skin);
     effectPoint->SetLocalPosition({0.f, 0.5f, 0.f});
     effectPoint->AddComponent<MergeEffectTransform>();
+    engine::Node* driving = w.CreateNode("DrivingTrigger", &skin);
+    driving->SetLocalPosition({0.f, 0.8f, 0.3f});
+    driving->AddComponent<CarDrivingTrigger>();
+    driving->AddComponent<engine::BoxCollider>(engine::Vec3(1.2f, 1.6f, 1.8f), engine::Vec3(0.f), true);
 }
 
 class ContentFilesTest : public ::testing::Test {
@@ -241,21 +360,39 @@ TEST_F(ContentFilesTest, EveryTestLevelIsTheTreeThatWasBuiltInCode) {
     ASSERT_NE(core, nullptr);
     ASSERT_EQ(core->Levels().size(), 8u);
     const engine::Template* car = content->FindTemplate("templates/cars/car");
-    engine::Template coded("TestLevel", [car](engine::Node& root) { BuildLevel(root, car); });
-    engine::Template codedWithTutorial("TestLevel", [car](engine::Node& root) {
-        BuildLevel(root, car);
-        BuildTutorial(root);
-    });
-    const std::string expected = Describe(world.Prototype(coded));
-    const std::string expectedFirst = Describe(world.Prototype(codedWithTutorial));
+    // The trees are compared by material names and colours: copies of the loaded ones will do.
+    auto MaterialCopy = [this](const char* id) {
+        const engine::Material* loaded = content->Record<engine::Material>(id);
+        return loaded ? std::make_shared<engine::Material>(*loaded) : nullptr;
+    };
+    ContentMaterials m;
+    m.stone = MaterialCopy("materials/prison#stone");
+    m.door = MaterialCopy("materials/prison#door");
+    m.lock = MaterialCopy("materials/prison#lock");
+    m.tent = MaterialCopy("materials/cars#paint0");
+    m.flag = MaterialCopy("materials/cars#paint3");
+    std::vector<std::unique_ptr<engine::Template>> coded;  // apart: a world keeps one prototype per template
     for (std::size_t i = 0; i < core->Levels().size(); ++i) {
         SCOPED_TRACE(i);
-        const engine::Node& loaded = world.Prototype(*core->Levels()[i]);
         const std::string name = "TestLevel" + std::to_string(i);
+        m.enemies = content->Record<::EnemyFightersManagerConfig>("configs/enemies#level" + std::to_string(i));
+        ASSERT_NE(m.enemies, nullptr);
+        const int columns = i == 0 ? kFirstLevelColumns : kFieldColumns;
+        m.allyPost = i == 0 ? content->Record<::FighterSpawnerConfig>("configs/cars#allyPost") : nullptr;
+        if (i == 0) {
+            ASSERT_NE(m.allyPost, nullptr);
+        }
+        EXPECT_EQ(m.enemies->Configs().size(), static_cast<std::size_t>(columns)) << "one enemy list per column";
+        // Only the first level carries the tutorial, after the rest of the level.
+        const bool withTutorial = i == 0;
+        coded.push_back(std::make_unique<engine::Template>(name, [car, columns, m, withTutorial](engine::Node& root) {
+            BuildLevel(root, car, columns, m);
+            if (withTutorial) BuildTutorial(root);
+        }));
+        const engine::Node& loaded = world.Prototype(*core->Levels()[i]);
         EXPECT_EQ(loaded.Name(), name);
-        // Only the first level carries the tutorial.
-        const std::string& tree = i == 0 ? expectedFirst : expected;
-        EXPECT_EQ(Describe(loaded), name + tree.substr(std::string("TestLevel").size()));
+        EXPECT_EQ(Describe(loaded), Describe(world.Prototype(*coded.back())));
+        EXPECT_EQ(loaded.GetComponent<EnemySpawnersManager>()->config, m.enemies);
     }
 }
 
@@ -275,8 +412,14 @@ TEST_F(ContentFilesTest, EveryCarSkinIsTheTreeThatWasBuiltInCode) {
         const float t = static_cast<float>(i) / 3.f;
         EXPECT_NEAR(paint->color.x, 0.2f + 0.7f * t, 1e-4f);
         EXPECT_NEAR(paint->color.z, 0.9f - 0.7f * t, 1e-4f);
-        coded.push_back(std::make_unique<engine::Template>("CarSkin" + std::to_string(i),
-                                                           [=](engine::Node& root) { BuildSkin(root, carConfig, paint, i); }));
+        std::shared_ptr<engine::Material> shadow = loaded.FindChild("Shadow")->GetComponent<engine::MeshRenderer>()->sharedMaterial();
+        ASSERT_TRUE(shadow);
+        const ::FighterSpawnerConfig* spawnerConfig = level->SpawnerConfig();
+        ASSERT_NE(spawnerConfig, nullptr);
+        EXPECT_EQ(loaded.FindChild("Spawner")->GetComponent<PlayerColumnFighterSpawner>()->config, spawnerConfig)
+            << "the skin's own spawner config is its level's, so its first fighter comes after timerToFirstSpawn";
+        coded.push_back(std::make_unique<engine::Template>(
+            "CarSkin" + std::to_string(i), [=](engine::Node& root) { BuildSkin(root, carConfig, paint, shadow, spawnerConfig, i); }));
         EXPECT_EQ(Describe(loaded), Describe(world.Prototype(*coded.back())));
         EXPECT_EQ(level->MergeIndex(), i);
         EXPECT_EQ(loaded.GetComponent<CarSkin>()->carConfig, carConfig);

@@ -15,7 +15,9 @@ using nlohmann::ordered_json;
 
 namespace {
 
-// The shape of the authored test levels.
+// The shape of the authored test levels: the first has two columns, the others five; the fourth cell
+// of every column holds the enemy post.
+constexpr int kFirstLevelColumns = 2;
 constexpr int kFieldColumns = 5;
 constexpr int kCellsPerColumn = 4;
 
@@ -45,7 +47,7 @@ ordered_json Car(int mergeIndex, int cost) { return ordered_json{{"MergeIndex", 
 TEST_F(FieldLevelTest, FirstStartAffordsExactlyTwoCarsAtRisingPrices) {
     StartGame();
     ordered_json report = Report();
-    EXPECT_EQ(report["cells"].size(), static_cast<std::size_t>(kFieldColumns));
+    EXPECT_EQ(report["cells"].size(), static_cast<std::size_t>(kFirstLevelColumns));
     EXPECT_EQ(report["cells"][0].size(), static_cast<std::size_t>(kCellsPerColumn));
     EXPECT_EQ(report["openRows"], 1);
     EXPECT_EQ(report["prices"], (ordered_json{{"Car", 200}, {"Row", 1000}}));
@@ -56,7 +58,9 @@ TEST_F(FieldLevelTest, FirstStartAffordsExactlyTwoCarsAtRisingPrices) {
     ASSERT_TRUE(Press("BuyCarButton"));
     EXPECT_EQ(Cell(0, 0), Car(0, 200));
     EXPECT_EQ(Cell(1, 0), Car(0, 250));
-    EXPECT_EQ(Cell(2, 0), kEmpty);
+    EXPECT_EQ(Cell(1, 1), kEmpty);
+    EXPECT_EQ(Cell(0, 1), "AllyPost") << "the first level's closed second row holds an authored post";
+    EXPECT_EQ(Cell(1, 3), "EnemyPost");
     report = Report();
     EXPECT_EQ(report["prices"]["Car"], 300);
     EXPECT_EQ(report["buttons"]["BuyCarButton"], (ordered_json{{"shown", true}, {"interactable", false}}));
@@ -68,12 +72,10 @@ TEST_F(FieldLevelTest, TheFieldAndPricesOfALevelEndComeBackInTheNextLevel) {
     ASSERT_TRUE(Press("BuyCarButton"));
     ASSERT_TRUE(Press("BuyCarButton"));
     WinEveryColumn();
+    // The ally post and the enemy post are no cars: stored as empty cells.
     EXPECT_EQ(StoredGrid(),
               "[[{\"MergeIndex\":0,\"Cost\":200},{\"MergeIndex\":-1,\"Cost\":0},{\"MergeIndex\":-1,\"Cost\":0},{\"MergeIndex\":-1,\"Cost\":0}],"
-              "[{\"MergeIndex\":0,\"Cost\":250},{\"MergeIndex\":-1,\"Cost\":0},{\"MergeIndex\":-1,\"Cost\":0},{\"MergeIndex\":-1,\"Cost\":0}],"
-              "[{\"MergeIndex\":-1,\"Cost\":0},{\"MergeIndex\":-1,\"Cost\":0},{\"MergeIndex\":-1,\"Cost\":0},{\"MergeIndex\":-1,\"Cost\":0}],"
-              "[{\"MergeIndex\":-1,\"Cost\":0},{\"MergeIndex\":-1,\"Cost\":0},{\"MergeIndex\":-1,\"Cost\":0},{\"MergeIndex\":-1,\"Cost\":0}],"
-              "[{\"MergeIndex\":-1,\"Cost\":0},{\"MergeIndex\":-1,\"Cost\":0},{\"MergeIndex\":-1,\"Cost\":0},{\"MergeIndex\":-1,\"Cost\":0}]]");
+              "[{\"MergeIndex\":0,\"Cost\":250},{\"MergeIndex\":-1,\"Cost\":0},{\"MergeIndex\":-1,\"Cost\":0},{\"MergeIndex\":-1,\"Cost\":0}]]");
     EXPECT_EQ(nlohmann::json::parse(SavedText())["BuyContentCosts"]["Car"], 300);
 
     Seconds(Game().openWinWindowTime + 0.1f);
@@ -87,7 +89,7 @@ TEST_F(FieldLevelTest, TheFieldAndPricesOfALevelEndComeBackInTheNextLevel) {
 
 TEST_F(FieldLevelTest, ALossAlsoStoresTheFieldAndBuyingARowNeedsAFullRowOnFiveColumns) {
     store->Set(Quarrix::SaveLoadController::kStoreKey,
-               "{\"Resources\":{\"Money\":5000},\"LevelNumber\":0,\"MoneyCount\":0,\"GameFieldValues\":null,\"OpenRowsCount\":1,"
+               "{\"Resources\":{\"Money\":5000},\"LevelNumber\":1,\"MoneyCount\":0,\"GameFieldValues\":null,\"OpenRowsCount\":1,"
                "\"LastOpenCarIndex\":0,\"BuyContentCosts\":{},\"isOnVibration\":true,\"isOnSounds\":true,"
                "\"isOnBackgroundSound\":true,\"TutorialIndex\":0}");
     StartGame();

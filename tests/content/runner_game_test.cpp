@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <ostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/event_log.hpp"
 #include "app/game_install.hpp"
 #include "app/runner_game.hpp"
 #include "core/events/event_manager.hpp"
@@ -30,7 +33,16 @@ protected:
         int exit = -1;
         nlohmann::ordered_json report;
     };
-    Run Play(double seconds, const std::string& script = "", const std::string& dataName = "data") {
+    // A data folder whose store already holds `record`, as an earlier session of the app left it.
+    void Seed(const std::string& dataName, const std::string& record) {
+        std::filesystem::create_directories(folder.File(dataName));
+        std::string error;
+        auto store = engine::SqliteStore::Open(folder.File(dataName + "/store.sqlite3"), error);
+        ASSERT_NE(store, nullptr) << error;
+        ASSERT_TRUE(store->Set("Brakkenfold", record));
+    }
+    // With eventsName, the run's event-bus raises go to that file of the folder.
+    Run Play(double seconds, const std::string& script = "", const std::string& dataName = "data", const std::string& eventsName = "") {
         engine::RunnerOptions options;
         options.seconds = seconds;
         options.dataDir = folder.File(dataName);
@@ -39,7 +51,13 @@ protected:
             options.scriptPath = folder.File("play.txt");
             std::ofstream(*options.scriptPath) << script;
         }
-        engine::RunnerGame game = roadsiege::MakeGame(roadsiege::BuiltInContent());
+        std::shared_ptr<std::ostream> events;
+        if (!eventsName.empty()) {
+            std::string error;
+            events = roadsiege::OpenEventsFile(folder.File(eventsName), error);
+            EXPECT_TRUE(events) << error;
+        }
+        engine::RunnerGame game = roadsiege::MakeGame(roadsiege::BuiltInContent(), events);
         Run run;
         run.exit = engine::RunHeadless(options, game);
         Quarrix::EventManager::ResetForTests();
@@ -106,7 +124,11 @@ TEST_F(RunnerGameTest, TwoCarsBoughtAndMergedByDragLeaveOneLevelOneCarWorthBoth)
     EXPECT_EQ(field["cells"][0][0], nlohmann::ordered_json::parse(R"({"MergeIndex":1,"Cost":450})"));
     for (std::size_t c = 0; c < field["cells"].size(); ++c) {
         for (std::size_t k = 0; k < field["cells"][c].size(); ++k) {
-            if (c || k) {
+            if (k == 3) {
+                EXPECT_EQ(field["cells"][c][k], "EnemyPost") << "column " << c;
+            } else if (c == 0 && k == 1) {
+                EXPECT_EQ(field["cells"][c][k], "AllyPost");
+            } else if (c || k) {
                 EXPECT_TRUE(field["cells"][c][k].is_null()) << "column " << c << " cell " << k;
             }
         }
@@ -279,4 +301,110 @@ TEST_F(RunnerGameTest, FailedSavesEndTheRunWithExitOneAndAreCountedInTheReport) 
     const Run stopped = Play(3.0, "at 2 press NextLevelButton\n", "full");
     EXPECT_EQ(stopped.exit, engine::kExitFailure) << "a lost save outweighs a script step that could not be carried out";
     EXPECT_EQ(stopped.report.value("saveErrors", -1), 3);
+}
+
+namespace {
+std::vector<nlohmann::ordered_json> ReadLines(const std::string& path) {
+    std::vector<nlohmann::ordered_json> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::ordered_json::parse(line, nullptr, false));
+    return lines;
+}
+const char* kTwoCarsAndFight =
+    "at 2.0 press BuyCarButton\n"
+    "at 2.5 press BuyCarButton\n"
+    "at 3.5 press FightButton\n";
+// A player who has been through the first level's tutorial (and lost the level): the fight button is
+// there from the start.
+const char* kTutorialDone = R"({"TutorialIndex":4})";
+}  // namespace
+
+// On a fresh data folder, two cars and the fight button: soldiers walk out of the cars' cells, the
+// grunts come out through the prison doors (open behind the last of them), and the report's fight
+// section shows both sides in both columns of the first level.
+TEST_F(RunnerGameTest, TwoCarsAndTheFightButtonSendBothSidesOut) {
+    Seed("mid", kTutorialDone);
+    const Run run = Play(13.0, kTwoCarsAndFight, "mid");
+    ASSERT_EQ(run.exit, 0);
+    const auto& fight = run.report["fight"];
+    ASSERT_TRUE(fight.is_object());
+    EXPECT_EQ(fight["progress"], 0.0);
+    ASSERT_EQ(fight["columns"].size(), 2u);
+    // The ally post's lane lets its two grunts out slowly; the other lane's three are all out.
+    struct Expected {
+        int enemies, toCome;
+        const char* door;
+    };
+    const Expected expected[] = {{1, 1, "closed"}, {3, 0, "open"}};
+    for (std::size_t c = 0; c < 2; ++c) {
+        SCOPED_TRACE(c);
+        const auto& column = fight["columns"][c];
+        EXPECT_GE(column["players"].get<int>(), 2);
+        EXPECT_EQ(column["enemies"], expected[c].enemies);
+        EXPECT_EQ(column["enemiesToCome"], expected[c].toCome);
+        EXPECT_EQ(column["door"], expected[c].door);
+        EXPECT_EQ(column["cars"], nlohmann::ordered_json::parse(R"({"parked":1,"driving":0})"));
+    }
+    EXPECT_EQ(run.report["level"]["state"], "Fight");
+}
+
+// The same, played out: every death is a "FighterDie" line of the events file, naming the fighter;
+// each grunt pays 10, the progress reaches 1, both columns are won and the level with them, and the
+// level's reward is paid.
+TEST_F(RunnerGameTest, TheFirstLevelIsWonByTwoCarsAndEveryDeathIsInTheEventsFile) {
+    Seed("full", kTutorialDone);
+    const Run run = Play(30.0, kTwoCarsAndFight, "full", "events.jsonl");
+    ASSERT_EQ(run.exit, 0);
+    const std::vector<nlohmann::ordered_json> lines = ReadLines(folder.File("events.jsonl"));
+    ASSERT_FALSE(lines.empty());
+    int grunts = 0, money = 500, lastFrame = 0;
+    bool won = false;
+    for (const auto& line : lines) {
+        ASSERT_TRUE(line.is_object());
+        std::vector<std::string> keys;
+        for (const auto& item : line.items()) keys.push_back(item.key());
+        ASSERT_EQ(keys, (std::vector<std::string>{"frame", "time", "id", "args"}));
+        EXPECT_GE(line["frame"].get<int>(), lastFrame) << "in the order raised";
+        lastFrame = line["frame"].get<int>();
+        if (line["id"] == "FighterDie") {
+            EXPECT_EQ(line["args"], nlohmann::ordered_json::parse(R"(["Grunt"])"));
+            ++grunts;
+        }
+        if (line["id"] == "ResourcePartValueChanged") {
+            EXPECT_EQ(line["args"][0], "Money");
+            money += line["args"][2].get<int>();
+            if (line["args"][1] == "EnemyDie") {
+                EXPECT_EQ(line["args"][2], 10);
+            }
+        }
+        if (line["id"] == "LevelFinish") won = line["args"] == nlohmann::ordered_json::parse("[true]");
+    }
+    EXPECT_EQ(grunts, 2 + 3);
+    EXPECT_TRUE(won);
+    EXPECT_EQ(money, 500 - 200 - 250 + 5 * 10 + 100) << "the grunts' pay and the first level's reward";
+    EXPECT_EQ(run.report["money"], money);
+    EXPECT_EQ(run.report["fight"]["progress"], 1.0);
+    EXPECT_EQ(run.report["level"]["state"], "Finish");
+    for (const auto& column : run.report["fight"]["columns"]) {
+        EXPECT_EQ(column["enemies"], 0);
+        EXPECT_EQ(column["door"], "closed") << "shut for good by the winning soldier";
+    }
+    EXPECT_EQ(run.report["screens"], nlohmann::ordered_json::parse(R"(["WinScreen"])"));
+}
+
+// The next level starts with nothing won or opened: the soldiers standing in the first level's
+// prisons, gone only at the end of the frame that replaces it, touch none of the new level's zones.
+TEST_F(RunnerGameTest, TheNextLevelStartsWithEveryColumnStillToWin) {
+    Seed("next", kTutorialDone);
+    const Run run = Play(27.0, std::string(kTwoCarsAndFight) + "at 26 press NextLevelButton\n", "next");
+    ASSERT_EQ(run.exit, 0);
+    EXPECT_EQ(run.report["level"]["index"], 1);
+    const auto& fight = run.report["fight"];
+    EXPECT_EQ(fight["progress"], 0.0);
+    ASSERT_EQ(fight["columns"].size(), 5u);
+    for (const auto& column : fight["columns"]) {
+        EXPECT_EQ(column["door"], "closed");
+        EXPECT_EQ(column["enemiesToCome"], 3);
+        EXPECT_EQ(column["players"], 0);
+    }
 }

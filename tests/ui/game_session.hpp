@@ -33,6 +33,7 @@
 #include "field/grid/cell.hpp"
 #include "field/grid/column.hpp"
 #include "field/grid/game_field.hpp"
+#include "run/car_move/car_move_component.hpp"
 #include "ui/screens/ui_manager.hpp"
 
 namespace uitest {
@@ -174,8 +175,23 @@ public:
         const engine::Vec3 s = engine::Camera::Main(world)->WorldToScreenPoint(CellAt(column, cell)->GetNode()->Position());
         return {s.x, s.y};
     }
+    // A bought car swoops into its cell and cannot be picked up on the way; a player waits for it.
+    void WaitForCarsToLand() {
+        auto landing = [this] {
+            for (const auto& column : Field().columns) {
+                for (int k = 0; column && k < column->Length(); ++k) {
+                    const Quarrix::Roadsiege::BaseCellContent* car = column->GetCell(k)->CellContent();
+                    const auto* move = car ? car->GetNode()->GetComponentInChildren<Quarrix::Roadsiege::CarMoveComponent>(true) : nullptr;
+                    if (move && move->IsMovingToCell()) return true;
+                }
+            }
+            return false;
+        };
+        for (int i = 0; i < 300 && landing(); ++i) world.Step(kDt);
+    }
     // A finger's drag from one cell to another, as the player would drop a car there.
     void Drag(int fromColumn, int fromCell, int toColumn, int toCell) {
+        WaitForCarsToLand();
         const engine::Vec2 from = OnScreen(fromColumn, fromCell), to = OnScreen(toColumn, toCell);
         touches.Begin(0, from);
         world.Step(kDt);

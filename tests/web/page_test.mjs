@@ -140,7 +140,9 @@ function assertClose(actual, expected, epsilon = 0.01) {
   actual.forEach((v, i) => assert.ok(Math.abs(v - expected[i]) < epsilon, `${JSON.stringify(actual)} is not ${JSON.stringify(expected)}`));
 }
 const car = (mergeIndex, cost) => ({ MergeIndex: mergeIndex, Cost: cost });
-const cars = (r) => r.field.cells.flatMap((column, c) => column.map((cell, k) => (cell ? { c, k, ...cell } : null))).filter(Boolean);
+// The cars on the field; other contents (a column's posts) show as their node's name and are left out.
+const cars = (r) =>
+  r.field.cells.flatMap((column, c) => column.map((cell, k) => (cell && typeof cell === "object" ? { c, k, ...cell } : null))).filter(Boolean);
 
 // The field part of a save record written at a level end, in the form the game writes it: `placed`
 // maps "column,cell" to a car, every other cell is empty.
@@ -189,6 +191,9 @@ describe("the game in the browser", () => {
       assert.deepEqual(cars(r), [{ c: 0, k: 0, ...car(0, 200) }, { c: 1, k: 0, ...car(0, 250) }]);
       assert.equal(r.field.prices.Car, 300);
 
+      // At a player's pace, as the runner's script of the same play does: a drag begun the moment the
+      // second car lands is not taken as a pick-up.
+      await page.waitForTimeout(1000);
       await drag(page, cdp, await point(page, "cellPoint", 1, 0), await point(page, "cellPoint", 0, 0));
       r = await reportWhen(page, (x) => cars(x).length === 1, "the merge");
       assert.deepEqual(cars(r), [{ c: 0, k: 0, ...car(1, 450) }]);

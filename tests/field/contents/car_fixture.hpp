@@ -7,10 +7,16 @@
 // manager, the money and a level whose phase the tests switch.
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <functional>
+#include <memory>
+
 #include <string>
 #include <vector>
 
+#include "battle/column/column_fighters.hpp"
 #include "battle/column/player_column_fighters_manager.hpp"
+#include "battle/fighter/base_column_fighter.hpp"
 #include "battle/hp/base_hp_component.hpp"
 #include "config/car_move_config.hpp"
 #include "config/core_config.hpp"
@@ -29,14 +35,18 @@
 #include "engine/core/log.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/world.hpp"
+#include "engine/physics/collider.hpp"
 #include "field/contents/base_cell_content.hpp"
 #include "field/contents/car.hpp"
 #include "field/contents/car_skin.hpp"
 #include "field/contents/car_skin_controller.hpp"
 #include "field/contents/cell_content_cost_component.hpp"
 #include "field/contents/merge_effect_transform.hpp"
+#include "field/contents/spawn_transform.hpp"
 #include "field/drag/car_drag_component.hpp"
 #include "field/grid/cell.hpp"
+#include "field/grid/cell_coloring_component.hpp"
+#include "field/grid/coloring_surface.hpp"
 #include "field/grid/cell_drag_component.hpp"
 #include "field/grid/column.hpp"
 #include "field/merge/car_merge_component.hpp"
@@ -46,7 +56,10 @@
 #include "run/car_move/car_move_component.hpp"
 #include "run/car_move/car_move_object.hpp"
 #include "run/spawners/player_column_fighter_spawner.hpp"
+#include "run/car_move/car_only_z_move_object.hpp"
+#include "run/spawners/enemy_column_spawners_manager.hpp"
 #include "run/spawners/spawner_activator.hpp"
+#include "run/spawners/spawner_timer_visual_component.hpp"
 #include "tests/field/fixtures/fixture_content.hpp"
 
 namespace carstest {
@@ -55,6 +68,24 @@ using namespace Quarrix;
 using namespace Quarrix::Roadsiege;
 
 // A merge effect that counts its starts.
+// The least fighter a car's spawner can make: it only remembers where it was sent.
+class Pawn : public BaseColumnFighter {
+public:
+    void GoToAttack(engine::Vec3 direction) override {
+        sentTo = direction;
+        ++sentOff;
+    }
+    float Hp() const override { return hp; }
+    void SetHp(float value) override { hp = value; }
+    void EndFighting() override { ended = true; }
+    void MultipleSpeed(float m) override { multiplier = m; }
+    engine::Vec3 sentTo{0.f};
+    int sentOff = 0;
+    float hp = 1.f;
+    float multiplier = 1.f;
+    bool ended = false;
+};
+
 class MergeSpark : public BaseEffect {
 public:
     void StartEffect() override { ++starts; }
@@ -92,7 +123,10 @@ struct EventLog {
 };
 
 // The authored car sets: six merge levels each, on skins with every part or without one of them.
-enum class CarSet { Complete, WithoutDeathMoney, WithoutMergeMarker };
+// WithSpawnerConfig: the complete skins, each spawner carrying its level's config in the template (a
+// threshold before the first fighter of timerToFirstSpawn); without it the first fighter waits the
+// default 5 s.
+enum class CarSet { Complete, WithoutDeathMoney, WithoutMergeMarker, WithSpawnerConfig };
 
 class CarFixture : public ::testing::Test {
 protected:
@@ -100,16 +134,19 @@ protected:
     static constexpr int kMaxLevels = 6;
     // The scale of a skin's merge-effect marker, as the skins author it.
     static inline const engine::Vec3 kMarkerScale{2.f, 2.f, 2.f};
+    // Where a skin's z-only follower sits, relative to the skin, as the skins author it.
+    static inline const engine::Vec3 kShadowOffset{0.2f, 0.05f, -0.4f};
 
     // levelCount: how many of the set's levels the merge list offers (the highest is the top level).
     explicit CarFixture(int levelCount = kMaxLevels, CarSet carSet = CarSet::Complete) {
-        const std::string set = carSet == CarSet::Complete            ? "configs/cars"
-                                : carSet == CarSet::WithoutDeathMoney ? "configs/cars_without_death_money"
-                                                                      : "configs/cars_without_merge_marker";
+        const std::string set = carSet == CarSet::Complete             ? "configs/cars"
+                                : carSet == CarSet::WithoutDeathMoney  ? "configs/cars_without_death_money"
+                                : carSet == CarSet::WithoutMergeMarker ? "configs/cars_without_merge_marker"
+                                                                       : "configs/cars_with_spawner_config";
         for (int k = 0; k < kMaxLevels; ++k) {
             const std::string n = std::to_string(k);
             hp.Add(fixtures::RecordAt<HpConfig>("configs/car_parts#hp" + n));
-            spawner.Add(fixtures::RecordAt<FighterSpawnerConfig>("configs/car_parts#spawner" + n));
+            spawner.emplace_back(std::make_unique<fixtures::RecordEdit<FighterSpawnerConfig>>("configs/car_parts#spawner" + n));
             levels.Add(fixtures::RecordAt<MergeConfig>(set + "#level" + n));
             skins.Add(*levels[static_cast<std::size_t>(k)].mergeVisualCar);
             effects.Add(*levels[static_cast<std::size_t>(k)].mergeEffect);
@@ -138,16 +175,37 @@ protected:
 
     void StartFight() { EventManager::TriggerEvent(FightEvents::StartFight); }
 
-    // columns x cells ("templates/cars/field_2x3"), columns 3 units apart along x, cells 2 units apart
-    // along z. With withEnemySide each column also carries the enemy side of its battle, with no
-    // enemies to come.
-    void BuildField(int columnCount, int cellCount, bool withEnemySide = false) {
-        const std::string name = "templates/cars/field_" + std::to_string(columnCount) + "x" + std::to_string(cellCount) +
-                                 (withEnemySide ? "_with_enemy_side" : "");
-        engine::Node* field = world.Instantiate(fixtures::TemplateAt(name));
+    // columns x cells, columns 3 units apart along x, cells 2 units apart along z; each cell shows its
+    // car's spawn timer on a surface. With withEnemySide each column also carries the enemy side of its
+    // battle and both sides' fighter lists (players walk +z, enemies -z). furnish may add authored
+    // contents to cells, and furnishRoot parts to the field's root, before the field comes alive.
+    using Furnish = std::function<void(engine::Node& cell, int column, int index)>;
+    using FurnishRoot = std::function<void(engine::Node& root)>;
+    void BuildField(int columnCount, int cellCount, bool withEnemySide = false, Furnish furnish = {}, FurnishRoot furnishRoot = {}) {
+        // The parts come from the fixture's templates; an inactive holder keeps them asleep until
+        // the whole field is there, as if it had been one template.
+        engine::Node* holder = world.CreateNode("FieldHolder");
+        holder->SetActive(false);
+        engine::Node* field = world.Instantiate(fixtures::TemplateAt("templates/cars/field"), holder);
+        if (furnishRoot) furnishRoot(*field);
+        const engine::Template& columnTemplate = fixtures::TemplateAt(withEnemySide ? "templates/cars/column_with_enemy_side" : "templates/cars/column");
+        const engine::Template& cellTemplate = fixtures::TemplateAt("templates/cars/cell");
+        for (int c = 0; c < columnCount; ++c) {
+            engine::Node* column = world.Instantiate(columnTemplate, field);
+            column->SetName("Column" + std::to_string(c));
+            column->SetLocalPosition(engine::Vec3(3.f * static_cast<float>(c), 0.f, 0.f));
+            for (int j = 0; j < cellCount; ++j) {
+                engine::Node* cell = world.Instantiate(cellTemplate, column);
+                cell->SetName("Cell" + std::to_string(j));
+                cell->SetLocalPosition(engine::Vec3(0.f, 0.f, 2.f * static_cast<float>(j)));
+                if (furnish) furnish(*cell, c, j);
+            }
+        }
+        holder->SetActive(true);
         columns.clear();
         for (std::size_t c = 0; c < field->ChildCount(); ++c) {
             Column* column = field->Child(c)->GetComponent<Column>();
+            if (!column) continue;
             column->StartInit();
             columns.push_back(column);
         }
@@ -183,13 +241,20 @@ protected:
 
     // The fixture content and the event log outlive the world: nodes remember their templates.
     fixtures::ItemList<HpConfig> hp;
-    fixtures::ItemList<FighterSpawnerConfig> spawner;
+    // The records a test may tune for itself (given back their loaded values afterwards).
+    struct SpawnerEdits {
+        std::vector<std::unique_ptr<fixtures::RecordEdit<FighterSpawnerConfig>>> edits;
+        void emplace_back(std::unique_ptr<fixtures::RecordEdit<FighterSpawnerConfig>> e) { edits.push_back(std::move(e)); }
+        FighterSpawnerConfig& operator[](std::size_t i) const { return **edits.at(i); }
+    } spawner;
     fixtures::ItemList<MergeConfig> levels;
     fixtures::ItemList<engine::Template> skins;
     fixtures::ItemList<engine::Template> effects;
     const CarMoveConfig& move = fixtures::RecordAt<CarMoveConfig>("configs/car_parts#move");
-    const CarMoveToCellConfig& toCell = fixtures::RecordAt<CarMoveToCellConfig>("configs/car_parts#toCell");
+    fixtures::RecordEdit<CarMoveToCellConfig> toCellEdit{"configs/car_parts#toCell"};
+    CarMoveToCellConfig& toCell = *toCellEdit;
     const engine::Template& carTemplate = fixtures::TemplateAt("templates/cars/car");
+    const engine::Template& pawnTemplate = fixtures::TemplateAt("templates/cars/pawn");
     CoreMergeConfig coreMerge;
     CoreConfig coreConfig;
     EventLog events;

@@ -86,7 +86,8 @@ TEST_F(CarPopUpTest, EachNewCarLevelPausesTheGameOnceUntilTheCloseButtonIsPresse
 }
 
 TEST_F(CarPopUpTest, WhileItIsOpenTheFieldBelowItTakesNoDrag) {
-    saved.Record({{"TutorialIndex", 4}, {"Resources", {{"Money", 2000}}}});
+    // The second level: five columns, so a cell stays clear of the close button.
+    saved.Record({{"LevelNumber", 1}, {"TutorialIndex", 4}, {"Resources", {{"Money", 2000}}}});
     GameSession s(saved);
     s.Start();
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(s.Press("BuyCarButton"));

@@ -54,7 +54,8 @@ TEST(LoopScaleEffect, PulsesXAndYAroundTheRestScaleAndSnapsBackWhenStopped) {
 }
 
 TEST_F(FightPulseTest, TheFightButtonPulsesExactlyWhileTheBuyCarButtonCannotBeUsed) {
-    saved.Record({{"TutorialIndex", 4}, {"Resources", {{"Money", 450}}}});
+    // The second level's five columns: free cells remain once the money is spent.
+    saved.Record({{"LevelNumber", 1}, {"TutorialIndex", 4}, {"Resources", {{"Money", 450}}}});
     GameSession s(saved);
     s.Start();
     auto* buy = s.Ui().GamePlayScreen()->BuyCellContentButton();

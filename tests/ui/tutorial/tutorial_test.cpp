@@ -59,7 +59,7 @@ TEST_F(TutorialTest, AFreshStartIsLedThroughBuyingTwoCarsMergingThemAndStartingT
     ExpectGlideBetween(s, 0, 0, 1, 0);
     EXPECT_FALSE(FightShown(s));
 
-    s.Drag(1, 0, 0, 0);
+    s.Drag(0, 0, 1, 0);  // the way the pointer glides
     EXPECT_EQ(Stored(s), 3);
     EXPECT_FALSE(Shown(s, "MergePointer"));
     EXPECT_TRUE(FightShown(s));
@@ -120,30 +120,33 @@ TEST_F(TutorialTest, AMergeStepThatCanNeverHaveTwoCarsGivesWaySoTheFightButtonCo
 }
 
 TEST_F(TutorialTest, MergingTheCarPointedAtWithAThirdCarCompletesTheMergeStep) {
-    saved.Record({{"Resources", {{"Money", 2000}}}});
+    // Two open rows on the first level's two columns: the third car goes to the second row.
+    saved.Record({{"Resources", {{"Money", 2000}}}, {"OpenRowsCount", 2}});
     GameSession s(saved);
     s.Start();
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(s.Press("BuyCarButton"));
+    ASSERT_NE(s.CarAt(1, 1), nullptr);
     EXPECT_EQ(Stored(s), 2) << "the third purchase is not a step";
     ExpectGlideBetween(s, 0, 0, 1, 0);
 
-    s.Drag(2, 0, 0, 0);
+    s.Drag(1, 1, 0, 0);
     EXPECT_EQ(Stored(s), 3) << "a merge is what the step asks for, whichever two cars made it";
     EXPECT_TRUE(FightShown(s));
 }
 
 TEST_F(TutorialTest, ThePointerFollowsACarMovedToAnotherCell) {
+    saved.Record({{"OpenRowsCount", 2}});  // a free cell to move to
     GameSession s(saved);
     s.Start();
     ASSERT_TRUE(s.Press("BuyCarButton"));
     ASSERT_TRUE(s.Press("BuyCarButton"));
-    s.Drag(1, 0, 3, 0);
+    s.Drag(1, 0, 1, 1);
     ASSERT_EQ(s.CarAt(1, 0), nullptr);
-    ASSERT_NE(s.CarAt(3, 0), nullptr);
+    ASSERT_NE(s.CarAt(1, 1), nullptr);
     s.Frames(1);
     EXPECT_EQ(Stored(s), 2);
     EXPECT_TRUE(Shown(s, "MergePointer"));
-    ExpectGlideBetween(s, 0, 0, 3, 0);
+    ExpectGlideBetween(s, 0, 0, 1, 1);
 }
 
 TEST_F(TutorialTest, AWinSetsTheStepBackToTheStartAndACompletedTutorialNeverHidesTheFightButton) {

@@ -1,0 +1,67 @@
+#include "app/event_log.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/node.hpp"
+#include "engine/core/world.hpp"
+#include "engine/services/event_lines.hpp"
+
+namespace roadsiege {
+
+RaiseLog::RaiseLog(engine::World& world, std::shared_ptr<std::ostream> out) : world_(world), out_(std::move(out)) {
+    Quarrix::EventManager::SetRaiseObserver(&RaiseLog::Observe, this);
+}
+
+RaiseLog::~RaiseLog() {
+    Quarrix::EventManager::SetRaiseObserver(nullptr, nullptr);
+    if (out_) out_->flush();
+}
+
+void RaiseLog::Observe(void* self, const std::string& id, const Quarrix::EventArg* args, std::size_t count) {
+    static_cast<RaiseLog*>(self)->Write(id, args, count);
+}
+
+void RaiseLog::Write(const std::string& id, const Quarrix::EventArg* args, std::size_t count) {
+    if (!out_) return;
+    nlohmann::ordered_json line;
+    line["frame"] = world_.time.frameCount;
+    line["time"] = world_.time.unscaledTime;
+    line["id"] = id;
+    nlohmann::ordered_json values = nlohmann::ordered_json::array();
+    for (std::size_t i = 0; i < count; ++i) {
+        const Quarrix::EventArg& a = args[i];
+        switch (a.kind) {
+            case Quarrix::EventArg::Kind::Bool: values.push_back(a.b); break;
+            case Quarrix::EventArg::Kind::Int: values.push_back(a.i); break;
+            case Quarrix::EventArg::Kind::Float: values.push_back(engine::ShortestDouble(static_cast<float>(a.f))); break;
+            case Quarrix::EventArg::Kind::Text: values.push_back(std::string(a.text)); break;
+            case Quarrix::EventArg::Kind::Vec3:
+                values.push_back({engine::ShortestDouble(a.v.x), engine::ShortestDouble(a.v.y), engine::ShortestDouble(a.v.z)});
+                break;
+            case Quarrix::EventArg::Kind::Object: {
+                const engine::Node* node = a.object ? a.object->GetNode() : nullptr;
+                values.push_back(node ? nlohmann::ordered_json(node->Name()) : nlohmann::ordered_json(nullptr));
+                break;
+            }
+            case Quarrix::EventArg::Kind::Other: values.push_back("<" + std::string(a.text) + ">"); break;
+        }
+    }
+    line["args"] = std::move(values);
+    *out_ << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+    ++lines_;
+}
+
+std::shared_ptr<std::ostream> OpenEventsFile(const std::string& path, std::string& error) {
+    auto file = std::make_shared<std::ofstream>(path, std::ios::binary | std::ios::trunc);
+    if (!*file) {
+        error = "cannot write the events file '" + path + "': " + std::strerror(errno);
+        return nullptr;
+    }
+    return file;
+}
+
+}  // namespace roadsiege

@@ -1,0 +1,39 @@
+#include "battle/fighter/fighter_detection_component.hpp"
+
+#include "battle/fighter/i_fightable.hpp"
+#include "config/fighter_config.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/node.hpp"
+#include "engine/core/world.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/reflect/registry.hpp"
+
+namespace Quarrix::Roadsiege {
+
+void FighterDetectionComponent::Awake() {
+    mask = engine::LayerMask::GetMask({"Fighter"});
+    physics = &engine::Physics::Get(GetWorld());
+    if (!detectorConfig) engine::log::Error("FighterDetectionComponent on '" + GetNode()->Name() + "': no detectorConfig authored; the fighter sees nothing");
+}
+
+float FighterDetectionComponent::DetectionDistance() const { return detectorConfig ? detectorConfig->DetectionDistance() : 0.f; }
+
+IFightable* FighterDetectionComponent::Detection() {
+    if (!isDetection || !detectorConfig || !physics) return nullptr;
+    const engine::Node* node = GetNode();
+    const std::optional<engine::RaycastHit> hit = physics->Raycast(node->Position(), node->Forward(), detectorConfig->DetectionDistance(), mask);
+    if (!hit) return nullptr;
+    // The body of the hit collider: a fighter's collider sits on its root, with no rigid body.
+    const engine::Node* body = hit->bodyNode.Get();
+    IFightable* fighter = body ? body->GetComponent<IFightable>() : nullptr;
+    return fighter && fighter->Hp() > 0.f ? fighter : nullptr;
+}
+
+}  // namespace Quarrix::Roadsiege
+
+// The type as content files name it.
+namespace {
+const engine::reflect::ComponentType<Quarrix::Roadsiege::FighterDetectionComponent> kFighterDetectionComponentType{"FighterDetectionComponent", [](auto& t) {
+    t.Field("detectorConfig", &Quarrix::Roadsiege::FighterDetectionComponent::detectorConfig).Required();
+}};
+}  // namespace
