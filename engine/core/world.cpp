@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/core/log.hpp"
 
@@ -41,7 +42,9 @@ void KillRoutine(RoutineState& s) {
 void ResumeRoutine(RoutineState& s) {
     s.running = true;
     s.wait = RoutineState::Wait::None;
-    s.leaf.resume();
+    // The leaf runs to its next wait; a child it starts, or a parent a child hands back to, runs on here.
+    s.next = s.leaf;
+    while (s.next) std::exchange(s.next, {}).resume();
     s.running = false;
     if (s.error) {
         auto e = s.error;
