@@ -267,7 +267,9 @@ void Physics::AddOwnObject(Collider& c) {
     obj.setUserIndex3(rb ? rb->id_ : 0);
     obj.setWorldTransform(NodePose(n) * CenterOffset(c, scale));
     obj.forceActivationState(ISLAND_SLEEPING);
-    bt_->world.addCollisionObject(&obj, -1, -1);
+    // Bullet's filter fields are free (pairs are filtered by LayerFilter): rays read the layer bit and
+    // the trigger bit from them.
+    bt_->world.addCollisionObject(&obj, static_cast<int>(LayerBit(n.Layer())), c.isTrigger_ ? kTrigger : 0);
     c.syncedStamp_ = n.TransformStamp();
     c.inWorld_ = true;
     Wake(c);
@@ -334,7 +336,7 @@ void Physics::BuildBody(Rigidbody& rb) {
     body.setUserIndex3(rb.id_);
     body.forceActivationState(DISABLE_DEACTIVATION);
     if (!rb.useGravity_) body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    bt_->world.addRigidBody(&body, -1, -1);
+    bt_->world.addRigidBody(&body, static_cast<int>(LayerBit(n.Layer())), kDynamic);
     if (!rb.useGravity_) body.setGravity(btVector3(0.f, 0.f, 0.f));
     body.setLinearVelocity(ToBt(rb.savedVelocity_));
     body.setAngularVelocity(ToBt(rb.savedAngularVelocity_));
@@ -542,20 +544,13 @@ bool Collider::ContainsPoint(const Vec3& worldPoint) const {
     return ContainsLocal(ToVec3(t.invXform(ToBt(worldPoint))), shapeScale_);
 }
 
-struct Physics::NearestRay final : btCollisionWorld::RayResultCallback {
+// A shape Bullet tests for us (anything but a box): the nearest hit that does not contain the origin.
+struct Physics::NearestShapeHit final : btCollisionWorld::RayResultCallback {
     Vec3 origin;
-    LayerMaskBits mask;
-    bool triggers;
     Collider* best = nullptr;
     btVector3 normal{0.f, 0.f, 0.f};
 
-    NearestRay(const Vec3& o, LayerMaskBits m, bool t) : origin(o), mask(m), triggers(t) {}
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (!triggers && (obj->getUserIndex2() & kTrigger)) return false;
-        return (LayerBit(obj->getUserIndex()) & mask) != 0;
-    }
+    NearestShapeHit(const Vec3& o, btScalar closest) : origin(o) { m_closestHitFraction = closest; }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
@@ -571,19 +566,78 @@ struct Physics::NearestRay final : btCollisionWorld::RayResultCallback {
     }
 };
 
+// The broadphase walks its tree of fattened boxes and hands over every object whose fat box the ray
+// crosses; most of them (the caster's own box, the neighbour just beyond the ray's end) the ray does
+// not really reach. The proxy's filter fields (see AddOwnObject) and its own tight box turn those away
+// before the object itself is read.
+struct Physics::NearestRay final : btBroadphaseRayCallback {
+    Vec3 origin;
+    btVector3 from, to;
+    btScalar length;
+    LayerMaskBits mask;
+    bool triggers;
+    btScalar closest = 1.f;  // fraction of the ray to the nearest hit so far
+    Collider* best = nullptr;
+    btVector3 normal{0.f, 0.f, 0.f};
+
+    NearestRay(const Vec3& o, const btVector3& f, const btVector3& t, LayerMaskBits m, bool tr)
+        : origin(o), from(f), to(t), mask(m), triggers(tr) {
+        btVector3 dir = to - from;
+        length = dir.length();
+        dir /= length;
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < btScalar(0);
+        }
+        m_lambda_max = length;
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if ((static_cast<LayerMaskBits>(proxy->m_collisionFilterGroup) & mask) == 0) return true;
+        if (!triggers && (proxy->m_collisionFilterMask & kTrigger)) return true;
+        const btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
+        btScalar enter = 0.f;
+        if (!btRayAabb2(from, m_rayDirectionInverse, m_signs, bounds, enter, 0.f, closest * length)) return true;
+        auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        const btCollisionShape* shape = obj->getCollisionShape();
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            // A collider's own box: the exact crossing in the box's frame, without Bullet's general
+            // convex cast.
+            const btTransform& pose = obj->getWorldTransform();
+            const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+            const btVector3 a = pose.invXform(from);
+            if (btOutcode(a, half) == 0) return true;  // starts inside (or on) the box: passes out unseen
+            btScalar fraction = closest;
+            btVector3 inward(0.f, 0.f, 0.f);
+            if (!btRayAabb(a, pose.invXform(to), -half, half, fraction, inward) || !(fraction < closest)) return true;
+            closest = fraction;
+            best = static_cast<Collider*>(obj->getUserPointer());
+            normal = pose.getBasis() * -inward;  // btRayAabb gives the face's inward normal
+            return true;
+        }
+        NearestShapeHit hit(origin, closest);
+        btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from), btTransform(btQuaternion::getIdentity(), to), obj,
+                                        shape, obj->getWorldTransform(), hit);
+        if (hit.best) {
+            closest = hit.m_closestHitFraction;
+            best = hit.best;
+            normal = hit.normal;
+        }
+        return true;
+    }
+};
+
 std::optional<RaycastHit> Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMaskBits layerMask,
                                            bool includeTriggers) {
     const float length = glm::length(direction);
     if (!(length > 0.f) || !(maxDistance > 0.f) || layerMask == 0) return std::nullopt;
     const Vec3 dir = direction / length;
     const float reach = std::min(maxDistance, kMaxRayDistance);
-    const btVector3 from = ToBt(origin);
-    const btVector3 to = ToBt(origin + dir * reach);
-    NearestRay ray(origin, layerMask, includeTriggers);
-    bt_->world.rayTest(from, to, ray);
+    NearestRay ray(origin, ToBt(origin), ToBt(origin + dir * reach), layerMask, includeTriggers);
+    bt_->broadphase.rayTest(ray.from, ray.to, ray);
     if (!ray.best) return std::nullopt;
     RaycastHit hit;
-    hit.distance = ray.m_closestHitFraction * reach;
+    hit.distance = ray.closest * reach;
     hit.point = origin + dir * hit.distance;
     const Vec3 normal = ToVec3(ray.normal);
     hit.normal = glm::length(normal) > 0.f ? glm::normalize(normal) : -dir;

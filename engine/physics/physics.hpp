@@ -102,6 +102,7 @@ private:
     struct Bullet;
     struct Event;
     struct NearestRay;
+    struct NearestShapeHit;
     struct Pair {
         std::uint64_t lo, hi;  // serials, lo < hi
         Collider* a;           // the collider with serial lo

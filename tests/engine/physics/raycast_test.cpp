@@ -145,3 +145,118 @@ TEST_F(RaycastTest, InactiveCollidersAndZeroDirectionsAreNotSeen) {
     world.Find("cell")->SetActive(true);
     EXPECT_EQ(Hit(physics.Raycast(Vec3(0.f), Vec3(0.f, 0.f, 1.f), 100.f)), "cell");
 }
+
+// Fighters look ahead from an eye just clear of their own box, along a queue of others. The broadphase
+// keeps fattened boxes that reach past the eye and past the end of the ray; the answer must not.
+TEST_F(RaycastTest, ALookAheadRaySeesExactlyWhatItReachesAfterMoves) {
+    const int fighter = RegisterLayer("Fighter");
+    const LayerMaskBits mask = LayerBit(fighter);
+    Node* self = Box("self", Vec3(50.f, 0.f, 0.f), Vec3(0.5f, 1.f, 0.5f));
+    Node* ahead = Box("ahead", Vec3(50.f, 0.f, 2.f), Vec3(0.5f, 1.f, 0.5f));
+    self->SetLayer(fighter);
+    ahead->SetLayer(fighter);
+    struct Case {
+        float aheadZ;  // the box ahead's centre; its back face is 0.25 nearer
+        const char* node;
+        float distance;  // from the eye at z = 0.3
+    };
+    const Case cases[] = {
+        {2.f, "none", 0.f},        // back face at 1.75, the ray ends at 1.5
+        {1.76f, "none", 0.f},      // a hair beyond the end
+        {1.7f, "ahead", 1.15f},    // just within
+        {1.f, "ahead", 0.45f},
+        {0.56f, "ahead", 0.01f},   // almost touching the eye
+        {0.5f, "none", 0.f},       // the eye is inside it: it is not seen
+        {2.f, "none", 0.f},        // and back again
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.aheadZ);
+        // Walk there a little at a time, as fighters do, so the broadphase keeps its fat boxes.
+        const float from = ahead->Position().z;
+        for (int step = 1; step <= 10; ++step) {
+            ahead->SetPosition(Vec3(50.f, 0.f, from + (c.aheadZ - from) * static_cast<float>(step) / 10.f));
+            world.Step(kDt);
+        }
+        const auto hit = physics.Raycast(Vec3(50.f, 0.f, 0.3f), Vec3(0.f, 0.f, 1.f), 1.2f, mask);
+        EXPECT_EQ(Hit(hit), c.node);
+        if (hit) {
+            EXPECT_NEAR(hit->distance, c.distance, 1e-3f);
+            EXPECT_NEAR(glm::length(hit->normal - Vec3(0.f, 0.f, -1.f)), 0.f, 1e-3f);
+        }
+    }
+}
+
+TEST_F(RaycastTest, ARayStartingInsideOverlappingCollidersSeesTheFirstOneItDoesNotStartIn) {
+    Node* crate = world.CreateNode("crate");
+    crate->SetPosition(Vec3(60.f, 0.f, 0.f));
+    crate->AddComponent<Rigidbody>(false);  // a dynamic body: its box is part of the body's shape
+    crate->AddComponent<BoxCollider>(Vec3(1.f));
+    crate->GetComponent<Rigidbody>()->SetUseGravity(false);
+    Box("outer", Vec3(60.f, 0.f, 0.f), Vec3(3.f));              // z from -1.5 to 1.5
+    Box("overlapping", Vec3(60.f, 0.f, 1.5f), Vec3(1.f, 1.f, 2.f));  // z from 0.5 to 2.5
+    Box("beyond", Vec3(60.f, 0.f, 4.f), Vec3(1.f));               // z from 3.5
+    world.Step(kDt);
+    struct Case {
+        float z;
+        const char* node;
+        float distance;
+    };
+    const Case cases[] = {
+        {-0.2f, "overlapping", 0.7f},  // inside the crate and the outer box
+        {0.f, "overlapping", 0.5f},
+        {0.7f, "beyond", 2.8f},        // inside all three
+        {2.f, "beyond", 1.5f},         // inside the overlapping box only
+        {-3.f, "outer", 1.5f},         // from outside: the outer box first
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.z);
+        const auto hit = physics.Raycast(Vec3(60.f, 0.f, c.z), Vec3(0.f, 0.f, 1.f), 100.f);
+        EXPECT_EQ(Hit(hit), c.node);
+        if (hit) {
+            EXPECT_NEAR(hit->distance, c.distance, 1e-3f);
+        }
+    }
+}
+
+TEST_F(RaycastTest, ATurnedBoxIsHitOnTheFaceTheRayMeetsWithThatFacesNormal) {
+    // 4 wide, 2 high, 1 deep, turned 90 degrees about y: it spans 1 along x and 4 along z.
+    Node* box = Box("box", Vec3(70.f, 0.f, 0.f), Vec3(4.f, 2.f, 1.f));
+    box->SetEulerAngles(Vec3(0.f, 90.f, 0.f));
+    world.Step(kDt);
+    struct Case {
+        Vec3 from, direction, normal;
+        float distance;
+    };
+    const Case cases[] = {
+        {Vec3(65.f, 0.f, 0.f), Vec3(1.f, 0.f, 0.f), Vec3(-1.f, 0.f, 0.f), 4.5f},
+        {Vec3(75.f, 0.5f, 1.5f), Vec3(-1.f, 0.f, 0.f), Vec3(1.f, 0.f, 0.f), 4.5f},
+        {Vec3(70.f, 0.f, -5.f), Vec3(0.f, 0.f, 1.f), Vec3(0.f, 0.f, -1.f), 3.f},
+        {Vec3(70.2f, 0.f, 5.f), Vec3(0.f, 0.f, -1.f), Vec3(0.f, 0.f, 1.f), 3.f},
+        {Vec3(70.f, 5.f, 1.f), Vec3(0.f, -1.f, 0.f), Vec3(0.f, 1.f, 0.f), 4.f},
+        {Vec3(68.f, -3.f, -1.f), Vec3(1.f, 1.f, 0.f), Vec3(0.f, -1.f, 0.f), 2.f * std::sqrt(2.f)},  // under the near face
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.distance);
+        const auto hit = physics.Raycast(c.from, c.direction, 100.f);
+        EXPECT_EQ(Hit(hit), "box");
+        if (hit) {
+            EXPECT_NEAR(hit->distance, c.distance, 1e-3f);
+            EXPECT_NEAR(glm::length(hit->normal - c.normal), 0.f, 1e-3f);
+        }
+    }
+}
+
+TEST_F(RaycastTest, ALayerChangeIsSeenByTheNextRay) {
+    const LayerMaskBits fighter = LayerBit(RegisterLayer("Fighter"));
+    const LayerMaskBits dead = LayerBit(RegisterLayer("DeadFighter"));
+    Node* n = Box("walker", Vec3(80.f, 0.f, 2.f), Vec3(1.f));
+    n->SetLayer(RegisterLayer("Fighter"));
+    const Vec3 from(80.f, 0.f, 0.f);
+    EXPECT_EQ(Hit(physics.Raycast(from, Vec3(0.f, 0.f, 1.f), 10.f, fighter)), "walker");
+    n->SetLayer(RegisterLayer("DeadFighter"));
+    EXPECT_EQ(Hit(physics.Raycast(from, Vec3(0.f, 0.f, 1.f), 10.f, fighter)), "none");
+    EXPECT_EQ(Hit(physics.Raycast(from, Vec3(0.f, 0.f, 1.f), 10.f, dead)), "walker");
+    n->GetComponent<BoxCollider>()->SetTrigger(true);
+    EXPECT_EQ(Hit(physics.Raycast(from, Vec3(0.f, 0.f, 1.f), 10.f, dead)), "none");
+    EXPECT_EQ(Hit(physics.Raycast(from, Vec3(0.f, 0.f, 1.f), 10.f, dead, true)), "walker");
+}
