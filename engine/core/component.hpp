@@ -11,6 +11,8 @@
 //               (objects made during a frame start their per-frame life on the next one).
 //   Update      every frame while active and enabled.
 //   LateUpdate  every frame after the routines, tweens, animation and physics of that frame.
+//               A class that does not override Update (or LateUpdate) is called once, by the base's
+//               empty one, and then left out of that phase for good: an override never calls the base.
 //   OnDisable   when the node is deactivated, the component disabled or destroyed. Unsubscribe the
 //               same pairs here; the component's routines stop.
 //   OnDestroy   once, at the end of the frame in which the node or component was destroyed, after
@@ -54,8 +56,8 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    virtual void Update() { noUpdate_ = true; }
+    virtual void LateUpdate() { noLateUpdate_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -75,7 +77,10 @@ private:
     bool enabledNow_ = false;
     bool started_ = false;
     bool destroyPending_ = false;
+    bool noUpdate_ = false;      // the class has no Update of its own
+    bool noLateUpdate_ = false;  // nor a LateUpdate
     int updateIndex_ = -1;
+    int lateIndex_ = -1;
     int pendingIndex_ = -1;
     std::vector<std::weak_ptr<RoutineState>> routines_;
 };

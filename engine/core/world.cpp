@@ -305,6 +305,11 @@ void World::Disable(Component& c) {
         c.updateIndex_ = -1;
         ++updateHoles_;
     }
+    if (c.lateIndex_ >= 0) {
+        lateUpdates_[static_cast<std::size_t>(c.lateIndex_)] = nullptr;
+        c.lateIndex_ = -1;
+        ++lateHoles_;
+    }
     if (c.pendingIndex_ >= 0) {
         pending_[static_cast<std::size_t>(c.pendingIndex_)] = nullptr;
         c.pendingIndex_ = -1;
@@ -418,9 +423,14 @@ void World::RunStarts() {
             c->started_ = true;
             c->Start();
         }
-        if (c->enabledNow_ && c->updateIndex_ < 0) {
+        if (!c->enabledNow_) continue;
+        if (!c->noUpdate_ && c->updateIndex_ < 0) {
             c->updateIndex_ = static_cast<int>(updates_.size());
             updates_.push_back(c);
+        }
+        if (!c->noLateUpdate_ && c->lateIndex_ < 0) {
+            c->lateIndex_ = static_cast<int>(lateUpdates_.size());
+            lateUpdates_.push_back(c);
         }
     }
     // Components enabled during their neighbours' Start wait behind the first n for the next frame.
@@ -429,13 +439,31 @@ void World::RunStarts() {
         if (pending_[i]) pending_[i]->pendingIndex_ = static_cast<int>(i);
 }
 
-void World::RunUpdates(bool late) {
+void World::RunUpdates() {
     const std::size_t n = updates_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = updates_[i];
         if (!c) continue;
-        if (late) c->LateUpdate();
-        else c->Update();
+        c->Update();
+        if (c->noUpdate_ && c->updateIndex_ >= 0) {
+            updates_[i] = nullptr;
+            c->updateIndex_ = -1;
+            ++updateHoles_;
+        }
+    }
+}
+
+void World::RunLateUpdates() {
+    const std::size_t n = lateUpdates_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = lateUpdates_[i];
+        if (!c) continue;
+        c->LateUpdate();
+        if (c->noLateUpdate_ && c->lateIndex_ >= 0) {
+            lateUpdates_[i] = nullptr;
+            c->lateIndex_ = -1;
+            ++lateHoles_;
+        }
     }
 }
 
@@ -467,6 +495,11 @@ void World::EndOfFrame() {
         for (std::size_t i = 0; i < updates_.size(); ++i) updates_[i]->updateIndex_ = static_cast<int>(i);
         updateHoles_ = 0;
     }
+    if (lateHoles_ > 0) {
+        lateUpdates_.erase(std::remove(lateUpdates_.begin(), lateUpdates_.end(), nullptr), lateUpdates_.end());
+        for (std::size_t i = 0; i < lateUpdates_.size(); ++i) lateUpdates_[i]->lateIndex_ = static_cast<int>(i);
+        lateHoles_ = 0;
+    }
 }
 
 void World::Step(float dt) {
@@ -480,12 +513,12 @@ void World::Step(float dt) {
 
     RunPhase(Phase::Input);
     RunStarts();
-    RunUpdates(false);
+    RunUpdates();
     RunRoutines();
     RunPhase(Phase::Tweens);
     RunPhase(Phase::Animation);
     RunPhase(Phase::Physics);
-    RunUpdates(true);
+    RunLateUpdates();
     EndOfFrame();
     inFrame_ = false;
     RunPhase(Phase::Draw);
