@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/world.hpp"
 
 using namespace engine;
@@ -74,4 +76,60 @@ TEST(Transform, ANodeCannotBecomeAChildOfItsOwnDescendant) {
     a->SetParent(b);
     EXPECT_EQ(b->Parent(), a);
     EXPECT_EQ(a->Parent(), nullptr);
+}
+
+// The world pose is kept between changes; each kind of change at any level must reach every node below.
+TEST(Transform, TheWorldPoseBelowFollowsEveryKindOfChangeAtEveryLevel) {
+    World world;
+    Node* top = world.CreateNode("top");
+    Node* mid = world.CreateNode("mid", top);
+    Node* leaf = world.CreateNode("leaf", mid);
+    Node* other = world.CreateNode("other");
+    other->SetPosition(Vec3(0, 5, 0));
+    other->SetEulerAngles(Vec3(0, 0, 90));
+    leaf->SetLocalPosition(Vec3(0, 0, 1));
+
+    // From the local values alone, the long way.
+    struct FromScratch {
+        static Mat4 Matrix(const Node& n) {
+            const Mat4 local = glm::translate(Mat4(1.f), n.LocalPosition()) * glm::mat4_cast(n.LocalRotation()) * glm::scale(Mat4(1.f), n.LocalScale());
+            return n.Parent() ? Matrix(*n.Parent()) * local : local;
+        }
+        static Quat Rotation(const Node& n) { return n.Parent() ? glm::normalize(Rotation(*n.Parent()) * n.LocalRotation()) : n.LocalRotation(); }
+        static Vec3 Scale(const Node& n) { return n.Parent() ? Scale(*n.Parent()) * n.LocalScale() : n.LocalScale(); }
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"top moves", [&] { top->SetPosition(Vec3(3, 0, 0)); }},
+        {"top turns", [&] { top->SetEulerAngles(Vec3(0, 90, 0)); }},
+        {"mid grows", [&] { mid->SetLocalScale(Vec3(2, 1, 3)); }},
+        {"mid turns", [&] { mid->SetLocalEulerAngles(Vec3(30, 0, 0)); }},
+        {"leaf moves in the world", [&] { leaf->SetPosition(Vec3(1, 1, 1)); }},
+        {"top moves again", [&] { top->SetLocalPosition(Vec3(-2, 0, 4)); }},
+        {"mid goes under other, keeping its pose", [&] { mid->SetParent(other, true); }},
+        {"other turns", [&] { other->SetEulerAngles(Vec3(0, 45, 0)); }},
+        {"mid goes to the top, keeping its local pose", [&] { mid->SetParent(nullptr, false); }},
+        {"top turns with nothing below it", [&] { top->SetEulerAngles(Vec3(10, 0, 0)); }},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        // Read everything first, so that what is kept is what a change must make stale.
+        for (Node* n : {top, mid, leaf, other}) {
+            n->Position();
+            n->Rotation();
+            n->LossyScale();
+        }
+        s.change();
+        for (const Node* n : {top, mid, leaf, other}) {
+            SCOPED_TRACE(n->Name());
+            const Mat4 m = FromScratch::Matrix(*n);
+            for (int c = 0; c < 4; ++c) ExpectNear(Vec3(n->LocalToWorld()[c]), Vec3(m[c]));
+            ExpectNear(n->Position(), Vec3(m[3]));
+            ExpectNear(n->Rotation() * Vec3(1, 2, 3), FromScratch::Rotation(*n) * Vec3(1, 2, 3));
+            ExpectNear(n->LossyScale(), FromScratch::Scale(*n));
+        }
+    }
 }
