@@ -458,7 +458,7 @@ void Physics::Run(Phase phase, World& world) {
     }
     if (accumulator_ < 0.0) accumulator_ = 0.0;
 
-    if (steps == 0) bt_->world.performDiscreteCollisionDetection();
+    if (steps == 0) DetectCollisions();
     Settle();
     if (steps > 0) {
         WriteBack();
@@ -469,6 +469,18 @@ void Physics::Run(Phase phase, World& world) {
     Deliver(enters_, true);
     exits_.clear();
     enters_.clear();
+}
+
+void Physics::DetectCollisions() {
+    // Bullet's own pass (performDiscreteCollisionDetection) first reads every object to find the few
+    // that are awake; they are known here: the colliders woken this phase and the dynamic bodies.
+    btCollisionWorld& w = bt_->world;
+    for (Collider* c : awake_) w.updateSingleAabb(c->object_.get());
+    if (dynamicCount_ > 0)
+        for (Rigidbody* rb : bodies_)
+            if (rb->body_) w.updateSingleAabb(rb->body_.get());
+    w.computeOverlappingPairs();
+    bt_->dispatcher.dispatchAllCollisionPairs(bt_->broadphase.getOverlappingPairCache(), w.getDispatchInfo(), &bt_->dispatcher);
 }
 
 void Physics::FindOverlaps() {

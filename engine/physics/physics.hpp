@@ -138,6 +138,8 @@ private:
     void Sync(bool updateBounds);
     void Wake(Collider& c);
     void Settle();
+    // Bounds, pairs and contacts of a phase without a fixed step.
+    void DetectCollisions();
     void WriteBack();
     void FindOverlaps();
     void Deliver(std::vector<Event>& events, bool enter);
