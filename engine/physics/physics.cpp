@@ -7,6 +7,7 @@
 
 #include "engine/core/node.hpp"
 #include "engine/core/world.hpp"
+#include "engine/physics/bullet_memory.hpp"
 
 namespace engine {
 namespace {
@@ -76,7 +77,7 @@ Physics& Physics::Get(World& world) {
     return world.AddSubsystem<Physics>();
 }
 
-Physics::Physics() : bt_(std::make_unique<Bullet>()) {
+Physics::Physics() : bt_((InstallBulletMemory(), std::make_unique<Bullet>())) {
     bt_->filter.matrix = &matrix_;
     bt_->world.getPairCache()->setOverlapFilterCallback(&bt_->filter);
     bt_->world.setGravity(ToBt(gravity_));
