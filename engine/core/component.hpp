@@ -20,6 +20,9 @@
 //   OnTriggerEnter / OnTriggerExit  when a trigger collider and another collider, one of them on this
 //               node, start or stop overlapping (the physics phase; the rule is in physics.hpp).
 //   OnMessage   a named call from an animation clip event; return true if the name was handled.
+//   OnTransformChanged  for a component that asked with WatchTransform: at once, from inside the call
+//               that moved, turned or scaled its node or an ancestor (or gave it a new parent). Keep it
+//               to noting the change; the hierarchy must not be changed from it.
 #include <string_view>
 #include <vector>
 
@@ -60,6 +63,9 @@ protected:
     virtual void LateUpdate() { noLateUpdate_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    virtual void OnTransformChanged() {}
+
+    void WatchTransform(bool watch);
 
 public:
     // Public so the physics and animation systems can deliver them; game code does not call them.
@@ -79,6 +85,7 @@ private:
     bool destroyPending_ = false;
     bool noUpdate_ = false;      // the class has no Update of its own
     bool noLateUpdate_ = false;  // nor a LateUpdate
+    bool watchesTransform_ = false;
     int updateIndex_ = -1;
     int lateIndex_ = -1;
     int pendingIndex_ = -1;

@@ -155,6 +155,9 @@ const Mat4& Node::LocalToWorld() const {
 void Node::MarkTransformDirty(std::uint8_t stale) {
     stale_ |= stale;
     transformStamp_ = NextStamp();
+    if (transformWatchers_ > 0)
+        for (auto& c : components_)
+            if (c->watchesTransform_) c->OnTransformChanged();
     for (auto& ch : children_) ch->MarkTransformDirty(stale);
 }
 

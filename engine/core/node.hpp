@@ -130,6 +130,7 @@ public:
 
 private:
     friend class World;
+    friend class Component;
     Node(World& world, std::string name);
 
     void Attach(std::unique_ptr<Component> c);
@@ -176,6 +177,7 @@ private:
     mutable Vec3 worldScale_{1.f};
     mutable std::uint8_t stale_ = kStaleAll;
     std::uint64_t transformStamp_ = 1;
+    std::uint32_t transformWatchers_ = 0;  // components that asked for OnTransformChanged
 };
 
 template <class T>

@@ -134,6 +134,13 @@ void Physics::Add(Collider& c) {
 
 void Physics::Remove(Collider& c) {
     DropPairsOf(c);
+    if (c.movedIndex_ < moved_.size()) {
+        Collider* last = moved_.back();
+        moved_[c.movedIndex_] = last;
+        last->movedIndex_ = c.movedIndex_;
+        moved_.pop_back();
+        c.movedIndex_ = static_cast<std::size_t>(-1);
+    }
     if (c.inWorld_) RemoveOwnObject(c);
     Rigidbody* owner = c.partOf_;
     c.physics_ = nullptr;
@@ -375,8 +382,9 @@ void Physics::RebuildBody(Rigidbody& rb) {
 // The phase
 
 void Physics::Sync(bool updateBounds) {
-    for (std::size_t i = 0; i < colliders_.size(); ++i) {
-        Collider& c = *colliders_[i];
+    for (Collider* moved : moved_) {
+        Collider& c = *moved;
+        c.movedIndex_ = static_cast<std::size_t>(-1);
         if (c.partOf_) continue;
         const Node& n = *c.GetNode();
         if (n.TransformStamp() == c.syncedStamp_ && !c.shapeDirty_) continue;
@@ -393,6 +401,7 @@ void Physics::Sync(bool updateBounds) {
         Wake(c);
         if (updateBounds) bt_->world.updateSingleAabb(c.object_.get());
     }
+    moved_.clear();
     if (dynamicCount_ == 0) return;
     for (Rigidbody* rb : bodies_) {
         if (!rb->body_) continue;

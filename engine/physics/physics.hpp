@@ -117,6 +117,12 @@ private:
     void Add(Rigidbody& rb);
     void Remove(Rigidbody& rb);
     void TriggerChanged(Collider& c) { Relink(c); }
+    // The collider's node moved or its shape changed: it is looked at in the next sync.
+    void Moved(Collider& c) {
+        if (c.movedIndex_ < moved_.size()) return;
+        c.movedIndex_ = moved_.size();
+        moved_.push_back(&c);
+    }
     void KinematicChanged(Rigidbody& rb);
     void MassChanged(Rigidbody& rb);
     void GravityChanged(Rigidbody& rb);
@@ -159,6 +165,7 @@ private:
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;
     std::vector<Collider*> awake_;  // own objects moved or added since the last collision detection
+    std::vector<Collider*> moved_;  // colliders whose node moved or whose shape changed since the last sync
     std::size_t dynamicCount_ = 0;
 
     std::vector<Pair> overlaps_;  // sorted; as of the last phase

@@ -133,3 +133,48 @@ TEST(Transform, TheWorldPoseBelowFollowsEveryKindOfChangeAtEveryLevel) {
         }
     }
 }
+
+TEST(Transform, AWatchingComponentHearsOfEveryChangeAboveOrOnItsNodeUntilItStops) {
+    struct Watcher : Component {
+        int heard = 0;
+        void Watch(bool on) { WatchTransform(on); }
+        void OnTransformChanged() override { ++heard; }
+    };
+    World world;
+    Node* top = world.CreateNode("top");
+    Node* mid = world.CreateNode("mid", top);
+    Node* leaf = world.CreateNode("leaf", mid);
+    Node* side = world.CreateNode("side", top);
+    auto* w = leaf->AddComponent<Watcher>();
+    auto* quiet = side->AddComponent<Watcher>();
+    quiet->Watch(true);
+    leaf->SetPosition(Vec3(1, 0, 0));
+    EXPECT_EQ(w->heard, 0);  // not asked yet
+
+    w->Watch(true);
+    w->Watch(true);  // once is enough
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"its node moves", [&] { leaf->SetLocalPosition(Vec3(0, 1, 0)); }},
+        {"its parent turns", [&] { mid->SetLocalEulerAngles(Vec3(0, 30, 0)); }},
+        {"the top grows", [&] { top->SetLocalScale(Vec3(2)); }},
+        {"it gets a new parent", [&] { leaf->SetParent(side, true); }},
+    };
+    int expected = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        EXPECT_EQ(w->heard, ++expected);
+    }
+    const int sideHeard = quiet->heard;
+    mid->SetLocalPosition(Vec3(5, 0, 0));  // no longer above the leaf
+    EXPECT_EQ(w->heard, expected);
+    EXPECT_EQ(quiet->heard, sideHeard);
+    w->Watch(false);
+    leaf->SetLocalPosition(Vec3(0));
+    EXPECT_EQ(w->heard, expected);
+    EXPECT_EQ(quiet->heard, sideHeard);
+}

@@ -260,3 +260,59 @@ TEST_F(RaycastTest, ALayerChangeIsSeenByTheNextRay) {
     EXPECT_EQ(Hit(physics.Raycast(from, Vec3(0.f, 0.f, 1.f), 10.f, dead)), "none");
     EXPECT_EQ(Hit(physics.Raycast(from, Vec3(0.f, 0.f, 1.f), 10.f, dead, true)), "walker");
 }
+
+// Only colliders whose node (or an ancestor) changed are moved in a phase; every kind of change counts,
+// also for colliders that left the physics and came back since.
+TEST_F(RaycastTest, EveryChangeAboveOrOnAColliderReachesThePhysicsByTheNextPhase) {
+    Node* column = world.CreateNode("column");
+    column->SetPosition(Vec3(90.f, 0.f, 0.f));
+    Node* holder = world.CreateNode("holder", column);
+    Node* box = Box("box", Vec3(90.f, 0.f, 5.f), Vec3(1.f), false, holder);
+    auto* collider = box->GetComponent<BoxCollider>();
+    world.Step(kDt);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        float distance;  // from (90, 0, 0) along +z; 0: nothing seen
+    };
+    const Step steps[] = {
+        {"as made", [] {}, 4.5f},
+        {"the column moves", [&] { column->SetPosition(Vec3(90.f, 0.f, 2.f)); }, 6.5f},
+        {"the holder turns half round about the column", [&] { holder->SetLocalEulerAngles(Vec3(0.f, 180.f, 0.f)); }, 0.f},
+        {"the holder turns back", [&] { holder->SetLocalEulerAngles(Vec3(0.f)); }, 6.5f},
+        {"the holder grows along z", [&] { holder->SetLocalScale(Vec3(1.f, 1.f, 2.f)); }, 2.f + 10.f - 1.f},
+        {"the holder shrinks back", [&] { holder->SetLocalScale(Vec3(1.f)); }, 6.5f},
+        {"the box grows", [&] { collider->SetSize(Vec3(1.f, 1.f, 3.f)); }, 5.5f},
+        {"its centre moves", [&] { collider->SetCenter(Vec3(0.f, 0.f, -1.f)); }, 4.5f},
+        {"moved while switched off, then on", [&] {
+             collider->SetEnabled(false);
+             box->SetPosition(Vec3(90.f, 0.f, 20.f));
+             collider->SetEnabled(true);
+         }, 17.5f},
+        {"moved, then switched off and on in one frame", [&] {
+             box->SetPosition(Vec3(90.f, 0.f, 10.f));
+             collider->SetEnabled(false);
+             collider->SetEnabled(true);
+         }, 7.5f},
+        {"moved to another parent", [&] { box->SetParent(world.CreateNode("elsewhere"), true); }, 7.5f},
+        {"the old column moves: nothing", [&] { column->SetPosition(Vec3(0.f)); }, 7.5f},
+        {"moved, then its node switched off for good", [&] {
+             box->SetPosition(Vec3(90.f, 0.f, 3.f));
+             box->SetActive(false);
+         }, 0.f},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        world.Step(kDt);
+        const auto hit = physics.Raycast(Vec3(90.f, 0.f, 0.f), Vec3(0.f, 0.f, 1.f), 100.f);
+        if (s.distance == 0.f) {
+            EXPECT_EQ(Hit(hit), "none");
+        } else {
+            EXPECT_EQ(Hit(hit), "box");
+            if (hit) {
+                EXPECT_NEAR(hit->distance, s.distance, 1e-3f);
+            }
+        }
+    }
+}
