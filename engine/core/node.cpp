@@ -111,7 +111,11 @@ void Node::SetLocalScale(const Vec3& s) {
     MarkTransformDirty(kStaleMatrix | kStaleScale);
 }
 
-Vec3 Node::Position() const { return Vec3(LocalToWorld()[3]); }
+Vec3 Node::Position() const {
+    // The last column of the matrix, without making the rest of it.
+    if (!(stale_ & kStaleMatrix)) return Vec3(localToWorld_[3]);
+    return parent_ ? Vec3(parent_->LocalToWorld() * Vec4(localPosition_, 1.f)) : localPosition_;
+}
 
 Quat Node::Rotation() const {
     if (stale_ & kStaleRotation) {
