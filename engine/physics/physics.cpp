@@ -52,6 +52,7 @@ struct Physics::Bullet {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     btEmptyShape empty;  // the shape of a dynamic body without solid colliders
     LayerFilter filter;
+    btAlignedObjectArray<const btDbvtNode*> rayStack;
 };
 
 struct Physics::Event {
@@ -649,6 +650,31 @@ struct Physics::NearestRay final : btBroadphaseRayCallback {
     }
 };
 
+void Physics::WalkBroadphase(NearestRay& ray) {
+    struct Leaves final : btDbvt::ICollide {
+        NearestRay* ray;
+        void Process(const btDbvtNode* leaf) override { ray->process(static_cast<const btBroadphaseProxy*>(leaf->data)); }
+    } leaves;
+    leaves.ray = &ray;
+    // Both walks are Bullet's own: one tests each tree node against the ray, the other against the
+    // ray's bounding box. For a ray along an axis, or a short one, the box is (nearly) the ray itself:
+    // the two meet the same nodes and the box test is much the cheaper. A long slanted ray's box holds
+    // much that the ray passes by.
+    const btVector3 extent = (ray.to - ray.from).absolute();
+    const btScalar crossSection = extent.x() * extent.y() + extent.y() * extent.z() + extent.z() * extent.x();
+    if (crossSection <= kBoxWalkCrossSection) {
+        btVector3 lo = ray.from, hi = ray.from;
+        lo.setMin(ray.to);
+        hi.setMax(ray.to);
+        const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+        for (const btDbvt& set : bt_->broadphase.m_sets) set.collideTV(set.m_root, box, leaves);
+        return;
+    }
+    const btVector3 none(0.f, 0.f, 0.f);
+    for (const btDbvt& set : bt_->broadphase.m_sets)
+        set.rayTestInternal(set.m_root, ray.from, ray.to, ray.m_rayDirectionInverse, ray.m_signs, ray.m_lambda_max, none, none, bt_->rayStack, leaves);
+}
+
 std::optional<RaycastHit> Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMaskBits layerMask,
                                            bool includeTriggers) {
     const float length = glm::length(direction);
@@ -656,7 +682,7 @@ std::optional<RaycastHit> Physics::Raycast(const Vec3& origin, const Vec3& direc
     const Vec3 dir = direction / length;
     const float reach = std::min(maxDistance, kMaxRayDistance);
     NearestRay ray(origin, ToBt(origin), ToBt(origin + dir * reach), layerMask, includeTriggers);
-    bt_->broadphase.rayTest(ray.from, ray.to, ray);
+    WalkBroadphase(ray);
     if (!ray.best) return std::nullopt;
     RaycastHit hit;
     hit.distance = ray.closest * reach;

@@ -103,6 +103,10 @@ private:
     struct Event;
     struct NearestRay;
     struct NearestShapeHit;
+    // Rays whose bounding box has no more cross-section than this (square units) walk the broadphase
+    // by that box.
+    static constexpr float kBoxWalkCrossSection = 1.f;
+    void WalkBroadphase(NearestRay& ray);
     struct Pair {
         std::uint64_t lo, hi;  // serials, lo < hi
         Collider* a;           // the collider with serial lo

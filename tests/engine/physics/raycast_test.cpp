@@ -1,5 +1,9 @@
 #include "engine/physics/physics_fixture.hpp"
 
+#include <cmath>
+#include <functional>
+#include <random>
+
 using namespace physics_test;
 
 namespace {
@@ -315,4 +319,34 @@ TEST_F(RaycastTest, EveryChangeAboveOrOnAColliderReachesThePhysicsByTheNextPhase
             }
         }
     }
+}
+
+// Short rays and rays along an axis walk the broadphase by their bounding box, long slanted ones by the
+// ray itself: cut just past its hit, a ray must find the same collider at the same place either way.
+TEST_F(RaycastTest, ARayFindsTheSameHitWhateverItsLengthAndSlant) {
+    for (int x = 0; x < 12; ++x)
+        for (int z = 0; z < 12; ++z) {
+            Node* n = Box("grid", Vec3(200.f + 2.f * static_cast<float>(x), 0.f, 2.f * static_cast<float>(z)), Vec3(0.8f, 1.f, 0.6f));
+            n->SetEulerAngles(Vec3(0.f, static_cast<float>(x * 12 + z) * 7.f, 0.f));
+        }
+    world.Step(kDt);
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> unit(0.f, 1.f);
+    int hits = 0;
+    for (int i = 0; i < 400; ++i) {
+        SCOPED_TRACE(i);
+        const Vec3 from(199.f + 24.f * unit(random), 0.8f * unit(random) - 0.4f, -1.f + 24.f * unit(random));
+        const float angle = 6.2831853f * unit(random);
+        const Vec3 direction(std::cos(angle), 0.1f * (unit(random) - 0.5f), std::sin(angle));
+        const auto far = physics.Raycast(from, direction, 100.f);
+        if (!far) continue;
+        ++hits;
+        const auto near = physics.Raycast(from, direction, far->distance + 0.01f);
+        ASSERT_TRUE(near);
+        EXPECT_EQ(near->collider.Get(), far->collider.Get());
+        EXPECT_NEAR(near->distance, far->distance, 1e-4f);
+        EXPECT_NEAR(glm::length(near->normal - far->normal), 0.f, 1e-4f);
+        EXPECT_FALSE(physics.Raycast(from, direction, far->distance - 0.01f));  // nothing nearer
+    }
+    EXPECT_GT(hits, 300);
 }
