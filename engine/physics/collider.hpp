@@ -83,6 +83,7 @@ private:
     bool shapeDirty_ = true;
     Vec3 shapeScale_{0.f};          // the absolute scale shape_ was made for
     std::uint64_t syncedStamp_ = 0;
+    Quat syncedRotation_{1.f, 0.f, 0.f, 0.f};  // the node's world rotation in object_'s basis
     std::unique_ptr<btCollisionShape> shape_;
     std::unique_ptr<btCollisionObject> object_;
 };

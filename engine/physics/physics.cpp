@@ -28,6 +28,11 @@ Quat ToQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
 
 btTransform NodePose(const Node& n) { return btTransform(ToBt(n.Rotation()), ToBt(n.Position())); }
 btTransform CenterOffset(const Collider& c, const Vec3& scale) { return btTransform(btQuaternion::getIdentity(), ToBt(c.Center() * scale)); }
+// Where the centre of a collider's own object goes, its basis given.
+btVector3 ColliderOrigin(const Collider& c, const Node& n, const btMatrix3x3& basis, const Vec3& scale) {
+    const btVector3 origin = ToBt(n.Position());
+    return c.Center() == Vec3(0.f) ? origin : origin + basis * ToBt(c.Center() * scale);
+}
 
 struct LayerFilter final : btOverlapFilterCallback {
     const LayerCollisionMatrix* matrix = nullptr;
@@ -275,6 +280,7 @@ void Physics::AddOwnObject(Collider& c) {
     obj.setUserIndex2(c.isTrigger_ ? kTrigger : 0);
     obj.setUserIndex3(rb ? rb->id_ : 0);
     obj.setWorldTransform(NodePose(n) * CenterOffset(c, scale));
+    c.syncedRotation_ = n.Rotation();
     obj.forceActivationState(ISLAND_SLEEPING);
     // Bullet's filter fields are free (pairs are filtered by LayerFilter): rays read the layer bit and
     // the trigger bit from them.
@@ -397,7 +403,15 @@ void Physics::Sync(bool updateBounds) {
             AddOwnObject(c);
             continue;
         }
-        c.object_->setWorldTransform(NodePose(n) * CenterOffset(c, scale));
+        // Most moves leave the rotation as it was, and with it the basis.
+        btTransform pose = c.object_->getWorldTransform();
+        const Quat rotation = n.Rotation();
+        if (rotation != c.syncedRotation_) {
+            pose.setRotation(ToBt(rotation));
+            c.syncedRotation_ = rotation;
+        }
+        pose.setOrigin(ColliderOrigin(c, n, pose.getBasis(), scale));
+        c.object_->setWorldTransform(pose);
         c.syncedStamp_ = n.TransformStamp();
         Wake(c);
         if (updateBounds) bt_->world.updateSingleAabb(c.object_.get());
