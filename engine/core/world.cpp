@@ -208,6 +208,7 @@ Node* World::Instantiate(const Template& tmpl, const Vec3& position, const Quat&
     } else {
         roots_.push_back(std::move(root));
     }
+    raw->MarkTransformDirty();  // what the build read of its world pose was without the parent
     raw->SetPositionAndRotation(position, rotation);
     RefreshActivation(*raw);
     return raw;

@@ -178,3 +178,39 @@ TEST(Transform, AWatchingComponentHearsOfEveryChangeAboveOrOnItsNodeUntilItStops
     EXPECT_EQ(w->heard, expected);
     EXPECT_EQ(quiet->heard, sideHeard);
 }
+
+// A template's build sees its nodes without the parent they will have; what it read must not stay.
+TEST(Transform, AnInstantiatedTreeTakesItsWorldPoseFromItsNewParent) {
+    World world;
+    Node* holder = world.CreateNode("holder");
+    holder->SetPosition(Vec3(10, 0, 0));
+    holder->SetEulerAngles(Vec3(0, 90, 0));
+    holder->SetLocalScale(Vec3(2));
+    Template tmpl("T", [](Node& root) {
+        Node* kid = root.GetWorld().CreateNode("kid", &root);
+        kid->SetLocalPosition(Vec3(0, 0, 1));
+        // Read while detached: identity above.
+        root.Position();
+        root.Rotation();
+        root.LossyScale();
+        kid->Position();
+        kid->Rotation();
+        kid->LossyScale();
+    });
+    for (bool withPose : {false, true}) {
+        SCOPED_TRACE(withPose);
+        Node* made = withPose ? world.Instantiate(tmpl, Vec3(10, 0, 4), Quat(1, 0, 0, 0), holder) : world.Instantiate(tmpl, holder);
+        Node* kid = made->FindChild("kid");
+        ExpectNear(made->LossyScale(), Vec3(2));
+        ExpectNear(kid->LossyScale(), Vec3(2));
+        if (withPose) {
+            ExpectNear(made->Position(), Vec3(10, 0, 4));
+            ExpectNear(made->Forward(), Vec3(0, 0, 1));
+            ExpectNear(kid->Position(), Vec3(10, 0, 6));  // one local unit ahead, twice the size
+        } else {
+            ExpectNear(made->Position(), Vec3(10, 0, 0));
+            ExpectNear(kid->Forward(), Vec3(1, 0, 0));
+            ExpectNear(kid->Position(), Vec3(12, 0, 0));
+        }
+    }
+}
