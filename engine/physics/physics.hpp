@@ -2,8 +2,9 @@
 // The physics of a world, on Bullet: colliders, rigid bodies, layers, ray casts and triggers.
 //
 // Each physics phase (World::Step, after animation):
-//   1. colliders and bodies whose node moved (its transform stamp changed) or whose shape changed are
-//      moved in Bullet; nothing else is touched
+//   1. colliders whose node moved (they hear of each move as it happens) or whose shape changed, and
+//      bodies whose node moved (its transform stamp changed), are moved in Bullet; nothing else is
+//      touched
 //   2. fixed steps of FixedTimeStep() seconds are taken for the scaled time of the frame (left-over time
 //      carries to the next frame, at most MaxSubSteps() steps a frame; time beyond that is dropped)
 //   3. dynamic bodies write their pose back to their nodes
