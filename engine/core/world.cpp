@@ -251,8 +251,18 @@ void World::RefreshActivation(Node& node) {
     };
     if (node.live_ != parentLive) Live::Set(node, parentLive);
 
-    std::vector<Node*> on;
-    std::vector<Node*> off;
+    // The outermost call works in lists kept for it (a fighter taken from its pool and sent back is
+    // a change every few frames); calls made from its callbacks use lists of their own.
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(activationDepth_);
+    std::vector<Node*> ownOn, ownOff;
+    std::vector<Node*>& on = activationDepth_ == 1 ? activationOn_ : ownOn;
+    std::vector<Node*>& off = activationDepth_ == 1 ? activationOff_ : ownOff;
+    on.clear();
+    off.clear();
     const bool parentActive = node.parent_ ? node.parent_->activeInHierarchy_ : true;
     CollectActivation(node, parentActive, on, off);
 

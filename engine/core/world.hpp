@@ -141,6 +141,8 @@ private:
     std::size_t updateHoles_ = 0;
     std::size_t lateHoles_ = 0;
     std::vector<Component*> pending_;   // enabled, waiting for the first-frame phase
+    std::vector<Node*> activationOn_, activationOff_;  // RefreshActivation's lists, outermost call
+    int activationDepth_ = 0;
     std::vector<std::shared_ptr<RoutineState>> routines_;
 
     struct DelayedDestroy {

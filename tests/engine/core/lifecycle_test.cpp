@@ -331,3 +331,29 @@ TEST(TemplatePrototype, InspectingATemplateNeverBringsItToLife) {
     world.Instantiate(tmpl);
     EXPECT_EQ(awakes, 1);
 }
+
+TEST_F(Lifecycle, ActivationChangesMadeFromTheCallbacksOfAnotherAreCompleteAndInOrder) {
+    Node* a = world.CreateNode("a");
+    world.CreateNode("aKid", a)->AddComponent<Probe>("aKid");
+    a->AddComponent<Probe>("a");
+    Node* b = world.CreateNode("b");
+    world.CreateNode("bKid", b)->AddComponent<Probe>("bKid");
+    b->AddComponent<Probe>("b");
+    a->SetActive(false);
+    b->SetActive(false);
+    Node* c = world.CreateNode("c");
+    c->SetActive(false);
+    world.CreateNode("cKid", c)->AddComponent<Probe>("cKid");
+    auto* pc = c->AddComponent<Probe>("c");
+    // Waking c's tree brings two others to life, and sends one of them away and back, from inside.
+    pc->onAwake = [&](Probe&) {
+        b->SetActive(true);
+        a->SetActive(true);
+        a->SetActive(false);
+        a->SetActive(true);
+    };
+    Take();
+    c->SetActive(true);
+    EXPECT_EQ(Take(), (Calls{"c:awake", "b:enable", "bKid:enable", "a:enable", "aKid:enable", "a:disable", "aKid:disable", "a:enable", "aKid:enable",
+                             "cKid:awake", "c:enable", "cKid:enable"}));
+}
