@@ -58,6 +58,7 @@ struct Physics::Bullet {
     btEmptyShape empty;  // the shape of a dynamic body without solid colliders
     LayerFilter filter;
     btAlignedObjectArray<const btDbvtNode*> rayStack;
+    std::vector<const btDbvtNode*> boxStack;  // kept between casts, like rayStack
 };
 
 struct Physics::Event {
@@ -665,15 +666,10 @@ struct Physics::NearestRay final : btBroadphaseRayCallback {
 };
 
 void Physics::WalkBroadphase(NearestRay& ray) {
-    struct Leaves final : btDbvt::ICollide {
-        NearestRay* ray;
-        void Process(const btDbvtNode* leaf) override { ray->process(static_cast<const btBroadphaseProxy*>(leaf->data)); }
-    } leaves;
-    leaves.ray = &ray;
-    // Both walks are Bullet's own: one tests each tree node against the ray, the other against the
-    // ray's bounding box. For a ray along an axis, or a short one, the box is (nearly) the ray itself:
-    // the two meet the same nodes and the box test is much the cheaper. A long slanted ray's box holds
-    // much that the ray passes by.
+    // Two walks of Bullet's broadphase trees: one tests each node against the ray, the other against
+    // the ray's bounding box. For a ray along an axis, or a short one, the box is (nearly) the ray
+    // itself: the two meet the same nodes and the box test is much the cheaper. A long slanted ray's
+    // box holds much that the ray passes by.
     const btVector3 extent = (ray.to - ray.from).absolute();
     const btScalar crossSection = extent.x() * extent.y() + extent.y() * extent.z() + extent.z() * extent.x();
     if (crossSection <= kBoxWalkCrossSection) {
@@ -681,9 +677,35 @@ void Physics::WalkBroadphase(NearestRay& ray) {
         lo.setMin(ray.to);
         hi.setMax(ray.to);
         const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
-        for (const btDbvt& set : bt_->broadphase.m_sets) set.collideTV(set.m_root, box, leaves);
+        // Bullet's btDbvt::collideTV, except that both children are asked for from memory as soon as
+        // their parent is read: with thousands of fighters the trees outgrow the caches, and the walk
+        // would otherwise wait for memory once per level.
+        std::vector<const btDbvtNode*>& stack = bt_->boxStack;
+        for (const btDbvt& set : bt_->broadphase.m_sets) {
+            if (!set.m_root) continue;
+            stack.clear();
+            stack.push_back(set.m_root);
+            while (!stack.empty()) {
+                const btDbvtNode* node = stack.back();
+                stack.pop_back();
+                if (!Intersect(node->volume, box)) continue;
+                if (node->isleaf()) {
+                    ray.process(static_cast<const btBroadphaseProxy*>(node->data));
+                    continue;
+                }
+                __builtin_prefetch(node->childs[0]);
+                __builtin_prefetch(node->childs[1]);
+                stack.push_back(node->childs[0]);
+                stack.push_back(node->childs[1]);
+            }
+        }
         return;
     }
+    struct Leaves final : btDbvt::ICollide {
+        NearestRay* ray;
+        void Process(const btDbvtNode* leaf) override { ray->process(static_cast<const btBroadphaseProxy*>(leaf->data)); }
+    } leaves;
+    leaves.ray = &ray;
     const btVector3 none(0.f, 0.f, 0.f);
     for (const btDbvt& set : bt_->broadphase.m_sets)
         set.rayTestInternal(set.m_root, ray.from, ray.to, ray.m_rayDirectionInverse, ray.m_signs, ray.m_lambda_max, none, none, bt_->rayStack, leaves);
