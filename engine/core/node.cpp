@@ -112,9 +112,13 @@ void Node::SetLocalScale(const Vec3& s) {
 }
 
 Vec3 Node::Position() const {
-    // The last column of the matrix, without making the rest of it.
+    // The last column of the matrix, without making the rest of it: summed as the matrix product sums
+    // it, so that it reads the same to the last bit whether or not the matrix is made.
     if (!(stale_ & kStaleMatrix)) return Vec3(localToWorld_[3]);
-    return parent_ ? Vec3(parent_->LocalToWorld() * Vec4(localPosition_, 1.f)) : localPosition_;
+    if (!parent_) return localPosition_;
+    const Mat4& above = parent_->LocalToWorld();
+    const Vec3& p = localPosition_;
+    return Vec3(above[0] * p.x + above[1] * p.y + above[2] * p.z + above[3] * 1.f);
 }
 
 Quat Node::Rotation() const {

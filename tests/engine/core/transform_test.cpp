@@ -126,8 +126,10 @@ TEST(Transform, TheWorldPoseBelowFollowsEveryKindOfChangeAtEveryLevel) {
         for (const Node* n : {top, mid, leaf, other}) {
             SCOPED_TRACE(n->Name());
             const Mat4 m = FromScratch::Matrix(*n);
+            const Vec3 position = n->Position();  // read before the matrix is made
             for (int c = 0; c < 4; ++c) ExpectNear(Vec3(n->LocalToWorld()[c]), Vec3(m[c]));
-            ExpectNear(n->Position(), Vec3(m[3]));
+            ExpectNear(position, Vec3(m[3]));
+            EXPECT_EQ(position, Vec3(n->LocalToWorld()[3]));  // to the last bit
             ExpectNear(n->Rotation() * Vec3(1, 2, 3), FromScratch::Rotation(*n) * Vec3(1, 2, 3));
             ExpectNear(n->LossyScale(), FromScratch::Scale(*n));
         }
