@@ -1,5 +1,7 @@
-// The game's content files against the trees that were built in code before them: the same nodes,
-// poses, layers, components in the same order, and the same authored values.
+// The game's content files against the trees the game is built on: every level is the field of its
+// shape (the same nodes, poses, layers, components in the same order and the same authored values as
+// the field built here in code), each with its own waves; every car skin has what its level and its
+// crash need.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -329,10 +331,10 @@ protected:
 
 }  // namespace
 
-TEST_F(ContentFilesTest, EveryTestLevelIsTheTreeThatWasBuiltInCode) {
+TEST_F(ContentFilesTest, EveryLevelIsTheFieldTreeOfItsShapeWithItsOwnWaves) {
     const Quarrix::CoreConfig* core = content->Record<Quarrix::CoreConfig>("configs/core");
     ASSERT_NE(core, nullptr);
-    ASSERT_EQ(core->Levels().size(), 8u);
+    ASSERT_GE(core->Levels().size(), 20u) << "a campaign of twenty levels at least";
     const engine::Template* car = content->FindTemplate("templates/cars/car");
     // The trees are compared by material names and colours: copies of the loaded ones will do.
     auto MaterialCopy = [this](const char* id) {
@@ -348,7 +350,7 @@ TEST_F(ContentFilesTest, EveryTestLevelIsTheTreeThatWasBuiltInCode) {
     std::vector<std::unique_ptr<engine::Template>> coded;  // apart: a world keeps one prototype per template
     for (std::size_t i = 0; i < core->Levels().size(); ++i) {
         SCOPED_TRACE(i);
-        const std::string name = "TestLevel" + std::to_string(i);
+        const std::string name = std::string(i < 9 ? "Level0" : "Level") + std::to_string(i + 1);
         m.enemies = content->Record<::EnemyFightersManagerConfig>("configs/enemies#level" + std::to_string(i));
         ASSERT_NE(m.enemies, nullptr);
         const int columns = i == 0 ? kFirstLevelColumns : kFieldColumns;
