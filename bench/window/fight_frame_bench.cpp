@@ -68,14 +68,13 @@ struct FightScene {
         engine::Node* fight = world.CreateNode("Fight");
         engine::Random& rnd = world.random;
         const auto merged = std::make_shared<engine::Material>(*content->Record<engine::Material>("materials/looks#merged"));
-        // Fifteen cars: the three player rows full, at every level, each a body, its fixed parts and four wheels.
+        // Fifteen cars: the three player rows full, at each of the six levels, each a body, its fixed parts and four wheels.
         for (int i = 0; i < 15; ++i) {
-            const int level = i % 4;
+            const int level = i % 6;
             const std::string l = std::to_string(level);
             engine::Node* car = Renderer(fight, "Car", "CarBody" + l,
                                          std::make_shared<engine::Material>(*content->Record<engine::Material>("materials/cars#paint" + l)),
                                          {2.f * static_cast<float>(i % 5 - 2), 0.f, 2.f * static_cast<float>(i / 5)});
-            car->SetLocalScale(Vec3(1.f + 0.1f * static_cast<float>(level)));
             if (i == 7) drivingCar = car;
             Renderer(car, "Details", "CarDetails" + l, merged, Vec3(0.f));
             const auto wheel = engine::MeshLibrary::Find("CarWheel" + l);
