@@ -10,6 +10,7 @@
 #include "engine/core/node.hpp"
 #include "engine/core/world.hpp"
 #include "engine/physics/physics.hpp"
+#include "engine/render/gl/shader.hpp"
 #include "engine/services/debug_console.hpp"
 
 namespace engine::console {
@@ -40,7 +41,7 @@ ImGuiConsole::ImGuiConsole(SDL_Window* window, void* glContext) {
     ImGui::StyleColorsDark();
     ImGui::GetStyle().WindowRounding = 6.f;
     ImGui_ImplSDL2_InitForOpenGL(window, glContext);
-    ImGui_ImplOpenGL3_Init("#version 330 core");
+    ImGui_ImplOpenGL3_Init(gl::ContextIsEs() ? "#version 300 es" : "#version 330 core");
     // Messages are kept for the console, and still printed where they went before.
     previousSink_ = log::SetSink([this](LogLevel level, std::string_view m) {
         Add(std::string(LevelName(level)) + ": " + std::string(m));

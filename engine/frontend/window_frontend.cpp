@@ -30,6 +30,7 @@ std::unique_ptr<WindowFrontend> WindowFrontend::Open(const FrontendOptions& opti
     }
     if (!f->renderer_->Warning().empty()) log::Warning(f->renderer_->Warning());
     f->console_ = std::make_unique<console::ImGuiConsole>(f->window_->Handle(), f->window_->GlContext());
+    log::Info("drawing with OpenGL " + f->window_->GlDescription());  // in the console's log
     return f;
 }
 

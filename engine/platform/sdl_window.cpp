@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 
 #include "engine/render/gl/gl.hpp"
 
@@ -28,6 +29,11 @@ bool AudioMayExist() {
 }
 }  // namespace
 
+bool WindowOptions::DefaultGles() {
+    const char* v = std::getenv("ROADSIEGE_GLES");
+    return v && std::string_view(v) == "1";
+}
+
 std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::string& error) {
     // SDL can report a click as a touch too and a touch as a click; the game takes each contact once
     // (see SdlTouchInput), and asks SDL not to make copies where it can be told.
@@ -42,8 +48,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
     SDL_InitSubSystem(SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER);
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, options.gles ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, options.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the picture is drawn off screen, with its own depth
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -61,7 +67,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
     }
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (!w->context_) {
-        error = std::string("cannot get OpenGL 3.3 for the window: ") + SDL_GetError();
+        error = std::string(options.gles ? "cannot get OpenGL ES 3.0" : "cannot get OpenGL 3.3") + " for the window: " + SDL_GetError();
         return nullptr;
     }
     SDL_GL_MakeCurrent(w->window_, w->context_);

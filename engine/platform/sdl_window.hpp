@@ -1,6 +1,6 @@
 #pragma once
 // The game's window on SDL2 with an OpenGL 3.3 core context (the subset of it that OpenGL ES 3.0
-// also has is all the renderer uses).
+// also has is all the renderer uses), or an OpenGL ES 3.0 one when asked (as the browser would give).
 #include <memory>
 #include <string>
 
@@ -16,6 +16,10 @@ struct WindowOptions {
     int height = 960;
     bool fullscreen = false;
     bool vsync = true;
+    // An OpenGL ES 3.0 context instead of desktop OpenGL 3.3: the renderer as it runs in a browser
+    // (WebGL 2), on the desktop's driver. Set by the environment's ROADSIEGE_GLES=1 by default.
+    bool gles = DefaultGles();
+    static bool DefaultGles();
 };
 
 class SdlWindow {

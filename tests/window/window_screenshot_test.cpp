@@ -58,6 +58,18 @@ public:
         stbi_image_free(data);
         return true;
     }
+    // How many pixels differ from the other picture's (of the same size) by more than the tolerance
+    // (the sum over the three channels); all of them when the sizes differ.
+    int Differing(const Picture& other, int tolerance) const {
+        if (other.width_ != width_ || other.height_ != height_) return width_ * height_;
+        int n = 0;
+        for (std::size_t i = 0; i + 2 < pixels_.size(); i += 3) {
+            const int d = std::abs(pixels_[i] - other.pixels_[i]) + std::abs(pixels_[i + 1] - other.pixels_[i + 1]) +
+                          std::abs(pixels_[i + 2] - other.pixels_[i + 2]);
+            n += d > tolerance ? 1 : 0;
+        }
+        return n;
+    }
     int Width() const { return width_; }
     int Height() const { return height_; }
     Rgb At(engine::Vec2 screen) const {
@@ -152,11 +164,13 @@ protected:
         ASSERT_TRUE(folder.Ok());
     }
 
-    GameRun Play(const std::string& name, const std::string& script, double seconds) {
+    // environment: settings put before the command (e.g. "ROADSIEGE_GLES=1").
+    GameRun Play(const std::string& name, const std::string& script, double seconds, const std::string& environment = "") {
         const std::string scriptFile = folder.File(name + ".script");
         std::ofstream(scriptFile) << script;
         const std::string png = folder.File(name + ".png"), report = folder.File(name + ".json");
         std::ostringstream cmd;
+        if (!environment.empty()) cmd << "env " << environment << " ";
         cmd << ROADSIEGE_BINARY << " --window " << kWindowWidth << "x" << kWindowHeight << " --seconds " << seconds << " --data-dir "
             << folder.File(name + "-data") << " --script " << scriptFile << " --screenshot " << png << " --report " << report << " 2>&1";
         GameRun run;
@@ -220,6 +234,18 @@ TEST_F(WindowTest, AFirstStartShowsTheGameplayButtonsWhereTheInterfacePlacesThem
     // The HUD: the settings key's blue and the money's white figures in their pill.
     EXPECT_GT(p.Count(at.settings.Centre(), 30.f, Blue), 40) << p.At(at.settings.Centre());
     EXPECT_GT(p.Count(at.money.Centre() + engine::Vec2(30.f, 0.f), 24.f, White), 8) << "the money figure";
+}
+
+// The browser has WebGL 2, that is OpenGL ES 3.0: the renderer asks the desktop's driver for an
+// OpenGL ES 3.0 context instead (ROADSIEGE_GLES=1), builds its shaders as GLSL ES 3.00 and draws the
+// same picture. (That it calls nothing ES 3.0 lacks is checked at build time: roadsiege_render_gles_check.)
+TEST_F(WindowTest, OnOpenGlEsTheFirstStartLooksAsOnTheDesktop) {
+    GameRun desktop = Play("desktop", "at 2 press BuyCarButton\n", 3.0);
+    GameRun es = Play("es", "at 2 press BuyCarButton\n", 3.0, "ROADSIEGE_GLES=1");
+    ASSERT_EQ(desktop.exit, 0) << desktop.output;
+    ASSERT_EQ(es.exit, 0) << es.output;
+    const int pixels = kWindowWidth * kWindowHeight;
+    EXPECT_LT(es.picture.Differing(desktop.picture, 24), pixels / 100) << "more than one pixel in a hundred differs";
 }
 
 TEST_F(WindowTest, AfterBuyingTwoCarsTheirTwoCellsShowCarsAndTheOthersDoNot) {

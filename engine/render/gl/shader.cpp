@@ -4,9 +4,15 @@
 #include <vector>
 
 namespace engine::gl {
+
+bool ContextIsEs() {
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return version && std::string_view(version).rfind("OpenGL ES", 0) == 0;
+}
+
 namespace {
 GLuint Compile(GLenum type, std::string_view body, std::string& log) {
-    const std::string source = std::string(kShaderHeader) + std::string(body);
+    const std::string source = std::string(ContextIsEs() ? kShaderHeaderEs : kShaderHeader) + std::string(body);
     GLuint s = glCreateShader(type);
     const char* text = source.c_str();
     glShaderSource(s, 1, &text, nullptr);

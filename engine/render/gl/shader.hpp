@@ -1,6 +1,7 @@
 #pragma once
-// Shader programs. Shader bodies are written in the subset shared by GLSL 3.30 and GLSL ES 3.00, so
-// the browser build only swaps the header (kShaderHeader) for "#version 300 es" with precisions.
+// Shader programs. Shader bodies are written in the subset shared by GLSL 3.30 and GLSL ES 3.00: only
+// the header differs (kShaderHeader on desktop OpenGL, kShaderHeaderEs on OpenGL ES 3.0 / WebGL 2),
+// chosen from the context the program is built in.
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -14,6 +15,13 @@ inline constexpr const char* kShaderHeader =
     "#version 330 core\n"
     "precision highp float;\n"
     "precision highp sampler2DShadow;\n";
+inline constexpr const char* kShaderHeaderEs =
+    "#version 300 es\n"
+    "precision highp float;\n"
+    "precision highp sampler2DShadow;\n";
+
+// True when the current context is OpenGL ES (its version string says so).
+bool ContextIsEs();
 
 class Program {
 public:
