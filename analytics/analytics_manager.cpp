@@ -4,6 +4,7 @@
 #include "core/events/event_tables.hpp"
 #include "core/flow/game_manager.hpp"
 #include "core/flow/level_manager.hpp"
+#include "core/util/saturating_int.hpp"
 #include "engine/core/world.hpp"
 #include "engine/reflect/registry.hpp"
 
@@ -26,7 +27,7 @@ void AnalyticsManager::OnDisable() {
 void AnalyticsManager::OnStartNewLevel() {
     GameManager* game = GameManager::Instance();
     const LevelManager* levels = game ? game->LevelManager() : nullptr;
-    if (levels) current_id = levels->CurrentLevelIndex() + 1;
+    if (levels) current_id = SaturatingAdd(levels->CurrentLevelIndex(), 1);
 }
 
 void AnalyticsManager::OnLevelFinish(bool isWin) { SendEnd(std::to_string(current_id), isWin ? engine::LevelResult::Win : engine::LevelResult::Lose); }

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "analytics/custom_console_commands.hpp"
+#include "config/campaign_checks.hpp"
 #include "core/util/game_layers.hpp"
 #include "engine/anim/animation.hpp"
 #include "engine/core/log.hpp"
@@ -60,6 +61,7 @@ std::shared_ptr<const engine::content::ContentStore> LoadGameContent(const std::
     const std::size_t before = errors.size();
     for (const char* scene : {kBootScene, kGameScene})
         if (!content->HasScene(scene)) errors.push_back({std::string(scene) + ".json", "", "the game needs this scene (a \"Scene\" item)"});
+    Quarrix::Roadsiege::CheckCampaign(*content, errors);
     if (errors.size() != before) return nullptr;
     return content;
 }

@@ -78,19 +78,20 @@ const Quarrix::Roadsiege::GameField* LiveField() {
 // Column and cell numbers: far more than any field has, few enough to stay cheap to check.
 engine::ScriptParam CellIndex(const char* name) { return {name, engine::ScriptParam::Kind::WholeNumber, 0.0, 1000.0}; }
 
-// Where the player sees cell K of column C: the centre of its drag box, through the main camera.
+}  // namespace
+
 std::optional<engine::Vec2> CellOnScreen(engine::World& world, int column, int cell, std::string& error) {
     const Quarrix::Roadsiege::GameField* field = LiveField();
     if (!field) {
         error = "no level with a field is being played";
         return std::nullopt;
     }
-    if (column >= static_cast<int>(field->columns.size()) || !field->columns[static_cast<std::size_t>(column)]) {
+    if (column < 0 || column >= static_cast<int>(field->columns.size()) || !field->columns[static_cast<std::size_t>(column)]) {
         error = "the field has no column " + std::to_string(column) + " (it has " + std::to_string(field->columns.size()) + ")";
         return std::nullopt;
     }
     const Quarrix::Roadsiege::Column& col = *field->columns[static_cast<std::size_t>(column)];
-    const Quarrix::Roadsiege::Cell* target = col.GetCell(cell);
+    const Quarrix::Roadsiege::Cell* target = cell >= 0 ? col.GetCell(cell) : nullptr;
     if (!target) {
         error = "column " + std::to_string(column) + " has no cell " + std::to_string(cell) + " (it has " + std::to_string(col.Length()) + ")";
         return std::nullopt;
@@ -103,6 +104,8 @@ std::optional<engine::Vec2> CellOnScreen(engine::World& world, int column, int c
     const engine::Vec3 s = camera->WorldToScreenPoint(target->GetNode()->Position());
     return engine::Vec2(s.x, s.y);
 }
+
+namespace {
 
 engine::ScriptVerb TapCellVerb() {
     engine::ScriptVerb verb;

@@ -1,9 +1,12 @@
 #pragma once
 // The game as the headless runner plays it: its scenes, its script verbs and its report sections.
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <string>
 
 #include "engine/content/content_store.hpp"
+#include "engine/core/math.hpp"
 #include "engine/runner/runner.hpp"
 
 namespace roadsiege {
@@ -15,6 +18,10 @@ inline constexpr const char* kAppName = "roadsiege";
 // The game on the given content (see LoadGameContent). With events, every raise on the event bus is
 // written there as one JSON line (see event_log.hpp).
 engine::RunnerGame MakeGame(std::shared_ptr<const engine::content::ContentStore> content, std::shared_ptr<std::ostream> events = nullptr);
+
+// Where the player sees cell K of column C, in screen pixels (origin bottom-left): the centre of its drag
+// box through the main camera. None, with error saying why, when there is no such cell or camera.
+std::optional<engine::Vec2> CellOnScreen(engine::World& world, int column, int cell, std::string& error);
 
 // The report sections, also used by tests.
 nlohmann::ordered_json LevelReport(engine::World& world);

@@ -849,6 +849,49 @@ bool ContentStore::BuildScene(std::string_view id, World& world, const std::func
 
 std::size_t ContentStore::ItemCount() const { return impl_->items.size(); }
 
+std::optional<ContentStore::Origin> ContentStore::OriginOf(const void* record) const {
+    if (!record) return std::nullopt;
+    for (const auto& item : impl_->items)
+        if (item->kind == Item::Kind::Record && item->object.get() == record) return Origin{item->id, item->file, item->pointer};
+    return std::nullopt;
+}
+
+std::optional<ContentStore::Origin> ContentStore::OriginOf(const Template* tmpl) const {
+    if (!tmpl) return std::nullopt;
+    for (const auto& item : impl_->items)
+        if (item->kind == Item::Kind::Template && item->tmpl.get() == tmpl) return Origin{item->id, item->file, item->pointer};
+    return std::nullopt;
+}
+
+std::vector<std::pair<ContentStore::Origin, const void*>> ContentStore::RecordsOf(std::type_index type) const {
+    std::vector<std::pair<Origin, const void*>> out;
+    for (const auto& item : impl_->items)
+        if (item->kind == Item::Kind::Record && item->record->type == type) out.push_back({Origin{item->id, item->file, item->pointer}, item->object.get()});
+    return out;
+}
+
+std::vector<std::string> ContentStore::NodesWith(std::string_view id, std::string_view componentType) const {
+    std::vector<std::string> out;
+    const Item* item = impl_->Find(id);
+    if (!item || !item->plan) return out;
+    const std::vector<PlanNode>& nodes = item->plan->nodes;
+    std::vector<std::string> paths(nodes.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const PlanNode& n = nodes[i];
+        // A template's root and a scene's stand-in root start no path.
+        if (n.parent >= 0) {
+            const std::string& above = paths[static_cast<std::size_t>(n.parent)];
+            paths[i] = above.empty() ? n.name : above + "/" + n.name;
+        }
+        for (const PlanComponent& c : n.components)
+            if (c.info && c.info->name == componentType) {
+                out.push_back(paths[i]);
+                break;
+            }
+    }
+    return out;
+}
+
 std::vector<std::string> ContentStore::TemplateIds() const {
     std::vector<std::string> ids;
     for (const auto& item : impl_->items)

@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -81,6 +82,27 @@ public:
 
     std::size_t ItemCount() const;
     std::vector<std::string> TemplateIds() const;
+
+    // Where an item is written, for checks made after the load that need to name it: the file and the
+    // item's JSON pointer ("" for a file of one item, "/items/NAME" else). None for an object that is no
+    // item of this store (a record written inline in another one).
+    struct Origin {
+        std::string id, file, pointer;
+    };
+    std::optional<Origin> OriginOf(const void* record) const;
+    std::optional<Origin> OriginOf(const Template* tmpl) const;
+    // Every record of a type, in load order (files by name, items as written).
+    std::vector<std::pair<Origin, const void*>> RecordsOf(std::type_index type) const;
+    template <class R>
+    std::vector<std::pair<Origin, const R*>> Records() const {
+        std::vector<std::pair<Origin, const R*>> out;
+        for (auto& [origin, object] : RecordsOf(typeid(R))) out.emplace_back(std::move(origin), static_cast<const R*>(object));
+        return out;
+    }
+    // The nodes of a template or a scene that carry a component of the registered type name, as paths
+    // of node names below the template's root (a scene's roots start the paths), in tree order. Empty
+    // for an unknown item.
+    std::vector<std::string> NodesWith(std::string_view id, std::string_view componentType) const;
 
     struct Impl;  // the loaded items (content_store.cpp)
 

@@ -22,6 +22,13 @@ void Component::SetEnabled(bool enabled) {
     }
 }
 
+void Component::WatchTransform(bool watch) {
+    if (watch == watchesTransform_ || !node_) return;
+    watchesTransform_ = watch;
+    if (watch) ++node_->transformWatchers_;
+    else --node_->transformWatchers_;
+}
+
 RoutineHandle Component::StartRoutine(Routine routine) { return GetWorld().StartRoutine(*this, std::move(routine)); }
 
 void Component::StopAllRoutines() {

@@ -11,6 +11,8 @@
 //               (objects made during a frame start their per-frame life on the next one).
 //   Update      every frame while active and enabled.
 //   LateUpdate  every frame after the routines, tweens, animation and physics of that frame.
+//               A class that does not override Update (or LateUpdate) is called once, by the base's
+//               empty one, and then left out of that phase for good: an override never calls the base.
 //   OnDisable   when the node is deactivated, the component disabled or destroyed. Unsubscribe the
 //               same pairs here; the component's routines stop.
 //   OnDestroy   once, at the end of the frame in which the node or component was destroyed, after
@@ -18,6 +20,9 @@
 //   OnTriggerEnter / OnTriggerExit  when a trigger collider and another collider, one of them on this
 //               node, start or stop overlapping (the physics phase; the rule is in physics.hpp).
 //   OnMessage   a named call from an animation clip event; return true if the name was handled.
+//   OnTransformChanged  for a component that asked with WatchTransform: at once, from inside the call
+//               that moved, turned or scaled its node or an ancestor (or gave it a new parent). Keep it
+//               to noting the change; the hierarchy must not be changed from it.
 #include <string_view>
 #include <vector>
 
@@ -54,10 +59,13 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    virtual void Update() { noUpdate_ = true; }
+    virtual void LateUpdate() { noLateUpdate_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    virtual void OnTransformChanged() {}
+
+    void WatchTransform(bool watch);
 
 public:
     // Public so the physics and animation systems can deliver them; game code does not call them.
@@ -75,7 +83,11 @@ private:
     bool enabledNow_ = false;
     bool started_ = false;
     bool destroyPending_ = false;
+    bool noUpdate_ = false;      // the class has no Update of its own
+    bool noLateUpdate_ = false;  // nor a LateUpdate
+    bool watchesTransform_ = false;
     int updateIndex_ = -1;
+    int lateIndex_ = -1;
     int pendingIndex_ = -1;
     std::vector<std::weak_ptr<RoutineState>> routines_;
 };

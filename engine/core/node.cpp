@@ -100,22 +100,42 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
 
 void Node::SetLocalPosition(const Vec3& p) {
     localPosition_ = p;
-    MarkTransformDirty();
+    MarkTransformDirty(kStaleMatrix);
 }
 void Node::SetLocalRotation(const Quat& q) {
     localRotation_ = glm::normalize(q);
-    MarkTransformDirty();
+    MarkTransformDirty(kStaleMatrix | kStaleRotation);
 }
 void Node::SetLocalScale(const Vec3& s) {
     localScale_ = s;
-    MarkTransformDirty();
+    MarkTransformDirty(kStaleMatrix | kStaleScale);
 }
 
-Vec3 Node::Position() const { return Vec3(LocalToWorld()[3]); }
+Vec3 Node::Position() const {
+    // The last column of the matrix, without making the rest of it: summed as the matrix product sums
+    // it, so that it reads the same to the last bit whether or not the matrix is made.
+    if (!(stale_ & kStaleMatrix)) return Vec3(localToWorld_[3]);
+    if (!parent_) return localPosition_;
+    const Mat4& above = parent_->LocalToWorld();
+    const Vec3& p = localPosition_;
+    return Vec3(above[0] * p.x + above[1] * p.y + above[2] * p.z + above[3] * 1.f);
+}
 
-Quat Node::Rotation() const { return parent_ ? glm::normalize(parent_->Rotation() * localRotation_) : localRotation_; }
+Quat Node::Rotation() const {
+    if (stale_ & kStaleRotation) {
+        worldRotation_ = parent_ ? glm::normalize(parent_->Rotation() * localRotation_) : localRotation_;
+        stale_ &= static_cast<std::uint8_t>(~kStaleRotation);
+    }
+    return worldRotation_;
+}
 
-Vec3 Node::LossyScale() const { return parent_ ? parent_->LossyScale() * localScale_ : localScale_; }
+Vec3 Node::LossyScale() const {
+    if (stale_ & kStaleScale) {
+        worldScale_ = parent_ ? parent_->LossyScale() * localScale_ : localScale_;
+        stale_ &= static_cast<std::uint8_t>(~kStaleScale);
+    }
+    return worldScale_;
+}
 
 void Node::SetPosition(const Vec3& p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
 
@@ -127,18 +147,26 @@ void Node::SetPositionAndRotation(const Vec3& p, const Quat& q) {
 }
 
 const Mat4& Node::LocalToWorld() const {
-    if (worldDirty_) {
-        Mat4 local = glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1.f), localScale_);
+    if (stale_ & kStaleMatrix) {
+        // translate * rotate * scale, written out: the rotation's columns scaled, the position as the last.
+        Mat4 local = glm::mat4_cast(localRotation_);
+        local[0] *= localScale_.x;
+        local[1] *= localScale_.y;
+        local[2] *= localScale_.z;
+        local[3] = Vec4(localPosition_, 1.f);
         localToWorld_ = parent_ ? parent_->LocalToWorld() * local : local;
-        worldDirty_ = false;
+        stale_ &= static_cast<std::uint8_t>(~kStaleMatrix);
     }
     return localToWorld_;
 }
 
-void Node::MarkTransformDirty() {
-    worldDirty_ = true;
+void Node::MarkTransformDirty(std::uint8_t stale) {
+    stale_ |= stale;
     transformStamp_ = NextStamp();
-    for (auto& ch : children_) ch->MarkTransformDirty();
+    if (transformWatchers_ > 0)
+        for (auto& c : components_)
+            if (c->watchesTransform_) c->OnTransformChanged();
+    for (auto& ch : children_) ch->MarkTransformDirty(stale);
 }
 
 void Node::Attach(std::unique_ptr<Component> c) {

@@ -136,10 +136,14 @@ public:
 
 private:
     friend class World;
+    friend class Component;
     Node(World& world, std::string name);
 
     void Attach(std::unique_ptr<Component> c);
-    void MarkTransformDirty();
+    // What a change made stale, in this node and every node below it: the matrix always; the world
+    // rotation and scale only when a rotation or scale (or the parent) changed.
+    enum Stale : std::uint8_t { kStaleMatrix = 1, kStaleRotation = 2, kStaleScale = 4, kStaleAll = 7 };
+    void MarkTransformDirty(std::uint8_t stale = kStaleAll);
     template <class T>
     T* FindInChildren(bool includeInactive) const {
         if (auto* t = GetComponent<T>()) return t;
@@ -175,8 +179,11 @@ private:
     Quat localRotation_{1.f, 0.f, 0.f, 0.f};
     Vec3 localScale_{1.f};
     mutable Mat4 localToWorld_{1.f};
-    mutable bool worldDirty_ = true;
+    mutable Quat worldRotation_{1.f, 0.f, 0.f, 0.f};
+    mutable Vec3 worldScale_{1.f};
+    mutable std::uint8_t stale_ = kStaleAll;
     std::uint64_t transformStamp_ = 1;
+    std::uint32_t transformWatchers_ = 0;  // components that asked for OnTransformChanged
 };
 
 template <class T>

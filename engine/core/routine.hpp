@@ -34,6 +34,11 @@ struct RoutineState {
     Component* owner = nullptr;
     coroutine_handle<> root;
     coroutine_handle<> leaf;  // the innermost routine, suspended at a wait
+    // The routine to run on once the running one has suspended: a child it awaits, or the parent of a
+    // child that ended. The world resumes it from its own loop instead of the routines handing control
+    // straight to each other (symmetric transfer), which needs guaranteed tail calls that WebAssembly
+    // builds do not have.
+    coroutine_handle<> next;
     Wait wait = Wait::None;
     double wakeAt = 0.0;
     std::uint64_t issuedFrame = 0;
@@ -65,11 +70,10 @@ public:
         suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() const noexcept { return false; }
-            coroutine_handle<> await_suspend(Handle h) noexcept {
+            void await_suspend(Handle h) noexcept {
                 promise_type& p = h.promise();
-                if (p.continuation && !p.state->error) return p.continuation;
-                if (!p.continuation) p.state->finished = true;
-                return noop_coroutine();
+                if (p.continuation && !p.state->error) p.state->next = p.continuation;
+                else if (!p.continuation) p.state->finished = true;
             }
             void await_resume() const noexcept {}
         };
@@ -99,10 +103,11 @@ public:
 
     // Awaiting a routine from another runs it inside the caller.
     bool await_ready() const noexcept { return !handle_ || handle_.done(); }
-    coroutine_handle<> await_suspend(Handle parent) noexcept {
-        handle_.promise().state = parent.promise().state;
+    void await_suspend(Handle parent) noexcept {
+        RoutineState* state = parent.promise().state;
+        handle_.promise().state = state;
         handle_.promise().continuation = parent;
-        return handle_;
+        state->next = handle_;
     }
     void await_resume() const noexcept {}
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/core/log.hpp"
 
@@ -41,7 +42,9 @@ void KillRoutine(RoutineState& s) {
 void ResumeRoutine(RoutineState& s) {
     s.running = true;
     s.wait = RoutineState::Wait::None;
-    s.leaf.resume();
+    // The leaf runs to its next wait; a child it starts, or a parent a child hands back to, runs on here.
+    s.next = s.leaf;
+    while (s.next) std::exchange(s.next, {}).resume();
     s.running = false;
     if (s.error) {
         auto e = s.error;
@@ -208,6 +211,7 @@ Node* World::Instantiate(const Template& tmpl, const Vec3& position, const Quat&
     } else {
         roots_.push_back(std::move(root));
     }
+    raw->MarkTransformDirty();  // what the build read of its world pose was without the parent
     raw->SetPositionAndRotation(position, rotation);
     RefreshActivation(*raw);
     return raw;
@@ -259,8 +263,18 @@ void World::RefreshActivation(Node& node) {
     };
     if (node.live_ != parentLive) Live::Set(node, parentLive);
 
-    std::vector<Node*> on;
-    std::vector<Node*> off;
+    // The outermost call works in lists kept for it (a fighter taken from its pool and sent back is
+    // a change every few frames); calls made from its callbacks use lists of their own.
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(activationDepth_);
+    std::vector<Node*> ownOn, ownOff;
+    std::vector<Node*>& on = activationDepth_ == 1 ? activationOn_ : ownOn;
+    std::vector<Node*>& off = activationDepth_ == 1 ? activationOff_ : ownOff;
+    on.clear();
+    off.clear();
     const bool parentActive = node.parent_ ? node.parent_->activeInHierarchy_ : true;
     CollectActivation(node, parentActive, on, off);
 
@@ -313,6 +327,11 @@ void World::Disable(Component& c) {
         updates_[static_cast<std::size_t>(c.updateIndex_)] = nullptr;
         c.updateIndex_ = -1;
         ++updateHoles_;
+    }
+    if (c.lateIndex_ >= 0) {
+        lateUpdates_[static_cast<std::size_t>(c.lateIndex_)] = nullptr;
+        c.lateIndex_ = -1;
+        ++lateHoles_;
     }
     if (c.pendingIndex_ >= 0) {
         pending_[static_cast<std::size_t>(c.pendingIndex_)] = nullptr;
@@ -427,9 +446,14 @@ void World::RunStarts() {
             c->started_ = true;
             c->Start();
         }
-        if (c->enabledNow_ && c->updateIndex_ < 0) {
+        if (!c->enabledNow_) continue;
+        if (!c->noUpdate_ && c->updateIndex_ < 0) {
             c->updateIndex_ = static_cast<int>(updates_.size());
             updates_.push_back(c);
+        }
+        if (!c->noLateUpdate_ && c->lateIndex_ < 0) {
+            c->lateIndex_ = static_cast<int>(lateUpdates_.size());
+            lateUpdates_.push_back(c);
         }
     }
     // Components enabled during their neighbours' Start wait behind the first n for the next frame.
@@ -438,13 +462,31 @@ void World::RunStarts() {
         if (pending_[i]) pending_[i]->pendingIndex_ = static_cast<int>(i);
 }
 
-void World::RunUpdates(bool late) {
+void World::RunUpdates() {
     const std::size_t n = updates_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = updates_[i];
         if (!c) continue;
-        if (late) c->LateUpdate();
-        else c->Update();
+        c->Update();
+        if (c->noUpdate_ && c->updateIndex_ >= 0) {
+            updates_[i] = nullptr;
+            c->updateIndex_ = -1;
+            ++updateHoles_;
+        }
+    }
+}
+
+void World::RunLateUpdates() {
+    const std::size_t n = lateUpdates_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = lateUpdates_[i];
+        if (!c) continue;
+        c->LateUpdate();
+        if (c->noLateUpdate_ && c->lateIndex_ >= 0) {
+            lateUpdates_[i] = nullptr;
+            c->lateIndex_ = -1;
+            ++lateHoles_;
+        }
     }
 }
 
@@ -476,6 +518,11 @@ void World::EndOfFrame() {
         for (std::size_t i = 0; i < updates_.size(); ++i) updates_[i]->updateIndex_ = static_cast<int>(i);
         updateHoles_ = 0;
     }
+    if (lateHoles_ > 0) {
+        lateUpdates_.erase(std::remove(lateUpdates_.begin(), lateUpdates_.end(), nullptr), lateUpdates_.end());
+        for (std::size_t i = 0; i < lateUpdates_.size(); ++i) lateUpdates_[i]->lateIndex_ = static_cast<int>(i);
+        lateHoles_ = 0;
+    }
 }
 
 void World::Step(float dt) {
@@ -489,12 +536,12 @@ void World::Step(float dt) {
 
     RunPhase(Phase::Input);
     RunStarts();
-    RunUpdates(false);
+    RunUpdates();
     RunRoutines();
     RunPhase(Phase::Tweens);
     RunPhase(Phase::Animation);
     RunPhase(Phase::Physics);
-    RunUpdates(true);
+    RunLateUpdates();
     EndOfFrame();
     inFrame_ = false;
     RunPhase(Phase::Draw);

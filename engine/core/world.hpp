@@ -10,7 +10,7 @@
 //   6. tweens          Phase::Tweens subsystems
 //   7. animation       Phase::Animation subsystems (clip events call components)
 //   8. physics         Phase::Physics subsystems (the step, then trigger callbacks)
-//   9. after update    LateUpdate of the same components as 4
+//   9. after update    LateUpdate of the same components as 4 (those with a LateUpdate)
 //  10. destruction     delayed destructions that are due, then every node and component destroyed
 //                      this frame is disabled, destroyed and freed; background scene loads advance
 //  11. drawing         Phase::Draw subsystems
@@ -115,7 +115,8 @@ private:
     void AddSubsystemImpl(std::type_index type, std::unique_ptr<Subsystem> s);
     void RunPhase(Phase phase);
     void RunStarts();
-    void RunUpdates(bool late);
+    void RunUpdates();
+    void RunLateUpdates();
     void RunRoutines();
     void EndOfFrame();
 
@@ -138,9 +139,15 @@ private:
     std::unordered_map<std::type_index, Subsystem*> subsystemIndex_;
     std::unordered_map<const Template*, std::unique_ptr<Node>> prototypes_;
 
-    std::vector<Component*> updates_;   // with holes (nullptr) where components were disabled
+    // Started components, in the order they started, with holes (nullptr) where they were disabled or
+    // turned out to have no Update (LateUpdate) of their own.
+    std::vector<Component*> updates_;
+    std::vector<Component*> lateUpdates_;
     std::size_t updateHoles_ = 0;
+    std::size_t lateHoles_ = 0;
     std::vector<Component*> pending_;   // enabled, waiting for the first-frame phase
+    std::vector<Node*> activationOn_, activationOff_;  // RefreshActivation's lists, outermost call
+    int activationDepth_ = 0;
     std::vector<std::shared_ptr<RoutineState>> routines_;
 
     struct DelayedDestroy {

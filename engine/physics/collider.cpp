@@ -34,7 +34,16 @@ void Collider::SetTrigger(bool isTrigger) {
 
 void Collider::SetCenter(const Vec3& center) {
     center_ = center;
+    MarkShapeDirty();
+}
+
+void Collider::MarkShapeDirty() {
     shapeDirty_ = true;
+    if (physics_) physics_->Moved(*this);
+}
+
+void Collider::OnTransformChanged() {
+    if (physics_) physics_->Moved(*this);
 }
 
 Node* Collider::BodyNode() const {
@@ -42,9 +51,13 @@ Node* Collider::BodyNode() const {
     return GetNode();
 }
 
-void Collider::OnEnable() { Physics::Get(GetWorld()).Add(*this); }
+void Collider::OnEnable() {
+    Physics::Get(GetWorld()).Add(*this);
+    WatchTransform(true);
+}
 
 void Collider::OnDisable() {
+    WatchTransform(false);
     if (physics_) physics_->Remove(*this);
 }
 

@@ -52,7 +52,7 @@ public:
 protected:
     Collider();
     // Shape parameters changed: the physics rebuilds the shape in its next step.
-    void MarkShapeDirty() { shapeDirty_ = true; }
+    void MarkShapeDirty();
 
     // The shape for the given absolute world scale, and the same test in the shape's own frame
     // (centred on the shape, unscaled world units).
@@ -61,6 +61,7 @@ protected:
 
     void OnEnable() final;
     void OnDisable() final;
+    void OnTransformChanged() final;
 
 private:
     friend class Physics;
@@ -78,9 +79,11 @@ private:
     int partIndex_ = -1;            // child index in that compound
     bool inWorld_ = false;          // own object_ is in the Bullet world
     std::size_t awakeIndex_ = static_cast<std::size_t>(-1);  // in the physics' list of objects awake this phase
+    std::size_t movedIndex_ = static_cast<std::size_t>(-1);  // in its list of colliders to move in the next sync
     bool shapeDirty_ = true;
     Vec3 shapeScale_{0.f};          // the absolute scale shape_ was made for
     std::uint64_t syncedStamp_ = 0;
+    Quat syncedRotation_{1.f, 0.f, 0.f, 0.f};  // the node's world rotation in object_'s basis
     std::unique_ptr<btCollisionShape> shape_;
     std::unique_ptr<btCollisionObject> object_;
 };

@@ -7,6 +7,7 @@
 
 #include "engine/core/node.hpp"
 #include "engine/core/world.hpp"
+#include "engine/physics/bullet_memory.hpp"
 
 namespace engine {
 namespace {
@@ -27,6 +28,11 @@ Quat ToQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
 
 btTransform NodePose(const Node& n) { return btTransform(ToBt(n.Rotation()), ToBt(n.Position())); }
 btTransform CenterOffset(const Collider& c, const Vec3& scale) { return btTransform(btQuaternion::getIdentity(), ToBt(c.Center() * scale)); }
+// Where the centre of a collider's own object goes, its basis given.
+btVector3 ColliderOrigin(const Collider& c, const Node& n, const btMatrix3x3& basis, const Vec3& scale) {
+    const btVector3 origin = ToBt(n.Position());
+    return c.Center() == Vec3(0.f) ? origin : origin + basis * ToBt(c.Center() * scale);
+}
 
 struct LayerFilter final : btOverlapFilterCallback {
     const LayerCollisionMatrix* matrix = nullptr;
@@ -51,6 +57,8 @@ struct Physics::Bullet {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     btEmptyShape empty;  // the shape of a dynamic body without solid colliders
     LayerFilter filter;
+    btAlignedObjectArray<const btDbvtNode*> rayStack;
+    std::vector<const btDbvtNode*> boxStack;  // kept between casts, like rayStack
 };
 
 struct Physics::Event {
@@ -76,7 +84,7 @@ Physics& Physics::Get(World& world) {
     return world.AddSubsystem<Physics>();
 }
 
-Physics::Physics() : bt_(std::make_unique<Bullet>()) {
+Physics::Physics() : bt_((InstallBulletMemory(), std::make_unique<Bullet>())) {
     bt_->filter.matrix = &matrix_;
     bt_->world.getPairCache()->setOverlapFilterCallback(&bt_->filter);
     bt_->world.setGravity(ToBt(gravity_));
@@ -133,6 +141,13 @@ void Physics::Add(Collider& c) {
 
 void Physics::Remove(Collider& c) {
     DropPairsOf(c);
+    if (c.movedIndex_ < moved_.size()) {
+        Collider* last = moved_.back();
+        moved_[c.movedIndex_] = last;
+        last->movedIndex_ = c.movedIndex_;
+        moved_.pop_back();
+        c.movedIndex_ = static_cast<std::size_t>(-1);
+    }
     if (c.inWorld_) RemoveOwnObject(c);
     Rigidbody* owner = c.partOf_;
     c.physics_ = nullptr;
@@ -266,8 +281,11 @@ void Physics::AddOwnObject(Collider& c) {
     obj.setUserIndex2(c.isTrigger_ ? kTrigger : 0);
     obj.setUserIndex3(rb ? rb->id_ : 0);
     obj.setWorldTransform(NodePose(n) * CenterOffset(c, scale));
+    c.syncedRotation_ = n.Rotation();
     obj.forceActivationState(ISLAND_SLEEPING);
-    bt_->world.addCollisionObject(&obj, -1, -1);
+    // Bullet's filter fields are free (pairs are filtered by LayerFilter): rays read the layer bit and
+    // the trigger bit from them.
+    bt_->world.addCollisionObject(&obj, static_cast<int>(LayerBit(n.Layer())), c.isTrigger_ ? kTrigger : 0);
     c.syncedStamp_ = n.TransformStamp();
     c.inWorld_ = true;
     Wake(c);
@@ -334,7 +352,7 @@ void Physics::BuildBody(Rigidbody& rb) {
     body.setUserIndex3(rb.id_);
     body.forceActivationState(DISABLE_DEACTIVATION);
     if (!rb.useGravity_) body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    bt_->world.addRigidBody(&body, -1, -1);
+    bt_->world.addRigidBody(&body, static_cast<int>(LayerBit(n.Layer())), kDynamic);
     if (!rb.useGravity_) body.setGravity(btVector3(0.f, 0.f, 0.f));
     body.setLinearVelocity(ToBt(rb.savedVelocity_));
     body.setAngularVelocity(ToBt(rb.savedAngularVelocity_));
@@ -372,8 +390,9 @@ void Physics::RebuildBody(Rigidbody& rb) {
 // The phase
 
 void Physics::Sync(bool updateBounds) {
-    for (std::size_t i = 0; i < colliders_.size(); ++i) {
-        Collider& c = *colliders_[i];
+    for (Collider* moved : moved_) {
+        Collider& c = *moved;
+        c.movedIndex_ = static_cast<std::size_t>(-1);
         if (c.partOf_) continue;
         const Node& n = *c.GetNode();
         if (n.TransformStamp() == c.syncedStamp_ && !c.shapeDirty_) continue;
@@ -385,11 +404,20 @@ void Physics::Sync(bool updateBounds) {
             AddOwnObject(c);
             continue;
         }
-        c.object_->setWorldTransform(NodePose(n) * CenterOffset(c, scale));
+        // Most moves leave the rotation as it was, and with it the basis.
+        btTransform pose = c.object_->getWorldTransform();
+        const Quat rotation = n.Rotation();
+        if (rotation != c.syncedRotation_) {
+            pose.setRotation(ToBt(rotation));
+            c.syncedRotation_ = rotation;
+        }
+        pose.setOrigin(ColliderOrigin(c, n, pose.getBasis(), scale));
+        c.object_->setWorldTransform(pose);
         c.syncedStamp_ = n.TransformStamp();
         Wake(c);
         if (updateBounds) bt_->world.updateSingleAabb(c.object_.get());
     }
+    moved_.clear();
     if (dynamicCount_ == 0) return;
     for (Rigidbody* rb : bodies_) {
         if (!rb->body_) continue;
@@ -456,7 +484,7 @@ void Physics::Run(Phase phase, World& world) {
     }
     if (accumulator_ < 0.0) accumulator_ = 0.0;
 
-    if (steps == 0) bt_->world.performDiscreteCollisionDetection();
+    if (steps == 0) DetectCollisions();
     Settle();
     if (steps > 0) {
         WriteBack();
@@ -467,6 +495,18 @@ void Physics::Run(Phase phase, World& world) {
     Deliver(enters_, true);
     exits_.clear();
     enters_.clear();
+}
+
+void Physics::DetectCollisions() {
+    // Bullet's own pass (performDiscreteCollisionDetection) first reads every object to find the few
+    // that are awake; they are known here: the colliders woken this phase and the dynamic bodies.
+    btCollisionWorld& w = bt_->world;
+    for (Collider* c : awake_) w.updateSingleAabb(c->object_.get());
+    if (dynamicCount_ > 0)
+        for (Rigidbody* rb : bodies_)
+            if (rb->body_) w.updateSingleAabb(rb->body_.get());
+    w.computeOverlappingPairs();
+    bt_->dispatcher.dispatchAllCollisionPairs(bt_->broadphase.getOverlappingPairCache(), w.getDispatchInfo(), &bt_->dispatcher);
 }
 
 void Physics::FindOverlaps() {
@@ -542,20 +582,13 @@ bool Collider::ContainsPoint(const Vec3& worldPoint) const {
     return ContainsLocal(ToVec3(t.invXform(ToBt(worldPoint))), shapeScale_);
 }
 
-struct Physics::NearestRay final : btCollisionWorld::RayResultCallback {
+// A shape Bullet tests for us (anything but a box): the nearest hit that does not contain the origin.
+struct Physics::NearestShapeHit final : btCollisionWorld::RayResultCallback {
     Vec3 origin;
-    LayerMaskBits mask;
-    bool triggers;
     Collider* best = nullptr;
     btVector3 normal{0.f, 0.f, 0.f};
 
-    NearestRay(const Vec3& o, LayerMaskBits m, bool t) : origin(o), mask(m), triggers(t) {}
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (!triggers && (obj->getUserIndex2() & kTrigger)) return false;
-        return (LayerBit(obj->getUserIndex()) & mask) != 0;
-    }
+    NearestShapeHit(const Vec3& o, btScalar closest) : origin(o) { m_closestHitFraction = closest; }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
@@ -571,19 +604,124 @@ struct Physics::NearestRay final : btCollisionWorld::RayResultCallback {
     }
 };
 
+// The broadphase walks its tree of fattened boxes and hands over every object whose fat box the ray
+// crosses; most of them (the caster's own box, the neighbour just beyond the ray's end) the ray does
+// not really reach. The proxy's filter fields (see AddOwnObject) and its own tight box turn those away
+// before the object itself is read.
+struct Physics::NearestRay final : btBroadphaseRayCallback {
+    Vec3 origin;
+    btVector3 from, to;
+    btScalar length;
+    LayerMaskBits mask;
+    bool triggers;
+    btScalar closest = 1.f;  // fraction of the ray to the nearest hit so far
+    Collider* best = nullptr;
+    btVector3 normal{0.f, 0.f, 0.f};
+
+    NearestRay(const Vec3& o, const btVector3& f, const btVector3& t, LayerMaskBits m, bool tr)
+        : origin(o), from(f), to(t), mask(m), triggers(tr) {
+        btVector3 dir = to - from;
+        length = dir.length();
+        dir /= length;
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < btScalar(0);
+        }
+        m_lambda_max = length;
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if ((static_cast<LayerMaskBits>(proxy->m_collisionFilterGroup) & mask) == 0) return true;
+        if (!triggers && (proxy->m_collisionFilterMask & kTrigger)) return true;
+        const btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
+        btScalar enter = 0.f;
+        if (!btRayAabb2(from, m_rayDirectionInverse, m_signs, bounds, enter, 0.f, closest * length)) return true;
+        auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        const btCollisionShape* shape = obj->getCollisionShape();
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            // A collider's own box: the exact crossing in the box's frame, without Bullet's general
+            // convex cast.
+            const btTransform& pose = obj->getWorldTransform();
+            const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+            const btVector3 a = pose.invXform(from);
+            if (btOutcode(a, half) == 0) return true;  // starts inside (or on) the box: passes out unseen
+            btScalar fraction = closest;
+            btVector3 inward(0.f, 0.f, 0.f);
+            if (!btRayAabb(a, pose.invXform(to), -half, half, fraction, inward) || !(fraction < closest)) return true;
+            closest = fraction;
+            best = static_cast<Collider*>(obj->getUserPointer());
+            normal = pose.getBasis() * -inward;  // btRayAabb gives the face's inward normal
+            return true;
+        }
+        NearestShapeHit hit(origin, closest);
+        btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from), btTransform(btQuaternion::getIdentity(), to), obj,
+                                        shape, obj->getWorldTransform(), hit);
+        if (hit.best) {
+            closest = hit.m_closestHitFraction;
+            best = hit.best;
+            normal = hit.normal;
+        }
+        return true;
+    }
+};
+
+void Physics::WalkBroadphase(NearestRay& ray) {
+    // Two walks of Bullet's broadphase trees: one tests each node against the ray, the other against
+    // the ray's bounding box. For a ray along an axis, or a short one, the box is (nearly) the ray
+    // itself: the two meet the same nodes and the box test is much the cheaper. A long slanted ray's
+    // box holds much that the ray passes by.
+    const btVector3 extent = (ray.to - ray.from).absolute();
+    const btScalar crossSection = extent.x() * extent.y() + extent.y() * extent.z() + extent.z() * extent.x();
+    if (crossSection <= kBoxWalkCrossSection) {
+        btVector3 lo = ray.from, hi = ray.from;
+        lo.setMin(ray.to);
+        hi.setMax(ray.to);
+        const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+        // Bullet's btDbvt::collideTV, except that both children are asked for from memory as soon as
+        // their parent is read: with thousands of fighters the trees outgrow the caches, and the walk
+        // would otherwise wait for memory once per level.
+        std::vector<const btDbvtNode*>& stack = bt_->boxStack;
+        for (const btDbvt& set : bt_->broadphase.m_sets) {
+            if (!set.m_root) continue;
+            stack.clear();
+            stack.push_back(set.m_root);
+            while (!stack.empty()) {
+                const btDbvtNode* node = stack.back();
+                stack.pop_back();
+                if (!Intersect(node->volume, box)) continue;
+                if (node->isleaf()) {
+                    ray.process(static_cast<const btBroadphaseProxy*>(node->data));
+                    continue;
+                }
+                __builtin_prefetch(node->childs[0]);
+                __builtin_prefetch(node->childs[1]);
+                stack.push_back(node->childs[0]);
+                stack.push_back(node->childs[1]);
+            }
+        }
+        return;
+    }
+    struct Leaves final : btDbvt::ICollide {
+        NearestRay* ray;
+        void Process(const btDbvtNode* leaf) override { ray->process(static_cast<const btBroadphaseProxy*>(leaf->data)); }
+    } leaves;
+    leaves.ray = &ray;
+    const btVector3 none(0.f, 0.f, 0.f);
+    for (const btDbvt& set : bt_->broadphase.m_sets)
+        set.rayTestInternal(set.m_root, ray.from, ray.to, ray.m_rayDirectionInverse, ray.m_signs, ray.m_lambda_max, none, none, bt_->rayStack, leaves);
+}
+
 std::optional<RaycastHit> Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMaskBits layerMask,
                                            bool includeTriggers) {
     const float length = glm::length(direction);
     if (!(length > 0.f) || !(maxDistance > 0.f) || layerMask == 0) return std::nullopt;
     const Vec3 dir = direction / length;
     const float reach = std::min(maxDistance, kMaxRayDistance);
-    const btVector3 from = ToBt(origin);
-    const btVector3 to = ToBt(origin + dir * reach);
-    NearestRay ray(origin, layerMask, includeTriggers);
-    bt_->world.rayTest(from, to, ray);
+    NearestRay ray(origin, ToBt(origin), ToBt(origin + dir * reach), layerMask, includeTriggers);
+    WalkBroadphase(ray);
     if (!ray.best) return std::nullopt;
     RaycastHit hit;
-    hit.distance = ray.m_closestHitFraction * reach;
+    hit.distance = ray.closest * reach;
     hit.point = origin + dir * hit.distance;
     const Vec3 normal = ToVec3(ray.normal);
     hit.normal = glm::length(normal) > 0.f ? glm::normalize(normal) : -dir;

@@ -2,8 +2,9 @@
 // The physics of a world, on Bullet: colliders, rigid bodies, layers, ray casts and triggers.
 //
 // Each physics phase (World::Step, after animation):
-//   1. colliders and bodies whose node moved (its transform stamp changed) or whose shape changed are
-//      moved in Bullet; nothing else is touched
+//   1. colliders whose node moved (they hear of each move as it happens) or whose shape changed, and
+//      bodies whose node moved (its transform stamp changed), are moved in Bullet; nothing else is
+//      touched
 //   2. fixed steps of FixedTimeStep() seconds are taken for the scaled time of the frame (left-over time
 //      carries to the next frame, at most MaxSubSteps() steps a frame; time beyond that is dropped)
 //   3. dynamic bodies write their pose back to their nodes
@@ -102,6 +103,11 @@ private:
     struct Bullet;
     struct Event;
     struct NearestRay;
+    struct NearestShapeHit;
+    // Rays whose bounding box has no more cross-section than this (square units) walk the broadphase
+    // by that box.
+    static constexpr float kBoxWalkCrossSection = 1.f;
+    void WalkBroadphase(NearestRay& ray);
     struct Pair {
         std::uint64_t lo, hi;  // serials, lo < hi
         Collider* a;           // the collider with serial lo
@@ -116,6 +122,12 @@ private:
     void Add(Rigidbody& rb);
     void Remove(Rigidbody& rb);
     void TriggerChanged(Collider& c) { Relink(c); }
+    // The collider's node moved or its shape changed: it is looked at in the next sync.
+    void Moved(Collider& c) {
+        if (c.movedIndex_ < moved_.size()) return;
+        c.movedIndex_ = moved_.size();
+        moved_.push_back(&c);
+    }
     void KinematicChanged(Rigidbody& rb);
     void MassChanged(Rigidbody& rb);
     void GravityChanged(Rigidbody& rb);
@@ -137,6 +149,8 @@ private:
     void Sync(bool updateBounds);
     void Wake(Collider& c);
     void Settle();
+    // Bounds, pairs and contacts of a phase without a fixed step.
+    void DetectCollisions();
     void WriteBack();
     void FindOverlaps();
     void Deliver(std::vector<Event>& events, bool enter);
@@ -156,6 +170,7 @@ private:
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;
     std::vector<Collider*> awake_;  // own objects moved or added since the last collision detection
+    std::vector<Collider*> moved_;  // colliders whose node moved or whose shape changed since the last sync
     std::size_t dynamicCount_ = 0;
 
     std::vector<Pair> overlaps_;  // sorted; as of the last phase

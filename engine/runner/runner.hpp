@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/runner/report.hpp"
 #include "engine/runner/script.hpp"
 
 namespace engine {
@@ -94,9 +95,5 @@ enum RunnerExit : int {
 };
 
 int RunHeadless(const RunnerOptions& options, RunnerGame& game);
-
-// The report's core part, also used by tests: "frame", "time", "saveErrors" (writes to the store that
-// failed) and "store".
-nlohmann::ordered_json CoreReport(World& world);
 
 }  // namespace engine

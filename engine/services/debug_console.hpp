@@ -26,6 +26,8 @@ public:
     const std::vector<ConsoleCommand>& Commands() const { return commands_; }
     // False for a name no command has. A command may register or unregister commands, itself too.
     bool Run(std::string_view name);
+    // The subsystem's frame entry stays visible beside the command runner of the same name.
+    using Subsystem::Run;
 
 private:
     const ConsoleCommand* Find(std::string_view name) const;

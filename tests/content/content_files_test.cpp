@@ -1,5 +1,7 @@
-// The game's content files against the trees that were built in code before them: the same nodes,
-// poses, layers, components in the same order, and the same authored values.
+// The game's content files against the trees the game is built on: every level is the field of its
+// shape (the same nodes, poses, layers, components in the same order and the same authored values as
+// the field built here in code), each with its own waves; every car skin has what its level and its
+// crash need.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -47,6 +49,12 @@
 #include "field/shop/buy_cell_content_handler.hpp"
 #include "battle/column/enemy_colums_finish_trigger.hpp"
 #include "run/car_crash/car_crash_component.hpp"
+#include "config/hp_config.hpp"
+#include "core/util/pending_action_component.hpp"
+#include "battle/money/death_money_reward_component.hpp"
+#include "run/car_crash/car_explosion_effect_transform.hpp"
+#include "run/car_crash/car_crash_part.hpp"
+#include "run/car_crash/car_hood_trigger.hpp"
 #include "run/car_crash/car_obstacle.hpp"
 #include "run/car_move/car_move_component.hpp"
 #include "run/car_move/car_move_object.hpp"
@@ -313,38 +321,6 @@ void BuildTutorial(engine::Node& root) {
     w.CreateNode("PressFight", tutorial)->AddComponent<Quarrix::Roadsiege::ClickFightButtonTutorial>();
 }
 
-void BuildSkin(engine::Node& skin, const CarConfig* config, const std::shared_ptr<engine::Material>& paint,
-               const std::shared_ptr<engine::Material>& shadow, const ::FighterSpawnerConfig* spawnerConfig, int level) {
-    engine::World& w = skin.GetWorld();
-    skin.AddComponent<CarSkin>()->carConfig = config;
-    skin.AddComponent<CarMoveComponent>();
-    skin.AddComponent<CarCrashComponent>();
-    skin.AddComponent<BaseHpComponent>();
-    engine::Node* body = w.CreateNode("Body", &skin);
-    body->AddComponent<CarMoveObject>();
-    body->AddComponent<engine::MeshRenderer>(std::vector<std::shared_ptr<engine::Material>>{paint});
-    body->SetLocalScale(engine::Vec3(1.f + 0.1f * static_cast<float>(level)));
-    engine::Node* shade = w.CreateNode("Shadow", &skin);
-    shade->SetLocalPosition({0.f, 0.01f, 0.f});
-    shade->SetLocalScale({1.1f, 0.02f, 1.6f});
-    shade->AddComponent<CarOnlyZMoveObject>();
-    shade->AddComponent<engine::MeshRenderer>(std::vector<std::shared_ptr<engine::Material>>{shadow});
-    engine::Node* spawner = w.CreateNode("Spawner", &skin);
-    spawner->AddComponent<PlayerColumnFighterSpawner>()->config = spawnerConfig;
-    spawner->AddComponent<SpawnerActivator>();
-    spawner->AddComponent<SpawnerTimerVisualComponent>();
-    engine::Node* spawnPoint = w.CreateNode("SpawnPoint", spawner);
-    spawnPoint->SetLocalPosition({0.f, 0.f, 1.f});
-    spawnPoint->AddComponent<SpawnTransform>();
-    engine::Node* effectPoint = w.CreateNode("MergeEffectPoint", &skin);
-    effectPoint->SetLocalPosition({0.f, 0.5f, 0.f});
-    effectPoint->AddComponent<MergeEffectTransform>();
-    engine::Node* driving = w.CreateNode("DrivingTrigger", &skin);
-    driving->SetLocalPosition({0.f, 0.8f, 0.3f});
-    driving->AddComponent<CarDrivingTrigger>();
-    driving->AddComponent<engine::BoxCollider>(engine::Vec3(1.2f, 1.6f, 1.8f), engine::Vec3(0.f), true);
-}
-
 class ContentFilesTest : public ::testing::Test {
 protected:
     std::shared_ptr<const engine::content::ContentStore> content = roadsiege::BuiltInContent();
@@ -355,10 +331,10 @@ protected:
 
 }  // namespace
 
-TEST_F(ContentFilesTest, EveryTestLevelIsTheTreeThatWasBuiltInCode) {
+TEST_F(ContentFilesTest, EveryLevelIsTheFieldTreeOfItsShapeWithItsOwnWaves) {
     const Quarrix::CoreConfig* core = content->Record<Quarrix::CoreConfig>("configs/core");
     ASSERT_NE(core, nullptr);
-    ASSERT_EQ(core->Levels().size(), 8u);
+    ASSERT_GE(core->Levels().size(), 20u) << "a campaign of twenty levels at least";
     const engine::Template* car = content->FindTemplate("templates/cars/car");
     // The trees are compared by material names and colours: copies of the loaded ones will do.
     auto MaterialCopy = [this](const char* id) {
@@ -374,7 +350,7 @@ TEST_F(ContentFilesTest, EveryTestLevelIsTheTreeThatWasBuiltInCode) {
     std::vector<std::unique_ptr<engine::Template>> coded;  // apart: a world keeps one prototype per template
     for (std::size_t i = 0; i < core->Levels().size(); ++i) {
         SCOPED_TRACE(i);
-        const std::string name = "TestLevel" + std::to_string(i);
+        const std::string name = std::string(i < 9 ? "Level0" : "Level") + std::to_string(i + 1);
         m.enemies = content->Record<::EnemyFightersManagerConfig>("configs/enemies#level" + std::to_string(i));
         ASSERT_NE(m.enemies, nullptr);
         const int columns = i == 0 ? kFirstLevelColumns : kFieldColumns;
@@ -396,33 +372,65 @@ TEST_F(ContentFilesTest, EveryTestLevelIsTheTreeThatWasBuiltInCode) {
     }
 }
 
-TEST_F(ContentFilesTest, EveryCarSkinIsTheTreeThatWasBuiltInCode) {
+// Every car level's skin has what the game reaches for by name or type: the body that swaps for its
+// wreck, the hood that rams, the blast marker, the spawner of its level, the parts that fly; and the
+// cars grow and toughen with their level.
+TEST_F(ContentFilesTest, EveryCarSkinCarriesWhatItsLevelAndItsCrashNeed) {
     const CoreMergeConfig* merge = content->Record<CoreMergeConfig>("configs/cars#merge");
     ASSERT_NE(merge, nullptr);
-    ASSERT_EQ(merge->MergeConfigsCount(), 4);
-    const CarConfig* carConfig = content->Record<CarConfig>("configs/cars#car");
-    std::vector<std::unique_ptr<engine::Template>> coded;  // apart: a world keeps one prototype per template
+    ASSERT_GE(merge->MergeConfigsCount(), 6) << "a merge list deep enough to stay worth merging";
+    float lastScale = 0.f, lastHp = 0.f;
     for (int i = 0; i < merge->MergeConfigsCount(); ++i) {
         SCOPED_TRACE(i);
         const ::MergeConfig* level = merge->MergeConfigAt(i);
         ASSERT_NE(level->MergeVisualCar(), nullptr);
-        const engine::Node& loaded = world.Prototype(*level->MergeVisualCar());
-        std::shared_ptr<engine::Material> paint = loaded.FindChild("Body")->GetComponent<engine::MeshRenderer>()->sharedMaterial();
-        ASSERT_TRUE(paint);
-        const float t = static_cast<float>(i) / 3.f;
-        EXPECT_NEAR(paint->color.x, 0.2f + 0.7f * t, 1e-4f);
-        EXPECT_NEAR(paint->color.z, 0.9f - 0.7f * t, 1e-4f);
-        std::shared_ptr<engine::Material> shadow = loaded.FindChild("Shadow")->GetComponent<engine::MeshRenderer>()->sharedMaterial();
-        ASSERT_TRUE(shadow);
-        const ::FighterSpawnerConfig* spawnerConfig = level->SpawnerConfig();
-        ASSERT_NE(spawnerConfig, nullptr);
-        EXPECT_EQ(loaded.FindChild("Spawner")->GetComponent<PlayerColumnFighterSpawner>()->config, spawnerConfig)
-            << "the skin's own spawner config is its level's, so its first fighter comes after timerToFirstSpawn";
-        coded.push_back(std::make_unique<engine::Template>(
-            "CarSkin" + std::to_string(i), [=](engine::Node& root) { BuildSkin(root, carConfig, paint, shadow, spawnerConfig, i); }));
-        EXPECT_EQ(Describe(loaded), Describe(world.Prototype(*coded.back())));
         EXPECT_EQ(level->MergeIndex(), i);
-        EXPECT_EQ(loaded.GetComponent<CarSkin>()->carConfig, carConfig);
+        const engine::Node& skin = world.Prototype(*level->MergeVisualCar());
+        const CarSkin* carSkin = skin.GetComponent<CarSkin>();
+        ASSERT_NE(carSkin, nullptr);
+        ASSERT_TRUE(carSkin->carConfig && carSkin->carConfig->HpConfig());
+        const float hp = carSkin->carConfig->HpConfig()->StartHp();
+        EXPECT_GE(hp, lastHp) << "a higher car is no weaker";
+        lastHp = hp;
+        EXPECT_NE(skin.GetComponent<DeathMoneyRewardComponent>(), nullptr) << "a car pays its worth when it dies";
+        EXPECT_NE(skin.GetComponent<Quarrix::PendingActionComponent>(), nullptr) << "the wreck is removed after its time";
+
+        const engine::Node* body = skin.FindChild("Body");
+        ASSERT_NE(body, nullptr);
+        EXPECT_GT(body->LocalScale().x, lastScale) << "a higher car is a bigger car";
+        lastScale = body->LocalScale().x;
+        EXPECT_NE(body->GetComponent<CarMoveObject>(), nullptr);
+        const engine::Node* spawner = skin.FindChild("Spawner");
+        ASSERT_NE(spawner, nullptr);
+        EXPECT_EQ(spawner->GetComponent<PlayerColumnFighterSpawner>()->config, level->SpawnerConfig())
+            << "the skin's own spawner config is its level's, so its first fighter comes after timerToFirstSpawn";
+
+        const CarCrashComponent* crash = skin.GetComponent<CarCrashComponent>();
+        ASSERT_NE(crash, nullptr);
+        EXPECT_EQ(crash->combinedCar.Get(), body);
+        const engine::Node* wreck = skin.FindChild("Wreck");
+        ASSERT_NE(wreck, nullptr);
+        EXPECT_EQ(crash->crashedCar.Get(), wreck);
+        EXPECT_FALSE(wreck->ActiveSelf()) << "the wreck shows only once the car dies";
+        int parts = 0;
+        for (std::size_t k = 0; k < wreck->ChildCount(); ++k) {
+            const engine::Node* part = wreck->Child(k);
+            if (!part->GetComponent<CarCrashPart>()) continue;
+            ++parts;
+            EXPECT_NE(part->GetComponent<engine::Rigidbody>(), nullptr) << part->Name() << " must be able to fly";
+            EXPECT_NE(part->GetComponent<engine::BoxCollider>(), nullptr) << part->Name();
+            EXPECT_GT(part->GetComponent<CarCrashPart>()->crashForse, 0.f) << part->Name();
+        }
+        EXPECT_GE(parts, 2);
+        const engine::Node* hood = skin.FindChild("Hood");
+        ASSERT_NE(hood, nullptr);
+        EXPECT_NE(hood->GetComponent<CarHoodTrigger>(), nullptr);
+        ASSERT_NE(hood->GetComponent<engine::BoxCollider>(), nullptr);
+        EXPECT_TRUE(hood->GetComponent<engine::BoxCollider>()->IsTrigger());
+        EXPECT_GT(hood->LocalPosition().z, 0.f) << "the hood is at the front";
+        const engine::Node* blast = skin.FindChild("Blast");
+        ASSERT_NE(blast, nullptr);
+        EXPECT_NE(blast->GetComponent<CarExplosionEffectTransform>(), nullptr);
     }
     EXPECT_EQ(merge->CellContentPrefab(), content->FindTemplate("templates/cars/car"));
 }

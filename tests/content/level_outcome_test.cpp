@@ -39,9 +39,9 @@ TEST_F(RunnerGameTest, AFreshStartWonThroughTheTutorialPaysTheRewardIntoMoneyAnd
     EXPECT_EQ(States(r), (std::vector<std::string>{"won", "won"}));
     for (const auto& column : r["fight"]["columns"]) EXPECT_EQ(column["coloring"], 0.0) << "a won column shows no red";
     EXPECT_EQ(r["screens"], ordered_json::parse(R"(["WinScreen"])"));
-    EXPECT_EQ(r["levelMoney"], ordered_json::parse(R"({"crashBonus":0,"reward":100})")) << "no car drove, so no crash bonus";
+    EXPECT_EQ(r["levelMoney"], (ordered_json{{"crashBonus", 0}, {"reward", runnertest::Reward(0)}})) << "no car drove, so no crash bonus";
     // Five grunts at 10 each, after two cars of 200 and 250, and the reward.
-    EXPECT_EQ(r["money"], 500 - 200 - 250 + 5 * 10 + 100);
+    EXPECT_EQ(r["money"], 500 - 200 - 250 + 5 * 10 + runnertest::Reward(0));
     EXPECT_EQ(r["save"]["Resources"]["Money"], r["money"]) << "the level end copies the money into the record";
     EXPECT_EQ(r["save"]["LevelNumber"], 1);
     EXPECT_EQ(r["save"]["TutorialIndex"], 0) << "a win starts the next level's tutorial from its first step";
@@ -64,7 +64,7 @@ TEST_F(RunnerGameTest, TheNextLevelButtonStartsTheSecondLevelWithTheCarThatWonTh
     EXPECT_EQ(cars, 1);
     EXPECT_EQ(States(r), std::vector<std::string>(5, "playing"));
     EXPECT_EQ(r["levelMoney"], ordered_json::parse(R"({"crashBonus":0,"reward":0})")) << "nothing paid yet for this level";
-    EXPECT_EQ(r["money"], 500 - 200 - 250 + 5 * 10 + 100);
+    EXPECT_EQ(r["money"], 500 - 200 - 250 + 5 * 10 + runnertest::Reward(0));
 }
 
 TEST_F(RunnerGameTest, TheFightButtonAloneLosesTheFirstLevelAndRestartReplaysItWithTheSameMoney) {

@@ -14,6 +14,7 @@
 #include "app/event_log.hpp"
 #include "app/game_install.hpp"
 #include "app/runner_game.hpp"
+#include "config/core_config.hpp"
 #include "core/events/event_manager.hpp"
 #include "engine/store/sqlite_store.hpp"
 #include "engine/store/temp_folder.hpp"
@@ -23,6 +24,12 @@ namespace runnertest {
 // A player who has been through the first level's tutorial (and lost the level): the fight button is
 // there from the start.
 inline constexpr const char* kTutorialDone = R"({"TutorialIndex":4})";
+
+// What winning the level at this place of the list pays, from the game's own content.
+inline int Reward(std::size_t place) {
+    const Quarrix::CoreConfig* core = roadsiege::BuiltInContent()->Record<Quarrix::CoreConfig>("configs/core");
+    return core && core->LevelRewardsConfig() ? core->LevelRewardsConfig()->LevelRewards().at(place) : -1;
+}
 
 class RunnerGameTest : public ::testing::Test {
 protected:

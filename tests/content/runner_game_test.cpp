@@ -332,7 +332,7 @@ TEST_F(RunnerGameTest, TheFirstLevelIsWonByTwoCarsAndEveryDeathIsInTheEventsFile
     }
     EXPECT_EQ(grunts, 2 + 3);
     EXPECT_TRUE(won);
-    EXPECT_EQ(money, 500 - 200 - 250 + 5 * 10 + 100) << "the grunts' pay and the first level's reward";
+    EXPECT_EQ(money, 500 - 200 - 250 + 5 * 10 + runnertest::Reward(0)) << "the grunts' pay and the first level's reward";
     EXPECT_EQ(run.report["money"], money);
     EXPECT_EQ(run.report["fight"]["progress"], 1.0);
     EXPECT_EQ(run.report["level"]["state"], "Finish");
@@ -341,7 +341,7 @@ TEST_F(RunnerGameTest, TheFirstLevelIsWonByTwoCarsAndEveryDeathIsInTheEventsFile
         EXPECT_EQ(column["door"], "closed") << "shut for good by the winning soldier";
         EXPECT_EQ(column["state"], "won");
     }
-    EXPECT_EQ(run.report["levelMoney"], nlohmann::ordered_json::parse(R"({"crashBonus":0,"reward":100})"));
+    EXPECT_EQ(run.report["levelMoney"], (nlohmann::ordered_json{{"crashBonus", 0}, {"reward", runnertest::Reward(0)}}));
     EXPECT_EQ(run.report["save"]["Resources"]["Money"], money);
     EXPECT_EQ(run.report["screens"], nlohmann::ordered_json::parse(R"(["WinScreen"])"));
 }

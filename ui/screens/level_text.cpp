@@ -22,7 +22,9 @@ void LevelText::Init() {
     const Quarrix::LevelManager* levels = game ? game->LevelManager() : nullptr;
     if (!levels) return;
     isInit = true;
-    if (engine::Text* text = levelNumberTextMesh.Get()) text->text = std::to_string(levels->CurrentLevelIndex() + offsetLevelIndex);
+    // Summed wide: the last level number there is still shows as the number it is, one past the index.
+    const long long shown = static_cast<long long>(levels->CurrentLevelIndex()) + offsetLevelIndex;
+    if (engine::Text* text = levelNumberTextMesh.Get()) text->text = std::to_string(shown);
 }
 
 }  // namespace Quarrix

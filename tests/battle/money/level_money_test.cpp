@@ -8,6 +8,7 @@
 #include "battle/money/death_money_reward_component.hpp"
 #include "battle/money/level_crashed_car_counter.hpp"
 #include "battle/money/level_moneys_handler.hpp"
+#include "config/core_config.hpp"
 #include "config/money_spawner_canvas_config.hpp"
 #include "core/events/event_tables.hpp"
 #include "core/flow/game_scene_fixture.hpp"
@@ -34,6 +35,8 @@ struct MoneyLog {
 
 class LevelMoneyTest : public GameSceneTest {
 protected:
+    // The campaign's reward table, as the game reads it.
+    const std::vector<std::int32_t>& Rewards() { return Game().CoreConfig().LevelRewardsConfig()->LevelRewards(); }
     MoneyLog log;
 
     void SetUp() override {
@@ -77,16 +80,19 @@ TEST_F(LevelMoneyTest, AWinWithNoCarDrivenPaysABonusOfNothingThenTheLevelsReward
     StartGame();
     const int before = Money();
     Finish(true);
-    EXPECT_EQ(log.changes, (std::vector<std::pair<MoneySource, int>>{{MoneySource::FinishBonus, 0}, {MoneySource::FinishBonus, 100}}));
-    EXPECT_EQ(Money(), before + 100);
-    EXPECT_EQ(nlohmann::json::parse(SavedText())["Resources"]["Money"], before + 100);
+    const int reward = Rewards()[0];
+    ASSERT_GT(reward, 0);
+    EXPECT_EQ(log.changes, (std::vector<std::pair<MoneySource, int>>{{MoneySource::FinishBonus, 0}, {MoneySource::FinishBonus, reward}}));
+    EXPECT_EQ(Money(), before + reward);
+    EXPECT_EQ(nlohmann::json::parse(SavedText())["Resources"]["Money"], before + reward);
 }
 
 TEST_F(LevelMoneyTest, ALevelPastTheListIsPaidByItsPlaceInTheListNotByItsTemplate) {
-    StoreRecordWithLevel(8);  // eight test levels, cycling from 5: level 8 plays template 5
+    StoreRecordWithLevel(21);  // twenty levels, cycling from 5: level 21 plays template 6
     StartGame();
-    ASSERT_EQ(Levels().CurrentLevel()->GetNode()->Name(), "TestLevel5");
-    EXPECT_EQ(Handler().LevelReward(), 100) << "levelRewards[8 % 8]";
+    ASSERT_EQ(Levels().CurrentLevel()->GetNode()->Name(), "Level07");
+    ASSERT_NE(Rewards()[1], Rewards()[6]);
+    EXPECT_EQ(Handler().LevelReward(), Rewards()[1]) << "levelRewards[21 % 20]";
 }
 
 TEST_F(LevelMoneyTest, AnEndAnnouncedTwicePaysOnceAndTheNextLevelStartsCountingAfresh) {

@@ -51,7 +51,7 @@ TEST_F(GameSceneTest, FirstStartPlaysLevelZeroWithOnlyTheGameplayScreenAndWrites
 
     EXPECT_EQ(started.calls, 1);
     ASSERT_NE(Levels().CurrentLevel(), nullptr);
-    EXPECT_EQ(Levels().CurrentLevel()->GetNode()->Name(), "TestLevel0");
+    EXPECT_EQ(Levels().CurrentLevel()->GetNode()->Name(), "Level01");
     EXPECT_EQ(Levels().CurrentLevelIndex(), 0);
     EXPECT_EQ(Levels().CurrentLevel()->LevelState(), Quarrix::LevelState::Start);
     EXPECT_NE(Levels().CurrentLevel()->GameField(), nullptr);
@@ -67,10 +67,10 @@ TEST_F(GameSceneTest, FirstStartPlaysLevelZeroWithOnlyTheGameplayScreenAndWrites
 }
 
 TEST_F(GameSceneTest, SavedLevelNumberPastTheListPlaysTheCycleAndClampsByRemainder) {
-    StoreRecordWithLevel(8);  // eight test levels, offset 5
+    StoreRecordWithLevel(20);  // twenty levels, offset 5
     StartGame();
-    EXPECT_EQ(Levels().CurrentLevel()->GetNode()->Name(), "TestLevel5");
-    EXPECT_EQ(Levels().CurrentLevelIndex(), 8);
+    EXPECT_EQ(Levels().CurrentLevel()->GetNode()->Name(), "Level06");
+    EXPECT_EQ(Levels().CurrentLevelIndex(), 20);
     EXPECT_EQ(Levels().ClampCurrentLevelIndex(), 0);
 }
 
@@ -95,7 +95,7 @@ TEST_F(GameSceneTest, WinShowsConfettiThenTheWinScreenAndSavesTheNextNumber) {
     ASSERT_TRUE(Press("NextLevelButton"));
     EXPECT_FALSE(finished) << "the finished level is gone by the next frame";
     EXPECT_EQ(Levels().CurrentLevelIndex(), 4);
-    EXPECT_EQ(Levels().CurrentLevel()->GetNode()->Name(), "TestLevel4");
+    EXPECT_EQ(Levels().CurrentLevel()->GetNode()->Name(), "Level05");
     EXPECT_EQ(Levels().CurrentLevel()->LevelState(), Quarrix::LevelState::Start);
     EXPECT_EQ(SavedInt("LevelNumber"), 4);
     EXPECT_EQ(ShownScreens(), Screens{"GamePlayScreen"});
@@ -117,7 +117,7 @@ TEST_F(GameSceneTest, LossKeepsTheNumberAndRestartReplaysTheSameTemplate) {
     ASSERT_TRUE(Press("RestartButton"));
     EXPECT_FALSE(first);
     EXPECT_EQ(Levels().CurrentLevelIndex(), 3);
-    EXPECT_EQ(Levels().CurrentLevel()->GetNode()->Name(), "TestLevel3");
+    EXPECT_EQ(Levels().CurrentLevel()->GetNode()->Name(), "Level04");
     EXPECT_EQ(SavedInt("LevelNumber"), 3);
     EXPECT_EQ(ShownScreens(), Screens{"GamePlayScreen"});
 }

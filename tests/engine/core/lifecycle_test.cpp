@@ -195,6 +195,95 @@ TEST_F(Lifecycle, TeardownDisablesAndDestroysWhatIsLeft) {
     EXPECT_EQ(Take(), (Calls{"a:disable", "a:destroy"}));
 }
 
+namespace {
+// Components with only some of the per-frame calls.
+class UpdateOnly : public Component {
+public:
+    explicit UpdateOnly(std::string tag) : tag_(std::move(tag)) {}
+
+protected:
+    void Update() override { Record(tag_ + ":update"); }
+
+private:
+    std::string tag_;
+};
+
+class LateOnly : public Component {
+public:
+    explicit LateOnly(std::string tag) : tag_(std::move(tag)) {}
+
+protected:
+    void LateUpdate() override { Record(tag_ + ":late"); }
+
+private:
+    std::string tag_;
+};
+
+class StartOnly : public Component {
+public:
+    explicit StartOnly(std::string tag) : tag_(std::move(tag)) {}
+
+protected:
+    void Start() override { Record(tag_ + ":start"); }
+
+private:
+    std::string tag_;
+};
+
+// A LateUpdate that ends in the base's says the class has none: it is not called again.
+class EndsInBaseLateUpdate : public Component {
+protected:
+    void Update() override { Record("base:update"); }
+    void LateUpdate() override {
+        Record("base:late");
+        Component::LateUpdate();
+    }
+};
+}  // namespace
+
+TEST_F(Lifecycle, EachPhaseCallsTheComponentsWhoseClassHasItInTheOrderTheyStarted) {
+    Node* n = world.CreateNode("n");
+    n->AddComponent<Probe>("both");
+    auto* upd = n->AddComponent<UpdateOnly>("upd");
+    n->AddComponent<StartOnly>("none");
+    auto* late = n->AddComponent<LateOnly>("late");
+    n->AddComponent<Probe>("both2");
+    Take();
+    world.Step(0.1f);
+    EXPECT_EQ(Take(), (Calls{"both:start", "none:start", "both2:start", "both:update", "upd:update", "both2:update", "both:late", "late:late",
+                             "both2:late"}));
+    world.Step(0.1f);
+    EXPECT_EQ(Take(), (Calls{"both:update", "upd:update", "both2:update", "both:late", "late:late", "both2:late"}));
+
+    // Enabled again, they go to the end of their lists, still in the phase their class has.
+    late->SetEnabled(false);
+    upd->SetEnabled(false);
+    world.Step(0.1f);
+    EXPECT_EQ(Take(), (Calls{"both:update", "both2:update", "both:late", "both2:late"}));
+    late->SetEnabled(true);
+    upd->SetEnabled(true);
+    world.CreateNode("m")->AddComponent<LateOnly>("later");
+    world.Step(0.1f);
+    EXPECT_EQ(Take(), (Calls{"both:update", "both2:update", "upd:update", "both:late", "both2:late", "late:late", "later:late"}));
+    world.Step(0.1f);
+    EXPECT_EQ(Take(), (Calls{"both:update", "both2:update", "upd:update", "both:late", "both2:late", "late:late", "later:late"}));
+}
+
+TEST_F(Lifecycle, AComponentLeftOutOfAPhaseIsNotCalledInItAgain) {
+    Node* n = world.CreateNode("n");
+    auto* c = n->AddComponent<EndsInBaseLateUpdate>();
+    world.Step(0.1f);
+    EXPECT_EQ(Take(), (Calls{"base:update", "base:late"}));
+    world.Step(0.1f);
+    EXPECT_EQ(Take(), (Calls{"base:update"}));
+    c->SetEnabled(false);
+    c->SetEnabled(true);
+    n->SetActive(false);
+    n->SetActive(true);
+    world.Run(2, 0.1f);
+    EXPECT_EQ(Take(), (Calls{"base:update", "base:update"}));
+}
+
 TEST(ComponentLookup, ChildrenAreSearchedSelfFirstDepthFirstAndActiveOnlyUnlessAsked) {
     World world;
     struct Mark : Component {
@@ -241,4 +330,30 @@ TEST(TemplatePrototype, InspectingATemplateNeverBringsItToLife) {
     EXPECT_EQ(awakes, 0);
     world.Instantiate(tmpl);
     EXPECT_EQ(awakes, 1);
+}
+
+TEST_F(Lifecycle, ActivationChangesMadeFromTheCallbacksOfAnotherAreCompleteAndInOrder) {
+    Node* a = world.CreateNode("a");
+    world.CreateNode("aKid", a)->AddComponent<Probe>("aKid");
+    a->AddComponent<Probe>("a");
+    Node* b = world.CreateNode("b");
+    world.CreateNode("bKid", b)->AddComponent<Probe>("bKid");
+    b->AddComponent<Probe>("b");
+    a->SetActive(false);
+    b->SetActive(false);
+    Node* c = world.CreateNode("c");
+    c->SetActive(false);
+    world.CreateNode("cKid", c)->AddComponent<Probe>("cKid");
+    auto* pc = c->AddComponent<Probe>("c");
+    // Waking c's tree brings two others to life, and sends one of them away and back, from inside.
+    pc->onAwake = [&](Probe&) {
+        b->SetActive(true);
+        a->SetActive(true);
+        a->SetActive(false);
+        a->SetActive(true);
+    };
+    Take();
+    c->SetActive(true);
+    EXPECT_EQ(Take(), (Calls{"c:awake", "b:enable", "bKid:enable", "a:enable", "aKid:enable", "a:disable", "aKid:disable", "a:enable", "aKid:enable",
+                             "cKid:awake", "c:enable", "cKid:enable"}));
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/world.hpp"
 
 using namespace engine;
@@ -74,4 +76,143 @@ TEST(Transform, ANodeCannotBecomeAChildOfItsOwnDescendant) {
     a->SetParent(b);
     EXPECT_EQ(b->Parent(), a);
     EXPECT_EQ(a->Parent(), nullptr);
+}
+
+// The world pose is kept between changes; each kind of change at any level must reach every node below.
+TEST(Transform, TheWorldPoseBelowFollowsEveryKindOfChangeAtEveryLevel) {
+    World world;
+    Node* top = world.CreateNode("top");
+    Node* mid = world.CreateNode("mid", top);
+    Node* leaf = world.CreateNode("leaf", mid);
+    Node* other = world.CreateNode("other");
+    other->SetPosition(Vec3(0, 5, 0));
+    other->SetEulerAngles(Vec3(0, 0, 90));
+    leaf->SetLocalPosition(Vec3(0, 0, 1));
+
+    // From the local values alone, the long way.
+    struct FromScratch {
+        static Mat4 Matrix(const Node& n) {
+            const Mat4 local = glm::translate(Mat4(1.f), n.LocalPosition()) * glm::mat4_cast(n.LocalRotation()) * glm::scale(Mat4(1.f), n.LocalScale());
+            return n.Parent() ? Matrix(*n.Parent()) * local : local;
+        }
+        static Quat Rotation(const Node& n) { return n.Parent() ? glm::normalize(Rotation(*n.Parent()) * n.LocalRotation()) : n.LocalRotation(); }
+        static Vec3 Scale(const Node& n) { return n.Parent() ? Scale(*n.Parent()) * n.LocalScale() : n.LocalScale(); }
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"top moves", [&] { top->SetPosition(Vec3(3, 0, 0)); }},
+        {"top turns", [&] { top->SetEulerAngles(Vec3(0, 90, 0)); }},
+        {"mid grows", [&] { mid->SetLocalScale(Vec3(2, 1, 3)); }},
+        {"mid turns", [&] { mid->SetLocalEulerAngles(Vec3(30, 0, 0)); }},
+        {"leaf moves in the world", [&] { leaf->SetPosition(Vec3(1, 1, 1)); }},
+        {"top moves again", [&] { top->SetLocalPosition(Vec3(-2, 0, 4)); }},
+        {"mid goes under other, keeping its pose", [&] { mid->SetParent(other, true); }},
+        {"other turns", [&] { other->SetEulerAngles(Vec3(0, 45, 0)); }},
+        {"mid goes to the top, keeping its local pose", [&] { mid->SetParent(nullptr, false); }},
+        {"top turns with nothing below it", [&] { top->SetEulerAngles(Vec3(10, 0, 0)); }},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        // Read everything first, so that what is kept is what a change must make stale.
+        for (Node* n : {top, mid, leaf, other}) {
+            n->Position();
+            n->Rotation();
+            n->LossyScale();
+        }
+        s.change();
+        for (const Node* n : {top, mid, leaf, other}) {
+            SCOPED_TRACE(n->Name());
+            const Mat4 m = FromScratch::Matrix(*n);
+            const Vec3 position = n->Position();  // read before the matrix is made
+            for (int c = 0; c < 4; ++c) ExpectNear(Vec3(n->LocalToWorld()[c]), Vec3(m[c]));
+            ExpectNear(position, Vec3(m[3]));
+            EXPECT_EQ(position, Vec3(n->LocalToWorld()[3]));  // to the last bit
+            ExpectNear(n->Rotation() * Vec3(1, 2, 3), FromScratch::Rotation(*n) * Vec3(1, 2, 3));
+            ExpectNear(n->LossyScale(), FromScratch::Scale(*n));
+        }
+    }
+}
+
+TEST(Transform, AWatchingComponentHearsOfEveryChangeAboveOrOnItsNodeUntilItStops) {
+    struct Watcher : Component {
+        int heard = 0;
+        void Watch(bool on) { WatchTransform(on); }
+        void OnTransformChanged() override { ++heard; }
+    };
+    World world;
+    Node* top = world.CreateNode("top");
+    Node* mid = world.CreateNode("mid", top);
+    Node* leaf = world.CreateNode("leaf", mid);
+    Node* side = world.CreateNode("side", top);
+    auto* w = leaf->AddComponent<Watcher>();
+    auto* quiet = side->AddComponent<Watcher>();
+    quiet->Watch(true);
+    leaf->SetPosition(Vec3(1, 0, 0));
+    EXPECT_EQ(w->heard, 0);  // not asked yet
+
+    w->Watch(true);
+    w->Watch(true);  // once is enough
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"its node moves", [&] { leaf->SetLocalPosition(Vec3(0, 1, 0)); }},
+        {"its parent turns", [&] { mid->SetLocalEulerAngles(Vec3(0, 30, 0)); }},
+        {"the top grows", [&] { top->SetLocalScale(Vec3(2)); }},
+        {"it gets a new parent", [&] { leaf->SetParent(side, true); }},
+    };
+    int expected = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        EXPECT_EQ(w->heard, ++expected);
+    }
+    const int sideHeard = quiet->heard;
+    mid->SetLocalPosition(Vec3(5, 0, 0));  // no longer above the leaf
+    EXPECT_EQ(w->heard, expected);
+    EXPECT_EQ(quiet->heard, sideHeard);
+    w->Watch(false);
+    leaf->SetLocalPosition(Vec3(0));
+    EXPECT_EQ(w->heard, expected);
+    EXPECT_EQ(quiet->heard, sideHeard);
+}
+
+// A template's build sees its nodes without the parent they will have; what it read must not stay.
+TEST(Transform, AnInstantiatedTreeTakesItsWorldPoseFromItsNewParent) {
+    World world;
+    Node* holder = world.CreateNode("holder");
+    holder->SetPosition(Vec3(10, 0, 0));
+    holder->SetEulerAngles(Vec3(0, 90, 0));
+    holder->SetLocalScale(Vec3(2));
+    Template tmpl("T", [](Node& root) {
+        Node* kid = root.GetWorld().CreateNode("kid", &root);
+        kid->SetLocalPosition(Vec3(0, 0, 1));
+        // Read while detached: identity above.
+        root.Position();
+        root.Rotation();
+        root.LossyScale();
+        kid->Position();
+        kid->Rotation();
+        kid->LossyScale();
+    });
+    for (bool withPose : {false, true}) {
+        SCOPED_TRACE(withPose);
+        Node* made = withPose ? world.Instantiate(tmpl, Vec3(10, 0, 4), Quat(1, 0, 0, 0), holder) : world.Instantiate(tmpl, holder);
+        Node* kid = made->FindChild("kid");
+        ExpectNear(made->LossyScale(), Vec3(2));
+        ExpectNear(kid->LossyScale(), Vec3(2));
+        if (withPose) {
+            ExpectNear(made->Position(), Vec3(10, 0, 4));
+            ExpectNear(made->Forward(), Vec3(0, 0, 1));
+            ExpectNear(kid->Position(), Vec3(10, 0, 6));  // one local unit ahead, twice the size
+        } else {
+            ExpectNear(made->Position(), Vec3(10, 0, 0));
+            ExpectNear(kid->Forward(), Vec3(1, 0, 0));
+            ExpectNear(kid->Position(), Vec3(12, 0, 0));
+        }
+    }
 }

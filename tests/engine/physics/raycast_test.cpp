@@ -1,5 +1,9 @@
 #include "engine/physics/physics_fixture.hpp"
 
+#include <cmath>
+#include <functional>
+#include <random>
+
 using namespace physics_test;
 
 namespace {
@@ -144,4 +148,205 @@ TEST_F(RaycastTest, InactiveCollidersAndZeroDirectionsAreNotSeen) {
     EXPECT_EQ(Hit(physics.Raycast(Vec3(0.f), Vec3(0.f), 100.f)), "none");
     world.Find("cell")->SetActive(true);
     EXPECT_EQ(Hit(physics.Raycast(Vec3(0.f), Vec3(0.f, 0.f, 1.f), 100.f)), "cell");
+}
+
+// Fighters look ahead from an eye just clear of their own box, along a queue of others. The broadphase
+// keeps fattened boxes that reach past the eye and past the end of the ray; the answer must not.
+TEST_F(RaycastTest, ALookAheadRaySeesExactlyWhatItReachesAfterMoves) {
+    const int fighter = RegisterLayer("Fighter");
+    const LayerMaskBits mask = LayerBit(fighter);
+    Node* self = Box("self", Vec3(50.f, 0.f, 0.f), Vec3(0.5f, 1.f, 0.5f));
+    Node* ahead = Box("ahead", Vec3(50.f, 0.f, 2.f), Vec3(0.5f, 1.f, 0.5f));
+    self->SetLayer(fighter);
+    ahead->SetLayer(fighter);
+    struct Case {
+        float aheadZ;  // the box ahead's centre; its back face is 0.25 nearer
+        const char* node;
+        float distance;  // from the eye at z = 0.3
+    };
+    const Case cases[] = {
+        {2.f, "none", 0.f},        // back face at 1.75, the ray ends at 1.5
+        {1.76f, "none", 0.f},      // a hair beyond the end
+        {1.7f, "ahead", 1.15f},    // just within
+        {1.f, "ahead", 0.45f},
+        {0.56f, "ahead", 0.01f},   // almost touching the eye
+        {0.5f, "none", 0.f},       // the eye is inside it: it is not seen
+        {2.f, "none", 0.f},        // and back again
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.aheadZ);
+        // Walk there a little at a time, as fighters do, so the broadphase keeps its fat boxes.
+        const float from = ahead->Position().z;
+        for (int step = 1; step <= 10; ++step) {
+            ahead->SetPosition(Vec3(50.f, 0.f, from + (c.aheadZ - from) * static_cast<float>(step) / 10.f));
+            world.Step(kDt);
+        }
+        const auto hit = physics.Raycast(Vec3(50.f, 0.f, 0.3f), Vec3(0.f, 0.f, 1.f), 1.2f, mask);
+        EXPECT_EQ(Hit(hit), c.node);
+        if (hit) {
+            EXPECT_NEAR(hit->distance, c.distance, 1e-3f);
+            EXPECT_NEAR(glm::length(hit->normal - Vec3(0.f, 0.f, -1.f)), 0.f, 1e-3f);
+        }
+    }
+}
+
+TEST_F(RaycastTest, ARayStartingInsideOverlappingCollidersSeesTheFirstOneItDoesNotStartIn) {
+    Node* crate = world.CreateNode("crate");
+    crate->SetPosition(Vec3(60.f, 0.f, 0.f));
+    crate->AddComponent<Rigidbody>(false);  // a dynamic body: its box is part of the body's shape
+    crate->AddComponent<BoxCollider>(Vec3(1.f));
+    crate->GetComponent<Rigidbody>()->SetUseGravity(false);
+    Box("outer", Vec3(60.f, 0.f, 0.f), Vec3(3.f));              // z from -1.5 to 1.5
+    Box("overlapping", Vec3(60.f, 0.f, 1.5f), Vec3(1.f, 1.f, 2.f));  // z from 0.5 to 2.5
+    Box("beyond", Vec3(60.f, 0.f, 4.f), Vec3(1.f));               // z from 3.5
+    world.Step(kDt);
+    struct Case {
+        float z;
+        const char* node;
+        float distance;
+    };
+    const Case cases[] = {
+        {-0.2f, "overlapping", 0.7f},  // inside the crate and the outer box
+        {0.f, "overlapping", 0.5f},
+        {0.7f, "beyond", 2.8f},        // inside all three
+        {2.f, "beyond", 1.5f},         // inside the overlapping box only
+        {-3.f, "outer", 1.5f},         // from outside: the outer box first
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.z);
+        const auto hit = physics.Raycast(Vec3(60.f, 0.f, c.z), Vec3(0.f, 0.f, 1.f), 100.f);
+        EXPECT_EQ(Hit(hit), c.node);
+        if (hit) {
+            EXPECT_NEAR(hit->distance, c.distance, 1e-3f);
+        }
+    }
+}
+
+TEST_F(RaycastTest, ATurnedBoxIsHitOnTheFaceTheRayMeetsWithThatFacesNormal) {
+    // 4 wide, 2 high, 1 deep, turned 90 degrees about y: it spans 1 along x and 4 along z.
+    Node* box = Box("box", Vec3(70.f, 0.f, 0.f), Vec3(4.f, 2.f, 1.f));
+    box->SetEulerAngles(Vec3(0.f, 90.f, 0.f));
+    world.Step(kDt);
+    struct Case {
+        Vec3 from, direction, normal;
+        float distance;
+    };
+    const Case cases[] = {
+        {Vec3(65.f, 0.f, 0.f), Vec3(1.f, 0.f, 0.f), Vec3(-1.f, 0.f, 0.f), 4.5f},
+        {Vec3(75.f, 0.5f, 1.5f), Vec3(-1.f, 0.f, 0.f), Vec3(1.f, 0.f, 0.f), 4.5f},
+        {Vec3(70.f, 0.f, -5.f), Vec3(0.f, 0.f, 1.f), Vec3(0.f, 0.f, -1.f), 3.f},
+        {Vec3(70.2f, 0.f, 5.f), Vec3(0.f, 0.f, -1.f), Vec3(0.f, 0.f, 1.f), 3.f},
+        {Vec3(70.f, 5.f, 1.f), Vec3(0.f, -1.f, 0.f), Vec3(0.f, 1.f, 0.f), 4.f},
+        {Vec3(68.f, -3.f, -1.f), Vec3(1.f, 1.f, 0.f), Vec3(0.f, -1.f, 0.f), 2.f * std::sqrt(2.f)},  // under the near face
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.distance);
+        const auto hit = physics.Raycast(c.from, c.direction, 100.f);
+        EXPECT_EQ(Hit(hit), "box");
+        if (hit) {
+            EXPECT_NEAR(hit->distance, c.distance, 1e-3f);
+            EXPECT_NEAR(glm::length(hit->normal - c.normal), 0.f, 1e-3f);
+        }
+    }
+}
+
+TEST_F(RaycastTest, ALayerChangeIsSeenByTheNextRay) {
+    const LayerMaskBits fighter = LayerBit(RegisterLayer("Fighter"));
+    const LayerMaskBits dead = LayerBit(RegisterLayer("DeadFighter"));
+    Node* n = Box("walker", Vec3(80.f, 0.f, 2.f), Vec3(1.f));
+    n->SetLayer(RegisterLayer("Fighter"));
+    const Vec3 from(80.f, 0.f, 0.f);
+    EXPECT_EQ(Hit(physics.Raycast(from, Vec3(0.f, 0.f, 1.f), 10.f, fighter)), "walker");
+    n->SetLayer(RegisterLayer("DeadFighter"));
+    EXPECT_EQ(Hit(physics.Raycast(from, Vec3(0.f, 0.f, 1.f), 10.f, fighter)), "none");
+    EXPECT_EQ(Hit(physics.Raycast(from, Vec3(0.f, 0.f, 1.f), 10.f, dead)), "walker");
+    n->GetComponent<BoxCollider>()->SetTrigger(true);
+    EXPECT_EQ(Hit(physics.Raycast(from, Vec3(0.f, 0.f, 1.f), 10.f, dead)), "none");
+    EXPECT_EQ(Hit(physics.Raycast(from, Vec3(0.f, 0.f, 1.f), 10.f, dead, true)), "walker");
+}
+
+// Only colliders whose node (or an ancestor) changed are moved in a phase; every kind of change counts,
+// also for colliders that left the physics and came back since.
+TEST_F(RaycastTest, EveryChangeAboveOrOnAColliderReachesThePhysicsByTheNextPhase) {
+    Node* column = world.CreateNode("column");
+    column->SetPosition(Vec3(90.f, 0.f, 0.f));
+    Node* holder = world.CreateNode("holder", column);
+    Node* box = Box("box", Vec3(90.f, 0.f, 5.f), Vec3(1.f), false, holder);
+    auto* collider = box->GetComponent<BoxCollider>();
+    world.Step(kDt);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        float distance;  // from (90, 0, 0) along +z; 0: nothing seen
+    };
+    const Step steps[] = {
+        {"as made", [] {}, 4.5f},
+        {"the column moves", [&] { column->SetPosition(Vec3(90.f, 0.f, 2.f)); }, 6.5f},
+        {"the holder turns half round about the column", [&] { holder->SetLocalEulerAngles(Vec3(0.f, 180.f, 0.f)); }, 0.f},
+        {"the holder turns back", [&] { holder->SetLocalEulerAngles(Vec3(0.f)); }, 6.5f},
+        {"the holder grows along z", [&] { holder->SetLocalScale(Vec3(1.f, 1.f, 2.f)); }, 2.f + 10.f - 1.f},
+        {"the holder shrinks back", [&] { holder->SetLocalScale(Vec3(1.f)); }, 6.5f},
+        {"the box grows", [&] { collider->SetSize(Vec3(1.f, 1.f, 3.f)); }, 5.5f},
+        {"its centre moves", [&] { collider->SetCenter(Vec3(0.f, 0.f, -1.f)); }, 4.5f},
+        {"moved while switched off, then on", [&] {
+             collider->SetEnabled(false);
+             box->SetPosition(Vec3(90.f, 0.f, 20.f));
+             collider->SetEnabled(true);
+         }, 17.5f},
+        {"moved, then switched off and on in one frame", [&] {
+             box->SetPosition(Vec3(90.f, 0.f, 10.f));
+             collider->SetEnabled(false);
+             collider->SetEnabled(true);
+         }, 7.5f},
+        {"moved to another parent", [&] { box->SetParent(world.CreateNode("elsewhere"), true); }, 7.5f},
+        {"the old column moves: nothing", [&] { column->SetPosition(Vec3(0.f)); }, 7.5f},
+        {"moved, then its node switched off for good", [&] {
+             box->SetPosition(Vec3(90.f, 0.f, 3.f));
+             box->SetActive(false);
+         }, 0.f},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        world.Step(kDt);
+        const auto hit = physics.Raycast(Vec3(90.f, 0.f, 0.f), Vec3(0.f, 0.f, 1.f), 100.f);
+        if (s.distance == 0.f) {
+            EXPECT_EQ(Hit(hit), "none");
+        } else {
+            EXPECT_EQ(Hit(hit), "box");
+            if (hit) {
+                EXPECT_NEAR(hit->distance, s.distance, 1e-3f);
+            }
+        }
+    }
+}
+
+// Short rays and rays along an axis walk the broadphase by their bounding box, long slanted ones by the
+// ray itself: cut just past its hit, a ray must find the same collider at the same place either way.
+TEST_F(RaycastTest, ARayFindsTheSameHitWhateverItsLengthAndSlant) {
+    for (int x = 0; x < 12; ++x)
+        for (int z = 0; z < 12; ++z) {
+            Node* n = Box("grid", Vec3(200.f + 2.f * static_cast<float>(x), 0.f, 2.f * static_cast<float>(z)), Vec3(0.8f, 1.f, 0.6f));
+            n->SetEulerAngles(Vec3(0.f, static_cast<float>(x * 12 + z) * 7.f, 0.f));
+        }
+    world.Step(kDt);
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> unit(0.f, 1.f);
+    int hits = 0;
+    for (int i = 0; i < 400; ++i) {
+        SCOPED_TRACE(i);
+        const Vec3 from(199.f + 24.f * unit(random), 0.8f * unit(random) - 0.4f, -1.f + 24.f * unit(random));
+        const float angle = 6.2831853f * unit(random);
+        const Vec3 direction(std::cos(angle), 0.1f * (unit(random) - 0.5f), std::sin(angle));
+        const auto far = physics.Raycast(from, direction, 100.f);
+        if (!far) continue;
+        ++hits;
+        const auto near = physics.Raycast(from, direction, far->distance + 0.01f);
+        ASSERT_TRUE(near);
+        EXPECT_EQ(near->collider.Get(), far->collider.Get());
+        EXPECT_NEAR(near->distance, far->distance, 1e-4f);
+        EXPECT_NEAR(glm::length(near->normal - far->normal), 0.f, 1e-4f);
+        EXPECT_FALSE(physics.Raycast(from, direction, far->distance - 0.01f));  // nothing nearer
+    }
+    EXPECT_GT(hits, 300);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/money/level_moneys_handler.hpp"
+#include "config/core_config.hpp"
 #include "core/events/event_tables.hpp"
 #include "engine/render/particle_system.hpp"
 #include "engine/ui/graphic.hpp"
@@ -51,13 +52,12 @@ TEST_F(ScreensTest, EndScreensShowTheRewardAndTheCrashBonusOnlyWhenThereIsOne) {
         bool win;
         std::initializer_list<int> carsDriven;  // merge levels, at a car price of 100
         int bonus;
-        const char* reward;  // the win screen's reward text
     };
     const Case cases[] = {
-        {"won, no car drove", 0, true, {}, 0, "100"},
-        {"won with two cars driven", 2, true, {0, 1}, 100 + 200, "200"},
-        {"lost, no car drove", 1, false, {}, 0, nullptr},
-        {"lost with a level-2 car driven", 1, false, {2}, 400, nullptr},
+        {"won, no car drove", 0, true, {}, 0},
+        {"won with two cars driven", 2, true, {0, 1}, 100 + 200},
+        {"lost, no car drove", 1, false, {}, 0},
+        {"lost with a level-2 car driven", 1, false, {2}, 400},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -74,10 +74,11 @@ TEST_F(ScreensTest, EndScreensShowTheRewardAndTheCrashBonusOnlyWhenThereIsOne) {
         if (c.bonus > 0) {
             EXPECT_EQ(TextAt(s, std::string("Canvas/") + screen + "/CrashBonusWindow/BonusText"), std::to_string(c.bonus));
         }
+        // The level's own reward, from the campaign's table.
+        const int reward = c.win ? s.Game().CoreConfig().LevelRewardsConfig()->LevelRewards()[static_cast<std::size_t>(c.level)] : 0;
         if (c.win) {
-            EXPECT_EQ(TextAt(s, "Canvas/WinScreen/RewardPanel/RewardText"), c.reward);
+            EXPECT_EQ(TextAt(s, "Canvas/WinScreen/RewardPanel/RewardText"), std::to_string(reward));
         }
-        const int reward = c.win ? std::stoi(c.reward) : 0;
         EXPECT_EQ(s.Money(), before + c.bonus + reward) << "what the screen shows is what was paid";
     }
 }

@@ -1,0 +1,121 @@
+// The page side of LocalStorageStore (local_storage_store.cpp), linked in as an emscripten library.
+//
+// Keys and values cross between the module's memory and JavaScript as (pointer, length) pairs of UTF-8
+// bytes, decoded and encoded by the browser's TextDecoder and TextEncoder: emscripten's own string
+// helpers stop at a NUL byte and replace invalid bytes without a word.
+//
+// A read hands its bytes over in two steps: the first call encodes the text, keeps it in
+// $roadsiegeStore.pending and returns its length (-1 when absent, -2 on an error); the second copies it
+// into a buffer of that length made by the caller. The last error is kept as "Name: message".
+mergeInto(LibraryManager.library, {
+  $roadsiegeStore: {
+    pending: null,
+    error: "",
+    fail: function (e) {
+      roadsiegeStore.error = (e && e.name ? e.name + ": " : "") + (e && e.message ? e.message : String(e));
+    },
+    text: function (pointer, length, fatal) {
+      return new TextDecoder("utf-8", {fatal: fatal}).decode(HEAPU8.subarray(pointer, pointer + length));
+    },
+    hold: function (text) {
+      roadsiegeStore.pending = new TextEncoder().encode(text);
+      return roadsiegeStore.pending.length;
+    },
+  },
+
+  roadsiege_store_probe__deps: ["$roadsiegeStore"],
+  roadsiege_store_probe: function () {
+    try {
+      // Reading is enough to find a storage the browser refuses (it throws on the first touch).
+      var storage = window.localStorage;
+      if (!storage) throw new Error("the page has no local storage");
+      void storage.length;
+      return 1;
+    } catch (e) {
+      roadsiegeStore.fail(e);
+      return 0;
+    }
+  },
+
+  roadsiege_store_read__deps: ["$roadsiegeStore"],
+  roadsiege_store_read: function (key, keyLength) {
+    roadsiegeStore.pending = null;
+    try {
+      var value = window.localStorage.getItem(roadsiegeStore.text(key, keyLength, false));
+      return value === null ? -1 : roadsiegeStore.hold(value);
+    } catch (e) {
+      roadsiegeStore.fail(e);
+      return -2;
+    }
+  },
+
+  roadsiege_store_take__deps: ["$roadsiegeStore"],
+  roadsiege_store_take: function (out) {
+    if (roadsiegeStore.pending) HEAPU8.set(roadsiegeStore.pending, out);
+    roadsiegeStore.pending = null;
+  },
+
+  // 1 stored; 0 refused by the storage (full, turned off); -1 the key or value is not UTF-8 text.
+  roadsiege_store_write__deps: ["$roadsiegeStore"],
+  roadsiege_store_write: function (key, keyLength, value, valueLength) {
+    var name, text;
+    try {
+      name = roadsiegeStore.text(key, keyLength, true);
+      text = roadsiegeStore.text(value, valueLength, true);
+    } catch (e) {
+      roadsiegeStore.error = "the key or the value is not UTF-8 text, and the page's storage holds only text";
+      return -1;
+    }
+    try {
+      window.localStorage.setItem(name, text);
+      return 1;
+    } catch (e) {
+      roadsiegeStore.fail(e);
+      return 0;
+    }
+  },
+
+  // 1 removed; 0 absent; -2 the storage could not be reached.
+  roadsiege_store_remove__deps: ["$roadsiegeStore"],
+  roadsiege_store_remove: function (key, keyLength) {
+    try {
+      var name = roadsiegeStore.text(key, keyLength, false);
+      var storage = window.localStorage;
+      if (storage.getItem(name) === null) return 0;
+      storage.removeItem(name);
+      return 1;
+    } catch (e) {
+      roadsiegeStore.fail(e);
+      return -2;
+    }
+  },
+
+  roadsiege_store_count__deps: ["$roadsiegeStore"],
+  roadsiege_store_count: function () {
+    try {
+      return window.localStorage.length;
+    } catch (e) {
+      roadsiegeStore.fail(e);
+      return -2;
+    }
+  },
+
+  // The name of entry i, handed over like a read.
+  roadsiege_store_key_at__deps: ["$roadsiegeStore"],
+  roadsiege_store_key_at: function (index) {
+    roadsiegeStore.pending = null;
+    try {
+      var name = window.localStorage.key(index);
+      return name === null ? -1 : roadsiegeStore.hold(name);
+    } catch (e) {
+      roadsiegeStore.fail(e);
+      return -2;
+    }
+  },
+
+  // The last error, handed over like a read.
+  roadsiege_store_error__deps: ["$roadsiegeStore"],
+  roadsiege_store_error: function () {
+    return roadsiegeStore.hold(roadsiegeStore.error || "unknown error");
+  },
+});
