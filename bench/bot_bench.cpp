@@ -1,6 +1,6 @@
-// Wall time of a level played headless by the bot, start-up of the run included: the whole game
-// stepped at 1/60 s from the level's first frame to its win or loss screen. The target is under 50 ms
-// a level on a release build.
+// Wall time of a level played headless by the bot: a whole run of `roadsiege --headless --bot`, the
+// store opened, the boot second and the level's frames at 1/60 s up to its win or lose screen. The
+// target is under 50 ms a level on a release build; bench/README.md has the figures.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -111,8 +111,8 @@ void BM_BotPlaysTheFirstLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_BotPlaysTheFirstLevel)->DenseRange(0, 2)->ArgName("strategy")->Unit(benchmark::kMillisecond);
 
-// One try of level N, from a record at that level with money for a full row of cars (the tutorial
-// done); the cover strategy, which wins every level of the current content.
+// One try of level number N, from a record at that level with money for a full row of cars (the
+// tutorial done); the cover strategy, which wins every level of the campaign at its first try.
 void BM_BotPlaysOneLevel(benchmark::State& state) {
     const std::string record =
         R"({"LevelNumber":)" + std::to_string(state.range(0)) + R"(,"Resources":{"Money":3000},"TutorialIndex":4})";
@@ -133,16 +133,16 @@ void BM_BotPlaysOneLevel(benchmark::State& state) {
     }
     Report(state, total);
 }
-BENCHMARK(BM_BotPlaysOneLevel)->DenseRange(1, 7)->ArgName("level")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BotPlaysOneLevel)->Arg(1)->Arg(5)->Arg(10)->Arg(15)->Arg(19)->ArgName("level")->Unit(benchmark::kMillisecond);
 
-// The whole current campaign from a fresh folder, every level retried until won.
+// The whole campaign from a fresh folder (its twenty levels, each with up to five tries).
 void BM_BotPlaysTheCampaign(benchmark::State& state) {
     Played total;
     for (auto _ : state) {
         state.PauseTiming();
         auto folder = std::make_unique<Folder>();
         state.ResumeTiming();
-        const Played played = Play(*folder, Options(Strategy::Cover, 8, 100));
+        const Played played = Play(*folder, Options(Strategy::Cover, 20, 5));
         state.PauseTiming();
         folder.reset();
         state.ResumeTiming();

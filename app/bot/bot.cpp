@@ -43,7 +43,7 @@ nlohmann::ordered_json Entry(const LevelPlayed& level) {
     return out;
 }
 
-// The messages a bot's command could get back are the runner's own, for a line the bot wrote wrong.
+// A command refused is a line the bot wrote wrong: said on standard error, never passed over.
 void Play(engine::RunnerControl& control, const std::string& command) {
     const std::string error = control.Play(command);
     if (!error.empty()) std::fprintf(stderr, "bot: %s (command '%s')\n", engine::Printable(error).c_str(), engine::Printable(command).c_str());
@@ -96,12 +96,15 @@ void Bot::Frame(engine::World& world, engine::RunnerControl& control) {
         return;
     }
     reader_.Read(world, view_);
-    if (view_.phase == LevelPhase::None || !current_) return;
-    if (view_.phase == LevelPhase::Fight && !fightSeen_) {
+    if (view_.phase == LevelPhase::None) return;
+    // The bot is the one that starts the fight, and looks at the field right after.
+    if (current_ && view_.phase == LevelPhase::Fight && !fightSeen_) {
         fightSeen_ = true;
         current_->carsAtFight = CarLevels(view_.field);
     }
     if (FollowScreens(world, control)) return;
+    // A level played out waits for the next to replace it.
+    if (!current_) return;
     if (view_.phase == LevelPhase::Finish || !view_.gameplayShown) {
         idleFrames_ = kFramesBetweenIdleLooks;
         return;
@@ -111,26 +114,32 @@ void Bot::Frame(engine::World& world, engine::RunnerControl& control) {
 }
 
 bool Bot::FollowScreens(engine::World& world, engine::RunnerControl& control) {
-    // The pop-up pauses the game and takes every tap: it goes first.
-    if (view_.popupShown) return Press(world, control, "ClosePopUpButton");
+    // The pop-up pauses the game and takes every tap: nothing else is done while it shows.
+    if (view_.popupShown) {
+        if (!Press(world, control, "ClosePopUpButton")) idleFrames_ = kFramesBetweenIdleLooks;
+        return true;
+    }
     if (view_.winShown) {
-        levels_.push_back(*current_);
-        if (static_cast<int>(levels_.size()) >= options_.levels) {
+        if (current_) {
+            levels_.push_back(*current_);
             current_.reset();
+        }
+        if (static_cast<int>(levels_.size()) >= options_.levels) {
             Finish(BotEnd::LevelsPlayed, control);
             return true;
         }
-        current_.reset();
-        return Press(world, control, "NextLevelButton");
+        if (!Press(world, control, "NextLevelButton")) idleFrames_ = kFramesBetweenIdleLooks;
+        return true;
     }
-    if (view_.loseShown) {
+    if (view_.loseShown && current_) {
         if (current_->tries >= options_.tries) {
             levels_.push_back(*current_);
             current_.reset();
             Finish(BotEnd::OutOfTries, control);
             return true;
         }
-        return Press(world, control, "RestartButton");
+        if (!Press(world, control, "RestartButton")) idleFrames_ = kFramesBetweenIdleLooks;
+        return true;
     }
     return false;
 }
