@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/bot/bot.hpp"
 #include "app/event_log.hpp"
 #include "app/game_install.hpp"
 #include "app/runner_game.hpp"
@@ -38,6 +39,10 @@ int main(int argc, char** argv) {
     TextOption(app, "--report", "FILE", arguments.reportPath, "write a JSON report here at the end ('-' for standard output)");
     auto* contentOpt = app.add_option("--content", contentDir, "load the game's content from this folder (default: the one it was built with)");
     auto* eventsOpt = app.add_option("--events", eventsPath, "write every event-bus raise to this file, one JSON line each");
+    roadsiege::bot::BotArguments botArguments;
+    TextOption(app, "--bot", "NAME", botArguments.bot, "let the bot play, with the strategy greedy, saver or cover (needs --levels)");
+    TextOption(app, "--levels", "N", botArguments.levels, "levels the bot plays in a row, 1 to 10000");
+    TextOption(app, "--tries", "K", botArguments.tries, "tries the bot gives a level before it stops, 1 to 100 (default 5)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -53,8 +58,11 @@ int main(int argc, char** argv) {
     engine::RunnerOptions options;
     options.appFolder = roadsiege::kAppName;
     options.programName = roadsiege::kAppName;
-    if (const std::string error = engine::ParseRunnerArguments(arguments, options); !error.empty()) {
-        std::fprintf(stderr, "roadsiege: %s\n", engine::Printable(error).c_str());
+    std::optional<roadsiege::bot::BotOptions> bot;
+    std::string badArgument = engine::ParseRunnerArguments(arguments, options);
+    if (badArgument.empty()) badArgument = roadsiege::bot::ParseBotArguments(botArguments, arguments.scriptPath.has_value(), bot);
+    if (!badArgument.empty()) {
+        std::fprintf(stderr, "roadsiege: %s\n", engine::Printable(badArgument).c_str());
         return engine::kExitBadInput;
     }
 
@@ -78,5 +86,6 @@ int main(int argc, char** argv) {
         }
     }
     engine::RunnerGame game = roadsiege::MakeGame(content, events);
+    if (bot) roadsiege::bot::AttachBot(game, *bot, options);
     return engine::RunHeadless(options, game);
 }
