@@ -28,17 +28,25 @@ int CellsOfNextRow(const FieldView& field) {
     return count;
 }
 
-bool HasCar(const FieldView& field) {
-    for (const CellView& cell : field.cells)
-        if (cell.kind == CellKind::Car) return true;
-    return false;
-}
-
 // A bought car swoops into its cell before it can be picked up: a merge may be on its way.
 bool CarArriving(const FieldView& field) {
     for (const CellView& cell : field.cells)
         if (cell.kind == CellKind::Car && !cell.movable) return true;
     return false;
+}
+
+int EmptyColumns(const FieldView& field) {
+    int count = 0;
+    for (int c = 0; c < field.columns; ++c) count += Defenders(field, c) == 0 ? 1 : 0;
+    return count;
+}
+
+// How many cars the money buys one after another from the current price (as many as there are
+// columns at most: no more are needed to fill every lane).
+int AffordableCars(const FieldView& field) {
+    int n = 0;
+    while (n < field.columns && CostOfPurchases(field, n + 1) <= field.money) ++n;
+    return n;
 }
 
 // Where a cell comes in the order cars are bought into: row by row, column by column.
@@ -65,8 +73,8 @@ Move DecideSaver(const FieldView& field) {
     if (field.canOpenRow && field.money >= field.rowPrice &&
         MergeWithinReach(field, field.money - field.rowPrice, free + CellsOfNextRow(field)))
         return Move{MoveKind::OpenRow};
-    // A field without a car loses for certain: one car is worth more than what it saves.
-    if (field.canBuyCar && !HasCar(field)) return Move{MoveKind::BuyCar};
+    // A lane without a defender loses for certain: a car for it is worth more than what it saves.
+    if (field.canBuyCar && EmptyColumns(field) > 0) return Move{MoveKind::BuyCar};
     if (std::optional<Move> cover = CoverEmptyColumn(field)) return *cover;
     return FightOrWait(field);
 }
@@ -121,7 +129,9 @@ std::optional<Move> BestMerge(const FieldView& field, bool keepCover) {
                     const CellView& to = field.At(c2, k2);
                     if (to.kind != CellKind::Car || !to.movable || to.mergeIndex != from.mergeIndex) continue;
                     const bool covered = c1 == c2 || sourceColumnStaysCovered;
-                    if ((field.fighting || keepCover) && !covered) continue;
+                    // A lane left empty loses the level: before the fight a merge may empty one only with
+                    // the money to buy a car into every lane that would then be empty.
+                    if (!covered && (field.fighting || keepCover || AffordableCars(field) < EmptyColumns(field) + 1)) continue;
                     const std::tuple<int, int, int, int> key{covered ? 0 : 1, from.mergeIndex, -OpeningOrder(field, c1, k1),
                                                              OpeningOrder(field, c2, k2)};
                     if (!best || key < bestKey) {

@@ -3,9 +3,9 @@
 // buttons can be pressed) and the one move a strategy makes next. Nothing here touches the game, so
 // the decisions can be tried on fields made by hand.
 //
-// Both strategies keep the lanes covered: the level is lost as soon as one column is, so a merge that
-// would empty a column during the fight is not made, and before fighting a car is moved from a column
-// holding two or more to one holding none. Neither hard-codes the field's shape or the number of car
+// Every strategy keeps the lanes covered: the level is lost as soon as one column is, so a merge that
+// would empty a column is made only before the fight and only with the money to buy a car into it
+// again, and before fighting a car is moved from a column holding two or more to one holding none. Neither hard-codes the field's shape or the number of car
 // levels: they come with the view.
 #include <optional>
 #include <string>
@@ -62,9 +62,9 @@ enum class Strategy {
     // Buys while money and free cells allow, merges every equal pair, opens a row when it can, and
     // fights when nothing more can be bought; buys and merges on with the fight's money.
     Greedy,
-    // Buys only when the purchase can lead to a merge with the money at hand (the first car of an
-    // empty field excepted), opens a row only for such a merge, merges up, and fights when no further
-    // merge is within reach; what is left is kept for the next level.
+    // Buys only when the purchase can lead to a merge with the money at hand, or fills a lane that has
+    // no defender; opens a row only for such a merge, merges up, and fights when no further merge is
+    // within reach; what is left is kept for the next level.
     Saver,
     // Keeps every column defended first: buys while it can, merges only where the column the car
     // leaves keeps a defender, opens a row when it can, and fights when nothing more can be bought.
@@ -80,8 +80,8 @@ Move Decide(Strategy strategy, const FieldView& field);
 
 // What the strategies are built of, open to tests.
 // The best merge now, if any: two movable cars of one level below the top. One that keeps every
-// column covered comes first, then the lower level; during the fight, or with keepCover, no other
-// is made.
+// column covered comes first, then the lower level; during the fight, with keepCover, or without the
+// money for a car to fill the lane again, no other is made.
 std::optional<Move> BestMerge(const FieldView& field, bool keepCover = false);
 // A car moved from a column with two or more defenders to an open empty cell of a column with none.
 std::optional<Move> CoverEmptyColumn(const FieldView& field);
