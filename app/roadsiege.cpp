@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/bot/bot.hpp"
 #include "app/event_log.hpp"
 #include "app/game_install.hpp"
 #include "app/runner_game.hpp"
@@ -44,6 +45,10 @@ int main(int argc, char** argv) {
     app.add_flag("--fullscreen", window.fullscreen, "fill the screen");
     TextOption(app, "--screenshot", "FILE", screenshot, "write the last drawn picture here as PNG at the end of the run");
     auto* eventsOpt = app.add_option("--events", eventsPath, "write every event-bus raise to this file, one JSON line each");
+    roadsiege::bot::BotArguments botArguments;
+    TextOption(app, "--bot", "NAME", botArguments.bot, "let the bot play, with the strategy greedy, saver or cover (needs --levels)");
+    TextOption(app, "--levels", "N", botArguments.levels, "levels the bot plays in a row, 1 to 10000");
+    TextOption(app, "--tries", "K", botArguments.tries, "tries the bot gives a level before it stops, 1 to 100 (default 5)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -71,8 +76,11 @@ int main(int argc, char** argv) {
     engine::RunnerOptions options;
     options.appFolder = roadsiege::kAppName;
     options.programName = roadsiege::kAppName;
-    if (const std::string error = engine::ParseRunnerArguments(arguments, options); !error.empty()) {
-        std::fprintf(stderr, "roadsiege: %s\n", engine::Printable(error).c_str());
+    std::optional<roadsiege::bot::BotOptions> bot;
+    std::string badArgument = engine::ParseRunnerArguments(arguments, options);
+    if (badArgument.empty()) badArgument = roadsiege::bot::ParseBotArguments(botArguments, arguments.scriptPath.has_value(), bot);
+    if (!badArgument.empty()) {
+        std::fprintf(stderr, "roadsiege: %s\n", engine::Printable(badArgument).c_str());
         return engine::kExitBadInput;
     }
 
@@ -96,6 +104,7 @@ int main(int argc, char** argv) {
         }
     }
     engine::RunnerGame game = roadsiege::MakeGame(content, events);
+    if (bot) roadsiege::bot::AttachBot(game, *bot, options);
     if (!headless) return roadsiege::RunWindowed(options, window, std::move(game));
     return engine::RunHeadless(options, game);
 }

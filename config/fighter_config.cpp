@@ -1,6 +1,7 @@
 #include "config/fighter_config.hpp"
 
 #include "config/hp_config.hpp"
+#include "config/money_spawner_canvas_config.hpp"
 #include "engine/reflect/registry.hpp"
 #include "engine/render/material.hpp"
 
@@ -21,7 +22,8 @@ const engine::reflect::RecordType<FighterAttackConfig> kFighterAttackConfigType{
 const engine::reflect::RecordType<FighterDeathConfig> kFighterDeathConfigType{"FighterDeathConfig", [](auto& t) {
     t.Field("hideTimeAfterDie", &FighterDeathConfig::hideTimeAfterDie)
         .Field("deathMaterial", &FighterDeathConfig::deathMaterial)
-        .Field("deathFighterEffect", &FighterDeathConfig::deathFighterEffect);
+        .Field("deathFighterEffect", &FighterDeathConfig::deathFighterEffect)
+        .Field("moneySpawnerCanvasConfig", &FighterDeathConfig::moneySpawnerCanvasConfig);
     t.OnLoaded([](FighterDeathConfig& r) { return r.hideTimeAfterDie < 0.f ? std::string("hideTimeAfterDie must not be negative") : std::string(); });
 }};
 const engine::reflect::RecordType<FighterColoringConfig> kFighterColoringConfigType{"FighterColoringConfig", [](auto& t) {

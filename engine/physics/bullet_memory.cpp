@@ -20,6 +20,7 @@
 #endif
 
 namespace engine {
+#if ROADSIEGE_BULLET_POOLS  // under ASan Bullet keeps its own allocator, so that ASan sees every block
 namespace {
 constexpr std::size_t kLine = 64;
 constexpr std::size_t kChunkBytes = std::size_t{64} << 10;  // a chunk is aligned on its own size
@@ -92,6 +93,7 @@ void Free(void* p) {
     std::free(static_cast<void**>(p)[-1]);
 }
 }  // namespace
+#endif
 
 void InstallBulletMemory() {
 #if ROADSIEGE_BULLET_POOLS

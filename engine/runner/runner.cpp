@@ -21,6 +21,14 @@
 
 namespace engine {
 
+std::string RunnerControl::Play(const std::string& command) {
+    ScriptCommand cmd;
+    if (std::string error = ParseScriptCommand(command, verbs_, cmd); !error.empty()) return error;
+    cmd.time = frameTime_;
+    player_.Append(std::move(cmd));
+    return std::string();
+}
+
 std::string ParseRunnerArguments(const RunnerArguments& arguments, RunnerOptions& options) {
     std::string error;
     if (arguments.dt) {
@@ -150,11 +158,18 @@ int RunHeadless(const RunnerOptions& options, RunnerGame& game) {
         if (world.Scenes().SceneCount() > 0) world.Scenes().LoadScene(0);
 
         ScriptPlayer player(std::move(commands), game.verbs, touches);
+        RunnerControl control(player, game.verbs);
+        const std::string commandSource = options.scriptPath ? *options.scriptPath : game.controller ? game.controllerName : std::string("script");
         for (long f = 0; f < frames; ++f) {
             if (options.frameSource && !options.frameSource->BeforeFrame(world)) break;
             const double nextTime = world.time.unscaledTime + static_cast<double>(options.dt);
+            if (game.controller) {
+                control.SetFrameTime(nextTime);
+                game.controller(world, control);
+                if (control.Stopped()) break;
+            }
             if (!player.BeforeFrame(world, nextTime, options.dt)) {
-                PrintError(options, (options.scriptPath ? *options.scriptPath : std::string("script")) + ": " + player.Error());
+                PrintError(options, commandSource + ": " + player.Error());
                 exitCode = kExitScriptStep;
                 break;
             }

@@ -66,6 +66,31 @@ struct RunnerArguments {
 // option, what was given (printable) and the accepted range.
 std::string ParseRunnerArguments(const RunnerArguments& arguments, RunnerOptions& options);
 
+// What a controller may do before a frame: play the game's verbs as a script would, at this frame's
+// time, and end the run.
+class RunnerControl {
+public:
+    RunnerControl(ScriptPlayer& player, const ScriptVerbs& verbs) : player_(player), verbs_(verbs) {}
+
+    // Plays a command as written after "at T" in a script ("press FightButton", "dragcell 0 0 1 0 0.5"),
+    // starting with the coming frame. Empty on success, else why it was refused (as for a script line).
+    std::string Play(const std::string& command);
+    // A gesture is still being played or a command waits: a touch started now would cut into it.
+    bool Busy() const { return !player_.Finished(); }
+    // Ends the run before the coming frame; the report is written as at the end of any run.
+    void Stop() { stopped_ = true; }
+    bool Stopped() const { return stopped_; }
+    // The run's time the coming frame will have.
+    double FrameTime() const { return frameTime_; }
+    void SetFrameTime(double time) { frameTime_ = time; }
+
+private:
+    ScriptPlayer& player_;
+    const ScriptVerbs& verbs_;
+    double frameTime_ = 0.0;
+    bool stopped_ = false;
+};
+
 // What the game adds to the runner.
 struct RunnerGame {
     // Registers the game's subsystems and scene list; the store, input and random seed are set up.
@@ -73,6 +98,11 @@ struct RunnerGame {
     ScriptVerbs verbs;
     // Report sections after "frame", "time", "saveErrors" and "store", in this order.
     std::vector<std::pair<std::string, std::function<nlohmann::ordered_json(World&)>>> report;
+    // Optional: plays the game instead of a script. Called before every frame, before the script
+    // player starts that frame's commands, so what it plays starts in that very frame. Its commands'
+    // failures are reported under controllerName.
+    std::function<void(World& world, RunnerControl& control)> controller;
+    std::string controllerName = "controller";
 };
 
 enum RunnerExit : int {

@@ -69,7 +69,24 @@ std::string ParseBuiltin(const std::string& verb, const std::vector<std::string>
     return "unknown command " + Quoted(verb);
 }
 
+// tokens: the verb and its arguments.
+std::string ParseVerb(const std::vector<std::string>& tokens, const ScriptVerbs& verbs, ScriptCommand& cmd) {
+    cmd.verb = tokens[0];
+    const std::vector<std::string> args(tokens.begin() + 1, tokens.end());
+    if (auto it = verbs.find(cmd.verb); it != verbs.end()) return CheckArgs(cmd.verb, it->second.usage, it->second.params, args, cmd.args);
+    return ParseBuiltin(cmd.verb, args, cmd.gesture);
+}
+
 }  // namespace
+
+std::string ParseScriptCommand(const std::string& command, const ScriptVerbs& verbs, ScriptCommand& out) {
+    const std::vector<std::string> tokens = Tokens(command);
+    if (tokens.empty()) return "expected a command, found nothing";
+    ScriptCommand cmd;
+    if (std::string e = ParseVerb(tokens, verbs, cmd); !e.empty()) return e;
+    out = std::move(cmd);
+    return {};
+}
 
 ScriptParseResult ParseScript(const std::string& text, const ScriptVerbs& verbs) {
     ScriptParseResult result;
@@ -91,13 +108,7 @@ ScriptParseResult ParseScript(const std::string& text, const ScriptVerbs& verbs)
         ScriptCommand cmd;
         cmd.line = lineNo;
         if (auto e = CheckNumber("the time T (seconds)", tokens[1], 0.0, kScriptMaxTime, cmd.time); !e.empty()) return fail(e);
-        cmd.verb = tokens[2];
-        const std::vector<std::string> args(tokens.begin() + 3, tokens.end());
-        if (auto it = verbs.find(cmd.verb); it != verbs.end()) {
-            if (auto e = CheckArgs(cmd.verb, it->second.usage, it->second.params, args, cmd.args); !e.empty()) return fail(e);
-        } else if (auto e = ParseBuiltin(cmd.verb, args, cmd.gesture); !e.empty()) {
-            return fail(e);
-        }
+        if (auto e = ParseVerb(std::vector<std::string>(tokens.begin() + 2, tokens.end()), verbs, cmd); !e.empty()) return fail(e);
         result.commands.push_back(std::move(cmd));
     }
     std::stable_sort(result.commands.begin(), result.commands.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
@@ -131,6 +142,17 @@ bool ScriptPlayer::Advance(Active& a, float dt) {
     return false;
 }
 
+void ScriptPlayer::Append(ScriptCommand command) {
+    // Played commands are let go: a controller appending all along keeps the list short.
+    if (next_ >= commands_.size()) {
+        commands_.clear();
+        next_ = 0;
+    }
+    const auto at = std::upper_bound(commands_.begin() + static_cast<std::ptrdiff_t>(next_), commands_.end(), command.time,
+                                     [](double time, const ScriptCommand& c) { return time < c.time; });
+    commands_.insert(at, std::move(command));
+}
+
 bool ScriptPlayer::BeforeFrame(World& world, double frameTime, float dt) {
     for (auto it = active_.begin(); it != active_.end();) {
         if (Advance(*it, dt)) it = active_.erase(it);
@@ -144,7 +166,8 @@ bool ScriptPlayer::BeforeFrame(World& world, double frameTime, float dt) {
             VerbResult r = verb.resolve(world, cmd.args);
             if (!r.gesture && r.done && r.error.empty()) continue;
             if (!r.gesture) {
-                error_ = "line " + std::to_string(cmd.line) + ": " + (r.error.empty() ? Quoted(cmd.verb) + " could not be carried out" : r.error);
+                error_ = (cmd.line > 0 ? "line " + std::to_string(cmd.line) + ": " : std::string()) +
+                         (r.error.empty() ? Quoted(cmd.verb) + " could not be carried out" : r.error);
                 return false;
             }
             g = r.gesture;

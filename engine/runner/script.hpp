@@ -96,7 +96,13 @@ struct ScriptParseResult {
 
 ScriptParseResult ParseScript(const std::string& text, const ScriptVerbs& verbs);
 
-// Plays the commands into a scripted touch source, one frame at a time.
+// One command as it is written after "at T" ("press FightButton"), checked as a script line is; empty
+// on success (out then holds it, its time and line left for the caller), else what is wrong.
+std::string ParseScriptCommand(const std::string& command, const ScriptVerbs& verbs, ScriptCommand& out);
+
+// Plays the commands into a scripted touch source, one frame at a time. Commands may be appended while
+// it plays (a controller deciding as the game goes); a command without a script line (line 0) names
+// none in its errors.
 class ScriptPlayer {
 public:
     ScriptPlayer(std::vector<ScriptCommand> commands, const ScriptVerbs& verbs, ScriptedTouchSource& touches)
@@ -107,6 +113,9 @@ public:
     bool BeforeFrame(World& world, double frameTime, float dt);
     const std::string& Error() const { return error_; }
     bool Finished() const { return next_ >= commands_.size() && active_.empty(); }
+    // Adds a command among those still to play, after those of the same time; one whose time has come
+    // starts with the next BeforeFrame.
+    void Append(ScriptCommand command);
 
 private:
     struct Active {

@@ -1,0 +1,268 @@
+// The bot playing the whole game in the headless runner, on the real content and on small campaigns of
+// a test's own (the game's content copied, with a level list and enemy lists written for the case).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/bot/bot.hpp"
+#include "app/game_install.hpp"
+#include "app/runner_game.hpp"
+#include "core/events/event_manager.hpp"
+#include "engine/runner/runner.hpp"
+#include "engine/store/temp_folder.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using roadsiege::bot::BotOptions;
+using roadsiege::bot::Strategy;
+
+// Levels of the first level's field (two lanes, an ally post holding the first), with the first
+// level's enemies (won by one merged car, as the tutorial teaches) or a horde of runners made
+// unbeatable (see Campaign).
+constexpr const char* kLevels = R"({
+  "items": {
+    "Easy": {
+      "type": "Template",
+      "root": {"template": "@templates/field/first_level", "name": "Easy",
+               "components": [{"type": "EnemySpawnersManager", "config": "@configs/enemies#level0"}]}
+    },
+    "Horde": {
+      "type": "Template",
+      "root": {"template": "@templates/field/first_level", "name": "Horde",
+               "components": [{"type": "EnemySpawnersManager", "config": "@configs/bot_enemies#horde"}]}
+    }
+  }
+})";
+
+std::string HordeEnemies() {
+    nlohmann::ordered_json list = {{"type", "EnemyFighterSpawnerConfig"}, {"enemySpawnStructs", nlohmann::ordered_json::array()}};
+    for (int i = 0; i < 10; ++i) list["enemySpawnStructs"].push_back({{"RowFighter", "@templates/fighters/fighters#Runner"}, {"SpawnTime", 0.5}});
+    nlohmann::ordered_json items;
+    items["hordeList"] = list;
+    items["horde"] = {{"type", "EnemyFightersManagerConfig"}, {"configs", {"@configs/bot_enemies#hordeList", "@configs/bot_enemies#hordeList"}}};
+    return nlohmann::ordered_json({{"items", items}}).dump(2);
+}
+
+class BotRunTest : public ::testing::Test {
+protected:
+    engine::testing::TempFolder folder;
+
+    void SetUp() override {
+        ASSERT_TRUE(folder.Ok());
+        Quarrix::EventManager::ResetForTests();
+    }
+    void TearDown() override { Quarrix::EventManager::ResetForTests(); }
+
+    // The game's content with only these levels (names of kLevels), in this order.
+    std::shared_ptr<const engine::content::ContentStore> Campaign(const std::vector<std::string>& levels) {
+        const fs::path dir = folder.Path() / "content";
+        fs::remove_all(dir);
+        fs::copy(roadsiege::DefaultContentDir(), dir, fs::copy_options::recursive);
+        std::ifstream in(dir / "configs/core.json");
+        nlohmann::ordered_json core = nlohmann::ordered_json::parse(in);
+        in.close();
+        core["levels"] = nlohmann::ordered_json::array();
+        for (const std::string& level : levels) core["levels"].push_back("@templates/levels/bot_levels#" + level);
+        std::ofstream(dir / "configs/core.json", std::ios::trunc) << core.dump(2);
+        std::ofstream(dir / "templates/levels/bot_levels.json") << kLevels;
+        // The horde's runners: no blow or ram brings one down, and one blow fells anything.
+        std::ifstream fightersIn(dir / "configs/fighters.json");
+        nlohmann::ordered_json fighters = nlohmann::ordered_json::parse(fightersIn);
+        fightersIn.close();
+        EXPECT_TRUE(fighters["items"].contains("runnerHp") && fighters["items"].contains("runnerAttack")) << "the runner's tuning has moved";
+        fighters["items"]["runnerHp"]["startHp"] = 1000000;
+        fighters["items"]["runnerAttack"]["damage"] = 100000;
+        std::ofstream(dir / "configs/fighters.json", std::ios::trunc) << fighters.dump(2);
+        std::ofstream(dir / "configs/bot_enemies.json") << HordeEnemies();
+        // A list this short has no cycle to play after its last level.
+        std::ifstream sceneIn(dir / "scenes/game.json");
+        std::stringstream scene;
+        scene << sceneIn.rdbuf();
+        std::string text = scene.str();
+        const std::string offset = "\"cycleLevelOffset\": 5";
+        if (const std::size_t at = text.find(offset); at != std::string::npos) text.replace(at, offset.size(), "\"cycleLevelOffset\": 0");
+        std::ofstream(dir / "scenes/game.json", std::ios::trunc) << text;
+        std::vector<engine::content::LoadError> errors;
+        auto content = roadsiege::LoadGameContent(dir, errors);
+        for (const auto& e : errors) ADD_FAILURE() << e.ToString();
+        return content;
+    }
+
+    struct Run {
+        int exit = -1;
+        nlohmann::ordered_json report;
+        std::shared_ptr<const roadsiege::bot::Bot> bot;
+    };
+    Run Play(const BotOptions& options, std::shared_ptr<const engine::content::ContentStore> content, const std::string& dataName = "data",
+             std::optional<long> frames = std::nullopt, std::uint64_t seed = 1) {
+        engine::RunnerOptions runner;
+        runner.dataDir = folder.File(dataName);
+        runner.reportPath = folder.File("report.json");
+        runner.frames = frames;
+        runner.seed = seed;
+        engine::RunnerGame game = roadsiege::MakeGame(content ? content : roadsiege::BuiltInContent());
+        Run run;
+        run.bot = roadsiege::bot::AttachBot(game, options, runner);
+        run.exit = engine::RunHeadless(runner, game);
+        Quarrix::EventManager::ResetForTests();
+        std::ifstream in(*runner.reportPath);
+        if (in) run.report = nlohmann::ordered_json::parse(in, nullptr, false);
+        return run;
+    }
+};
+
+BotOptions Options(Strategy strategy, int levels, int tries = roadsiege::bot::kDefaultTries) {
+    BotOptions options;
+    options.strategy = strategy;
+    options.levels = levels;
+    options.tries = tries;
+    return options;
+}
+
+}  // namespace
+
+// On a fresh data folder the tutorial leads: two cars bought, column 0's dropped on column 1's as the
+// pointer glides, the pop-up closed, the fight pressed. Every strategy wins so on its first try.
+TEST_F(BotRunTest, EveryStrategyWinsTheFirstLevelThroughItsTutorial) {
+    for (Strategy strategy : {Strategy::Greedy, Strategy::Saver, Strategy::Cover}) {
+        SCOPED_TRACE(std::string(roadsiege::bot::StrategyName(strategy)));
+        const std::string data = "first-" + std::string(roadsiege::bot::StrategyName(strategy));
+        const Run run = Play(Options(strategy, 1), nullptr, data);
+        ASSERT_EQ(run.exit, 0);
+        const auto& bot = run.report["bot"];
+        ASSERT_EQ(bot.size(), 1u) << run.report.dump(2);
+        EXPECT_EQ(bot[0]["level"], 0);
+        EXPECT_EQ(bot[0]["template"], 0);
+        EXPECT_EQ(bot[0]["won"], true);
+        EXPECT_EQ(bot[0]["tries"], 1);
+        EXPECT_EQ(bot[0]["moneyBefore"], 500);
+        EXPECT_EQ(bot[0]["moneyAfter"], run.report["money"]) << "the run ends on the win screen";
+        EXPECT_EQ(bot[0]["moneyAfter"], run.report["save"]["Resources"]["Money"]);
+        EXPECT_GT(bot[0]["moneyAfter"].get<int>(), 500 - 200 - 250 + run.report["levelMoney"]["reward"].get<int>())
+            << "two cars bought (200 and 250), the reward and the grunts' pay";
+        EXPECT_EQ(bot[0]["carsAtFight"], nlohmann::ordered_json::parse("[1]"));
+        EXPECT_EQ(bot[0]["topCar"], 1);
+        const double seconds = bot[0]["seconds"].get<double>();
+        EXPECT_GT(seconds, 10.0);
+        EXPECT_LT(seconds, 30.0);
+        EXPECT_EQ(run.report["botRun"]["stopped"], "levels");
+        EXPECT_EQ(run.report["botRun"]["won"], 1);
+        // The run ends on the win screen: the record holds the next level, the tutorial is over.
+        EXPECT_EQ(run.report["screens"], nlohmann::ordered_json::parse(R"(["WinScreen"])"));
+        EXPECT_EQ(run.report["save"]["LevelNumber"], 1);
+        EXPECT_EQ(run.report["field"]["cells"][1][0], nlohmann::ordered_json::parse(R"({"MergeIndex":1,"Cost":450})"));
+        EXPECT_TRUE(run.report["popup"].is_null());
+    }
+}
+
+// Two levels in a row: the second starts with what the first left, and a second run goes on from the
+// record the first stored.
+TEST_F(BotRunTest, ACampaignIsPlayedLevelAfterLevelAndASecondRunGoesOnFromTheRecord) {
+    const auto content = Campaign({"Easy", "Easy"});
+    ASSERT_TRUE(content);
+    for (Strategy strategy : {Strategy::Greedy, Strategy::Saver}) {
+        SCOPED_TRACE(std::string(roadsiege::bot::StrategyName(strategy)));
+        const std::string data = "two-" + std::string(roadsiege::bot::StrategyName(strategy));
+        const Run run = Play(Options(strategy, 2), content, data);
+        ASSERT_EQ(run.exit, 0);
+        const auto& bot = run.report["bot"];
+        ASSERT_EQ(bot.size(), 2u) << run.report.dump(2);
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(bot[i]["level"], i);
+            EXPECT_EQ(bot[i]["template"], i);
+            EXPECT_EQ(bot[i]["won"], true);
+            EXPECT_EQ(bot[i]["tries"], 1);
+        }
+        EXPECT_EQ(bot[1]["moneyBefore"], bot[0]["moneyAfter"]);
+        EXPECT_EQ(run.report["save"]["LevelNumber"], 2);
+        EXPECT_EQ(run.report["botRun"]["stopped"], "levels");
+        EXPECT_EQ(run.report["botRun"]["strategy"], std::string(roadsiege::bot::StrategyName(strategy)));
+
+        const Run again = Play(Options(strategy, 1), content, data);
+        ASSERT_EQ(again.exit, 0);
+        ASSERT_EQ(again.report["bot"].size(), 1u);
+        EXPECT_EQ(again.report["bot"][0]["level"], 2);
+        EXPECT_EQ(again.report["bot"][0]["template"], 0) << "past the end of the list, it cycles from its start";
+        EXPECT_EQ(again.report["bot"][0]["moneyBefore"], bot[1]["moneyAfter"]);
+    }
+}
+
+// A level no car holds is replayed, as a player would, up to the tries allowed; then the bot stops,
+// on the lose screen, with the level still to win.
+TEST_F(BotRunTest, ALostLevelIsTriedAgainUpToItsTriesAndThenTheRunStops) {
+    const auto content = Campaign({"Horde", "Easy"});
+    ASSERT_TRUE(content);
+    const Run run = Play(Options(Strategy::Greedy, 2, 2), content);
+    ASSERT_EQ(run.exit, 0);
+    const auto& bot = run.report["bot"];
+    ASSERT_EQ(bot.size(), 1u) << run.report.dump(2);
+    EXPECT_EQ(bot[0]["level"], 0);
+    EXPECT_EQ(bot[0]["won"], false);
+    EXPECT_EQ(bot[0]["tries"], 2);
+    EXPECT_EQ(run.report["botRun"]["stopped"], "tries");
+    EXPECT_EQ(run.report["botRun"]["won"], 0);
+    EXPECT_EQ(run.report["screens"], nlohmann::ordered_json::parse(R"(["LoseScreen"])"));
+    EXPECT_EQ(run.report["save"]["LevelNumber"], 0);
+    // The level's time runs to the loss of its last try; the run ends on the lose screen that follows.
+    ASSERT_EQ(run.bot->Levels().size(), 1u);
+    EXPECT_EQ(run.bot->End(), roadsiege::bot::BotEnd::OutOfTries);
+    const double lost = run.bot->Levels()[0].startTime + bot[0]["seconds"].get<double>();
+    EXPECT_GT(run.report["time"].get<double>(), lost + 1.0);
+    EXPECT_LT(run.report["time"].get<double>(), lost + 10.0);
+}
+
+// The same arguments on the same data give the same run, byte for byte; another seed still plays the
+// level out.
+TEST_F(BotRunTest, ARunIsTheSameForTheSameSeed) {
+    const auto content = Campaign({"Easy", "Horde"});
+    ASSERT_TRUE(content);
+    const Run first = Play(Options(Strategy::Greedy, 2, 1), content, "first", std::nullopt, 7);
+    const Run second = Play(Options(Strategy::Greedy, 2, 1), content, "second", std::nullopt, 7);
+    ASSERT_EQ(first.exit, 0);
+    ASSERT_EQ(second.exit, 0);
+    ASSERT_EQ(first.report["bot"].size(), 2u);
+    EXPECT_EQ(first.report.dump(), second.report.dump());
+    const Run other = Play(Options(Strategy::Greedy, 1), content, "other", std::nullopt, 8);
+    ASSERT_EQ(other.exit, 0);
+    EXPECT_EQ(other.report["bot"][0]["won"], true);
+}
+
+// A run given its length stops there, whatever the bot is doing; the level under way is reported.
+TEST_F(BotRunTest, AShorterRunEndsTheLevelUnderWay) {
+    const Run run = Play(Options(Strategy::Saver, 3), nullptr, "short", 600);
+    ASSERT_EQ(run.exit, 0);
+    EXPECT_EQ(run.report["frame"], 600);
+    const auto& bot = run.report["bot"];
+    ASSERT_EQ(bot.size(), 1u);
+    EXPECT_EQ(bot[0]["won"], false);
+    EXPECT_EQ(bot[0]["tries"], 1);
+    EXPECT_EQ(bot[0]["carsAtFight"], nlohmann::ordered_json::parse("[1]")) << "the fight has begun by 10 seconds";
+    EXPECT_EQ(run.report["botRun"]["stopped"], "frames");
+}
+
+// Without --frames or --seconds a bot's run has room for every try it may play.
+TEST_F(BotRunTest, WithoutALengthTheRunHasRoomForEveryTry) {
+    engine::RunnerGame game = roadsiege::MakeGame(roadsiege::BuiltInContent());
+    engine::RunnerOptions runner;
+    roadsiege::bot::AttachBot(game, Options(Strategy::Greedy, 3, 2), runner);
+    ASSERT_TRUE(runner.frames.has_value());
+    EXPECT_EQ(*runner.frames, static_cast<long>(std::ceil(3 * 2 * roadsiege::bot::kSecondsPerTry / static_cast<double>(runner.dt))));
+    engine::RunnerOptions huge;
+    roadsiege::bot::AttachBot(game, Options(Strategy::Greedy, roadsiege::bot::kMaxLevels, roadsiege::bot::kMaxTries), huge);
+    EXPECT_EQ(*huge.frames, engine::kMaxFrames);
+    engine::RunnerOptions given;
+    given.seconds = 5.0;
+    roadsiege::bot::AttachBot(game, Options(Strategy::Greedy, 3), given);
+    EXPECT_FALSE(given.frames.has_value()) << "a length given is kept";
+}

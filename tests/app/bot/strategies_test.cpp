@@ -1,0 +1,166 @@
+// The strategies' next move on small fields made by hand: a picture drawn as text, one string per
+// column, one letter per cell from the player's end: '.' open and empty, '#' closed, 'A' an ally
+// post, 'E' the enemy post, a digit a car of that level, a letter 'a'.. a car of level 0.. still
+// swooping into its cell.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/bot/strategies.hpp"
+
+namespace {
+
+using namespace roadsiege::bot;
+
+struct Shop {
+    long long money = 0;
+    long long carPrice = 200;
+    long long step = 50;
+    long long rowPrice = 1000;
+    bool buy = false, row = false, fight = true, fighting = false;
+    int top = 3;
+};
+
+FieldView Field(const std::vector<std::string>& columns, const Shop& shop) {
+    FieldView f;
+    f.columns = static_cast<int>(columns.size());
+    f.cellsPerColumn = static_cast<int>(columns[0].size());
+    f.cells.resize(static_cast<std::size_t>(f.columns * f.cellsPerColumn));
+    f.openRows = 0;
+    for (int c = 0; c < f.columns; ++c) {
+        for (int k = 0; k < f.cellsPerColumn; ++k) {
+            const char ch = columns[static_cast<std::size_t>(c)][static_cast<std::size_t>(k)];
+            CellView& cell = f.At(c, k);
+            if (ch == '.') cell.kind = CellKind::Empty;
+            else if (ch == '#') cell.kind = CellKind::Closed;
+            else if (ch == 'A') cell.kind = CellKind::Ally;
+            else if (ch == 'E') cell.kind = CellKind::Blocked;
+            else if (ch >= '0' && ch <= '9') cell = CellView{CellKind::Car, ch - '0', true};
+            else cell = CellView{CellKind::Car, ch - 'a', false};
+            if (cell.kind != CellKind::Closed && ch != 'E' && ch != 'A') f.openRows = std::max(f.openRows, k + 1);
+        }
+    }
+    f.topMergeIndex = shop.top;
+    f.money = shop.money;
+    f.carPrice = shop.carPrice;
+    f.carPriceStep = shop.step;
+    f.rowPrice = shop.rowPrice;
+    f.canBuyCar = shop.buy;
+    f.canOpenRow = shop.row;
+    f.canFight = shop.fight;
+    f.fighting = shop.fighting;
+    return f;
+}
+
+const Move kWait{MoveKind::Wait};
+const Move kBuy{MoveKind::BuyCar};
+const Move kRow{MoveKind::OpenRow};
+const Move kFight{MoveKind::Fight};
+Move Drag(int c1, int k1, int c2, int k2) { return Move{MoveKind::Drag, c1, k1, c2, k2}; }
+
+std::string Describe(const Move& m) {
+    switch (m.kind) {
+        case MoveKind::Wait: return "wait";
+        case MoveKind::BuyCar: return "buy a car";
+        case MoveKind::OpenRow: return "open a row";
+        case MoveKind::Fight: return "fight";
+        case MoveKind::Drag:
+            return "drag " + std::to_string(m.fromColumn) + "," + std::to_string(m.fromCell) + " to " + std::to_string(m.toColumn) + "," +
+                   std::to_string(m.toCell);
+    }
+    return "?";
+}
+
+struct Case {
+    const char* what;
+    Strategy strategy;
+    std::vector<std::string> columns;
+    Shop shop;
+    Move expected;
+};
+
+}  // namespace
+
+TEST(BotStrategies, EachStrategyMakesItsMoveOnFieldsMadeByHand) {
+    const Case cases[] = {
+        // The first level's picture: the merge that keeps both lanes held drops column 0's car on column 1's.
+        {"greedy merges the pair whose lane keeps a defender", Strategy::Greedy, {"0A#E", "0##E"}, {}, Drag(0, 0, 1, 0)},
+        {"greedy merges before it buys", Strategy::Greedy, {"00.E", "...E"}, {.money = 900, .buy = true}, Drag(0, 1, 0, 0)},
+        {"greedy merges the lower level first", Strategy::Greedy, {"11E", "00E", "..E"}, {.money = 0}, Drag(1, 1, 1, 0)},
+        {"greedy buys while it can", Strategy::Greedy, {"0..E", "1..E"}, {.money = 300, .buy = true}, kBuy},
+        {"greedy opens a row on a full field", Strategy::Greedy, {"0#E", "1#E", "2#E"}, {.money = 1000, .row = true}, kRow},
+        {"a car at the top level merges no further", Strategy::Greedy, {"33E", "..E"}, {}, Drag(0, 1, 1, 0)},
+        {"a top-level pair on a covered field: fight", Strategy::Greedy, {"3E", "3E"}, {}, kFight},
+        {"a car still swooping in may bring a merge: wait", Strategy::Greedy, {"0E", "aE"}, {}, kWait},
+        {"nothing more to buy: fight", Strategy::Greedy, {"0E", "1E"}, {}, kFight},
+        {"the fight button hidden: wait", Strategy::Greedy, {"0E", "1E"}, {.fight = false}, kWait},
+        {"during the fight no merge empties a lane", Strategy::Greedy, {"0.E", "0.E"}, {.fighting = true}, kWait},
+        {"before the fight no merge empties a lane it cannot fill again", Strategy::Greedy, {"0E", "0E"}, {.money = 199}, kFight},
+        {"before the fight a merge empties a lane it can fill again", Strategy::Greedy, {"0E", "0E"}, {.money = 200}, Drag(1, 0, 0, 0)},
+        {"nor one that empties a second lane with money for one car", Strategy::Greedy, {"1E", "0E", "0E", ".E"}, {.money = 449}, kFight},
+        {"money for two cars: the second lane may go", Strategy::Greedy, {"1E", "0E", "0E", ".E"}, {.money = 450}, Drag(2, 0, 1, 0)},
+        {"during the fight a merge inside a lane is made", Strategy::Greedy, {"00E", "1.E"}, {.fighting = true}, Drag(0, 1, 0, 0)},
+        {"during the fight greedy buys with the fight's money", Strategy::Greedy, {"0.E", "1.E"}, {.money = 200, .buy = true, .fighting = true},
+         kBuy},
+        {"before the fight a car goes to a lane with none", Strategy::Greedy, {"01E", "..E", "2.E"}, {}, Drag(0, 1, 1, 0)},
+
+        {"saver buys the car that makes a pair", Strategy::Saver, {"0.E", "1.E"}, {.money = 200, .buy = true}, kBuy},
+        {"saver keeps money that makes no pair", Strategy::Saver, {"1.E", "2.E"}, {.money = 300, .buy = true}, kFight},
+        {"saver buys the first of two that match a level-1 car", Strategy::Saver, {"1.E", "2.E"}, {.money = 450, .buy = true}, kBuy},
+        {"saver needs room to build the pair", Strategy::Saver, {"1.E", "3#E", "2#E"}, {.money = 450, .buy = true}, kFight},
+        {"saver buys a pair of new cars", Strategy::Saver, {"3.E", "..E"}, {.money = 450, .buy = true}, kBuy},
+        {"saver buys the first car of an empty field", Strategy::Saver, {".E", ".E"}, {.money = 200, .buy = true}, kBuy},
+        {"saver buys for a lane with no defender", Strategy::Saver, {"1.E", "2.E", "..E"}, {.money = 300, .buy = true}, kBuy},
+        {"saver merges up", Strategy::Saver, {"22E", "1.E"}, {}, Drag(0, 1, 0, 0)},
+        {"saver opens a row for a pair", Strategy::Saver, {"0#E", "1#E", "2#E"}, {.money = 1200, .row = true}, kRow},
+        {"saver opens no row that leaves no pair", Strategy::Saver, {"0#E", "1#E", "2#E"}, {.money = 1100, .row = true}, kFight},
+
+        {"cover fills an empty lane before anything", Strategy::Cover, {"00E", "..E"}, {.money = 500, .buy = true}, Drag(0, 1, 1, 0)},
+        {"cover never merges a lane's only car away", Strategy::Cover, {"0.E", "0.E"}, {}, kFight},
+        {"cover buys before it merges", Strategy::Cover, {"00E", "1.E"}, {.money = 300, .buy = true}, kBuy},
+        {"cover merges inside a lane", Strategy::Cover, {"00E", "1.E"}, {}, Drag(0, 1, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Move move = Decide(c.strategy, Field(c.columns, c.shop));
+        EXPECT_EQ(Describe(move), Describe(c.expected));
+    }
+}
+
+// The field's shape and the number of car levels come with the view: a wide field of deep lanes and
+// seven levels is played as a small one is.
+TEST(BotStrategies, NoShapeOrDepthIsTakenForGranted) {
+    Shop shop;
+    shop.top = 6;
+    const FieldView wide = Field({"55....", "......", "4.....", "......", "......", "......", "6....."}, shop);
+    EXPECT_EQ(Describe(BestMerge(wide).value_or(kWait)), Describe(Drag(0, 1, 0, 0)));
+    EXPECT_EQ(Describe(CoverEmptyColumn(wide).value_or(kWait)), Describe(Drag(0, 1, 1, 0)));
+    shop.top = 5;
+    EXPECT_FALSE(BestMerge(Field({"55....", "......"}, shop)).has_value()) << "level 5 is the top now";
+}
+
+// What level-0 cars bought in a row cost from the current price, the sum the saver holds its money
+// against: with the price at 300 and a step of 50, one car 300, a level-1 car 650, level 2 1500,
+// level 3 3800.
+TEST(BotStrategies, PurchasesInARowCostThePriceAndItsSteps) {
+    FieldView field;
+    field.carPrice = 300;
+    field.carPriceStep = 50;
+    EXPECT_EQ(CostOfPurchases(field, 0), 0);
+    EXPECT_EQ(CostOfPurchases(field, 1), 300);
+    EXPECT_EQ(CostOfPurchases(field, 2), 650);
+    EXPECT_EQ(CostOfPurchases(field, 4), 1500);
+    EXPECT_EQ(CostOfPurchases(field, 8), 3800);
+    EXPECT_GT(CostOfPurchases(field, 1LL << 40), 1LL << 50) << "no wrap-around for a level no field reaches";
+}
+
+TEST(BotStrategies, StrategiesAreNamedAsOnTheCommandLine) {
+    for (std::string_view name : kStrategyNames) {
+        SCOPED_TRACE(std::string(name));
+        ASSERT_TRUE(StrategyFromName(name).has_value());
+        EXPECT_EQ(StrategyName(*StrategyFromName(name)), name);
+    }
+    EXPECT_FALSE(StrategyFromName("Greedy").has_value());
+    EXPECT_FALSE(StrategyFromName("").has_value());
+}
