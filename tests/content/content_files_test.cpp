@@ -6,10 +6,14 @@
 // it, its path and pose are part of that component).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <typeindex>
+
+#include <nlohmann/json.hpp>
 
 #include "app/game_install.hpp"
 #include "battle/coloring/column_coloring_line.hpp"
@@ -28,7 +32,9 @@
 #include "engine/core/world.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/reflect/registry.hpp"
+#include "engine/render/mesh_library.hpp"
 #include "engine/render/mesh_renderer.hpp"
+#include "engine/ui/sprite.hpp"
 #include "field/contents/base_cell_content.hpp"
 #include "field/contents/car_skin.hpp"
 #include "field/contents/merge_effect_transform.hpp"
@@ -447,4 +453,35 @@ TEST_F(ContentFilesTest, EveryCarSkinCarriesWhatItsLevelAndItsCrashNeed) {
         EXPECT_NE(blast->GetComponent<CarExplosionEffectTransform>(), nullptr);
     }
     EXPECT_EQ(merge->CellContentPrefab(), content->FindTemplate("templates/cars/car"));
+}
+
+// A look that names a mesh or a sprite nobody made draws nothing, or a plain rectangle, and no load
+// fails for it: every name the files give a renderer or an image must be one the content made.
+TEST_F(ContentFilesTest, EveryRendererAndImageNamesAMeshOrSpriteThatExists) {
+    std::vector<std::string> missing;
+    std::function<void(const nlohmann::json&, const std::string&)> walk = [&](const nlohmann::json& j, const std::string& where) {
+        if (j.is_array()) {
+            for (std::size_t i = 0; i < j.size(); ++i) walk(j[i], where + "/" + std::to_string(i));
+            return;
+        }
+        if (!j.is_object()) return;
+        const std::string type = j.value("type", "");
+        if ((type == "MeshRenderer" || type == "SkinnedMeshRenderer") && j.contains("mesh") &&
+            !engine::MeshLibrary::Find(j["mesh"].get<std::string>()))
+            missing.push_back(where + ": mesh " + j["mesh"].get<std::string>());
+        if (type == "Image" && !j.value("sprite", "").empty()) {
+            const engine::SpriteStyle* style = engine::SpriteLibrary::Find(j["sprite"].get<std::string>());
+            if (!style)
+                missing.push_back(where + ": sprite " + j["sprite"].get<std::string>());
+            else if (style->shape == engine::SpriteShape::Picture && !engine::SpriteLibrary::FindPainter(style->picture))
+                missing.push_back(where + ": picture " + style->picture);
+        }
+        for (const auto& [key, value] : j.items()) walk(value, where + "/" + key);
+    };
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(content->Root())) {
+        if (entry.path().extension() != ".json") continue;
+        std::ifstream in(entry.path());
+        walk(nlohmann::json::parse(in), std::filesystem::relative(entry.path(), content->Root()).string() + "#");
+    }
+    EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
 }

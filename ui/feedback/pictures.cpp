@@ -244,9 +244,10 @@ const bool kPainters = [] {
         Register((std::string("switch_") + name + "_on").c_str(), [icon = icon](int w, int h, std::vector<std::uint8_t>& p) { PaintSwitch(icon, true, w, h, p); });
         Register((std::string("switch_") + name + "_off").c_str(), [icon = icon](int w, int h, std::vector<std::uint8_t>& p) { PaintSwitch(icon, false, w, h, p); });
     }
-    const unsigned paints[] = {0x3FA9F5, 0x43C463, 0xFF9E1F, 0xEF4444};
-    for (int i = 0; i < 4; ++i)
-        Register(("car" + std::to_string(i)).c_str(), [paint = paints[i], big = i == 3](int w, int h, std::vector<std::uint8_t>& p) { PaintCar(paint, big, w, h, p); });
+    // The body paints of the car levels' materials, so the pop-up shows the car the field will.
+    const unsigned paints[] = {0x3FA9F5, 0x43C463, 0xFF9E1F, 0xEF4444, 0xA45CF0, 0xFFC531};
+    for (int i = 0; i < 6; ++i)
+        Register(("car" + std::to_string(i)).c_str(), [paint = paints[i], big = i >= 3](int w, int h, std::vector<std::uint8_t>& p) { PaintCar(paint, big, w, h, p); });
     return true;
 }();
 
