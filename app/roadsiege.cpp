@@ -1,4 +1,4 @@
-// roadsiege: the game. For now only the headless runner (--headless); the windowed build comes later.
+// roadsiege: the game, in a window, or in the headless runner (--headless).
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -9,6 +9,7 @@
 #include "app/event_log.hpp"
 #include "app/game_install.hpp"
 #include "app/runner_game.hpp"
+#include "app/window_game.hpp"
 #include "engine/core/log.hpp"
 #include "engine/runner/checked_input.hpp"
 #include "engine/runner/runner.hpp"
@@ -38,6 +39,11 @@ int main(int argc, char** argv) {
     TextOption(app, "--script", "FILE", arguments.scriptPath, "script of touches and presses to play");
     TextOption(app, "--report", "FILE", arguments.reportPath, "write a JSON report here at the end ('-' for standard output)");
     auto* contentOpt = app.add_option("--content", contentDir, "load the game's content from this folder (default: the one it was built with)");
+    roadsiege::WindowGameOptions window;
+    std::optional<std::string> windowSize, screenshot;
+    TextOption(app, "--window", "WxH", windowSize, "window size in points, each side 64 to 16384 (default 540x960)");
+    app.add_flag("--fullscreen", window.fullscreen, "fill the screen");
+    TextOption(app, "--screenshot", "FILE", screenshot, "write the last drawn picture here as PNG at the end of the run");
     auto* eventsOpt = app.add_option("--events", eventsPath, "write every event-bus raise to this file, one JSON line each");
     roadsiege::bot::BotArguments botArguments;
     TextOption(app, "--bot", "NAME", botArguments.bot, "let the bot play, with the strategy greedy, saver or cover (needs --levels)");
@@ -51,10 +57,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "roadsiege: %s\nRun 'roadsiege --help' for the options.\n", engine::Printable(e.what()).c_str());
         return engine::kExitBadInput;
     }
-    if (!headless) {
-        std::fprintf(stderr, "roadsiege: only the headless runner is built so far; run with --headless\n");
+    if (headless && (windowSize || screenshot || window.fullscreen)) {
+        std::fprintf(stderr, "roadsiege: --window, --fullscreen and --screenshot need the window; leave out --headless\n");
         return engine::kExitBadInput;
     }
+    if (windowSize) {
+        int w = 0, h = 0;
+        char rest = 0;
+        if (std::sscanf(windowSize->c_str(), "%dx%d%c", &w, &h, &rest) != 2 || w < 64 || h < 64 || w > 16384 || h > 16384) {
+            std::fprintf(stderr, "roadsiege: --window %s: give the size as WIDTHxHEIGHT in points, each from 64 to 16384, e.g. 540x960\n",
+                         engine::Printable(*windowSize).c_str());
+            return engine::kExitBadInput;
+        }
+        window.width = w;
+        window.height = h;
+    }
+    window.screenshot = screenshot;
     engine::RunnerOptions options;
     options.appFolder = roadsiege::kAppName;
     options.programName = roadsiege::kAppName;
@@ -87,5 +105,6 @@ int main(int argc, char** argv) {
     }
     engine::RunnerGame game = roadsiege::MakeGame(content, events);
     if (bot) roadsiege::bot::AttachBot(game, *bot, options);
+    if (!headless) return roadsiege::RunWindowed(options, window, std::move(game));
     return engine::RunHeadless(options, game);
 }

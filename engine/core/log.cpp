@@ -32,6 +32,10 @@ void log::Write(LogLevel level, std::string_view message) {
         CurrentSink()(level, message);
         return;
     }
+    WriteToStderr(level, message);
+}
+
+void log::WriteToStderr(LogLevel level, std::string_view message) {
     if (level == LogLevel::Info && !Verbose()) return;
     if (Prefix().empty()) std::fprintf(stderr, "%s: %.*s\n", LevelName(level), static_cast<int>(message.size()), message.data());
     else std::fprintf(stderr, "%s: %s: %.*s\n", Prefix().c_str(), LevelName(level), static_cast<int>(message.size()), message.data());

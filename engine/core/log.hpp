@@ -17,6 +17,9 @@ inline void Error(std::string_view m) { Write(LogLevel::Error, m); }
 using Sink = std::function<void(LogLevel, std::string_view)>;
 // Replaces where messages go; returns the previous sink. An empty sink restores stderr.
 Sink SetSink(Sink sink);
+// What Write does without a sink (stderr, with the prefix, Info only when verbose): for a sink that
+// keeps messages and still wants them printed.
+void WriteToStderr(LogLevel level, std::string_view message);
 // Info messages are dropped unless verbose (the runner's --verbose, tests that look for them).
 void SetVerbose(bool verbose);
 // Messages on stderr start with "PROGRAM: " (the app sets its name; empty by default).

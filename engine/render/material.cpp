@@ -4,6 +4,12 @@
 
 namespace engine {
 namespace {
-const reflect::RecordType<Material> kMaterial{"Material", [](auto& t) { t.Field("name", &Material::name).Field("color", &Material::color); }};
+const reflect::RecordType<Material> kMaterial{"Material", [](auto& t) {
+    t.Field("name", &Material::name)
+        .Field("color", &Material::color)
+        .Field("unlit", &Material::unlit)
+        .Field("transparent", &Material::transparent)
+        .Field("gloss", &Material::gloss);
+}};
 }  // namespace
 }  // namespace engine

@@ -39,7 +39,9 @@ Material* MeshRenderer::SetMaterial(const std::shared_ptr<Material>& source) {
 }
 
 namespace {
-const reflect::ComponentType<MeshRenderer> kMeshRenderer{"MeshRenderer", [](auto& t) { t.Field("materials", &MeshRenderer::sharedMaterials); }};
+const reflect::ComponentType<MeshRenderer> kMeshRenderer{"MeshRenderer", [](auto& t) {
+    t.Field("materials", &MeshRenderer::sharedMaterials).Field("mesh", &MeshRenderer::mesh).Field("castShadows", &MeshRenderer::castShadows);
+}};
 const reflect::ComponentType<SkinnedMeshRenderer> kSkinnedMeshRenderer{"SkinnedMeshRenderer", [](auto& t) { t.template Inherit<MeshRenderer>(); }};
 }  // namespace
 

@@ -20,8 +20,11 @@ class MeshRenderer : public Component {
 public:
     MeshRenderer() = default;
     explicit MeshRenderer(std::vector<std::shared_ptr<Material>> materials) : sharedMaterials(std::move(materials)) {}
+    MeshRenderer(std::string mesh, std::shared_ptr<Material> material) : sharedMaterials{std::move(material)}, mesh(std::move(mesh)) {}
 
     std::vector<std::shared_ptr<Material>> sharedMaterials;
+    std::string mesh;  // a MeshLibrary name
+    bool castShadows = true;
 
     // Slot 0, or none when there are no slots.
     std::shared_ptr<Material> sharedMaterial() const;

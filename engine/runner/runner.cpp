@@ -92,7 +92,7 @@ std::string ReadFile(const std::string& path, std::string& out) {
 std::string RunLength(const RunnerOptions& options, long& frames) {
     if (!(options.dt >= static_cast<float>(kMinFrameSeconds) && options.dt <= static_cast<float>(kMaxFrameSeconds)))
         return "--dt (seconds a frame) must be a number from " + FormatLimit(kMinFrameSeconds) + " to " + FormatLimit(kMaxFrameSeconds);
-    frames = 600;
+    frames = options.frameSource ? std::numeric_limits<long>::max() : 600;  // a window runs until it is closed
     if (options.frames) {
         if (*options.frames < 0 || *options.frames > kMaxFrames) return "--frames must be a whole number from 0 to " + std::to_string(kMaxFrames);
         frames = *options.frames;
@@ -153,6 +153,7 @@ int RunHeadless(const RunnerOptions& options, RunnerGame& game) {
         KeyValueStore& kv = world.AdoptSubsystem<KeyValueStore>(std::move(store));
         ScriptedTouchSource touches;
         world.AddSubsystem<Input>().SetSource(&touches);
+        if (options.frameSource) options.frameSource->Attach(world, touches);
         if (game.install) game.install(world, dir.path);
         if (world.Scenes().SceneCount() > 0) world.Scenes().LoadScene(0);
 
@@ -160,6 +161,7 @@ int RunHeadless(const RunnerOptions& options, RunnerGame& game) {
         RunnerControl control(player, game.verbs);
         const std::string commandSource = options.scriptPath ? *options.scriptPath : game.controller ? game.controllerName : std::string("script");
         for (long f = 0; f < frames; ++f) {
+            if (options.frameSource && !options.frameSource->BeforeFrame(world)) break;
             const double nextTime = world.time.unscaledTime + static_cast<double>(options.dt);
             if (game.controller) {
                 control.SetFrameTime(nextTime);
@@ -172,6 +174,7 @@ int RunHeadless(const RunnerOptions& options, RunnerGame& game) {
                 break;
             }
             world.Step(options.dt);
+            if (options.frameSource) options.frameSource->AfterFrame(world);
             // A store that fails a read may hold the player's record behind the failure; the game then
             // writes nothing to it, and the run ends here rather than play on a record it never read.
             if (kv.FailedReads() > 0) {
@@ -180,6 +183,7 @@ int RunHeadless(const RunnerOptions& options, RunnerGame& game) {
                 break;
             }
         }
+        if (options.frameSource && !options.frameSource->Finish(world) && exitCode == kExitOk) exitCode = kExitFailure;
         report = CoreReport(world);
         for (auto& [name, section] : game.report) report[name] = section(world);
         // A lost save matters more than a script step that could not be carried out: it wins exit code 3.

@@ -17,6 +17,23 @@
 namespace engine {
 
 class World;
+class ScriptedTouchSource;
+
+// A front end that shows the run (the window): the runner asks it before each frame whether to go on,
+// tells it after each frame and at the end. The store, the script, the fixed frame time and the report
+// stay the runner's, so a shown run plays exactly as a headless one.
+class FrameSource {
+public:
+    virtual ~FrameSource() = default;
+    // Once the world has its store and input, before the game is installed. The script's touches are
+    // played into `script`; the front end decides how they reach the input.
+    virtual void Attach(World& world, ScriptedTouchSource& script) = 0;
+    // Before each frame (it may wait for the frame's time); false ends the run (the window closed).
+    virtual bool BeforeFrame(World& world) = 0;
+    virtual void AfterFrame(World& world) = 0;
+    // After the last frame, before the report; false (with a message printed) fails the run.
+    virtual bool Finish(World& world) = 0;
+};
 
 struct RunnerOptions {
     // The game's folder name under the platform's data folder (see ResolveDataDir).
@@ -30,6 +47,8 @@ struct RunnerOptions {
     std::optional<std::string> dataDir;
     std::optional<std::string> scriptPath;
     std::optional<std::string> reportPath;  // "-" for standard output
+    // None: headless. With one and neither frames nor seconds, the run lasts until it says stop.
+    FrameSource* frameSource = nullptr;
 };
 
 // The accepted ranges of the options.

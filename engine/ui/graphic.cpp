@@ -15,7 +15,16 @@ const reflect::ComponentType<Graphic> kGraphic{"Graphic", [](auto& t) { t.Field(
 const reflect::ComponentType<Image> kImage{"Image", [](auto& t) {
     t.template Inherit<Graphic>().Field("sprite", &Image::sprite).Property("fillAmount", &Image::SetFillAmount);
 }};
-const reflect::ComponentType<Text> kText{"Text", [](auto& t) { t.template Inherit<Graphic>().Field("text", &Text::text); }};
+const reflect::EnumType<TextAlign> kTextAlign{"TextAlign", {{"Left", TextAlign::Left}, {"Center", TextAlign::Center}, {"Right", TextAlign::Right}}};
+const reflect::ComponentType<Text> kText{"Text", [](auto& t) {
+    t.template Inherit<Graphic>()
+        .Field("text", &Text::text)
+        .Field("fontSize", &Text::fontSize)
+        .Field("alignment", &Text::alignment)
+        .Field("bold", &Text::bold)
+        .Field("outlineColor", &Text::outlineColor)
+        .Field("outlineWidth", &Text::outlineWidth);
+}};
 }  // namespace
 
 }  // namespace engine

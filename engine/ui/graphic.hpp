@@ -29,14 +29,25 @@ private:
     float fillAmount_ = 1.f;
 };
 
+enum class TextAlign { Left, Center, Right };
+
 // Labels are decoration by default: a tap on a label goes to whatever lies below it (usually its
 // button), unless the label is made a raycast target.
+//
+// A label with a UIRect is set inside its rectangle (aligned as told, centred vertically); one
+// without is centred on its node. Sizes are in screen pixels, times the node's scale.
 class Text : public Graphic {
 public:
     Text() { raycastTarget = false; }
     explicit Text(std::string text) : Text() { this->text = std::move(text); }
+    Text(std::string text, float fontSize) : Text(std::move(text)) { this->fontSize = fontSize; }
 
     std::string text;
+    float fontSize = 40.f;  // the line height in pixels, from the tallest ascender to the lowest descender
+    TextAlign alignment = TextAlign::Center;
+    bool bold = false;
+    Vec4 outlineColor{0.f, 0.f, 0.f, 0.f};  // none while transparent
+    float outlineWidth = 0.f;               // pixels
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include "engine/core/world.hpp"
 #include "engine/input/touch.hpp"
 #include "engine/ui/button.hpp"
+#include "engine/ui/canvas.hpp"
 #include "engine/ui/canvas_group.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/rect.hpp"
@@ -21,6 +22,8 @@ void FindTopmost(Node& n, Vec2 p, Node*& top) {
         Component* c = n.ComponentAt(i);
         if (auto* g = dynamic_cast<CanvasGroup*>(c)) {
             if (g->Enabled() && !g->blocksRaycasts) return;  // the whole subtree lets taps through
+        } else if (auto* cv = dynamic_cast<Canvas*>(c)) {
+            if (cv->Enabled() && cv->renderMode == CanvasRenderMode::WorldSpace) return;  // not in screen pixels
         } else if (auto* r = dynamic_cast<UIRect*>(c)) {
             if (!rect && r->IsActiveAndEnabled()) rect = r;
         } else if (auto* b = dynamic_cast<Button*>(c)) {
@@ -43,6 +46,7 @@ Button* ShownButton(const Node& n) {
 
 Node* FindShownButtonNode(Node& n, std::string_view name) {
     if (!n.ActiveInHierarchy()) return nullptr;
+    if (auto* cv = n.GetComponent<Canvas>(); cv && cv->Enabled() && cv->renderMode == CanvasRenderMode::WorldSpace) return nullptr;
     if (n.Name() == name && ShownButton(n) && n.GetComponent<UIRect>() && EffectiveAlpha(n) > 0.f) return &n;
     for (std::size_t i = 0; i < n.ChildCount(); ++i)
         if (Node* found = FindShownButtonNode(*n.Child(i), name)) return found;
@@ -68,6 +72,18 @@ std::optional<Vec2> UI::ScreenCentreOfButton(std::string_view nodeName) const {
         if (Node* n = FindShownButtonNode(*world_.Root(i), nodeName)) return n->GetComponent<UIRect>()->Centre();
     }
     return std::nullopt;
+}
+
+bool UI::IsHeldDown(const Button& button) const {
+    const Input* input = world_.GetSubsystem<Input>();
+    if (!input) return false;
+    for (const Pending& p : pending_) {
+        if (p.button.Get() != &button) continue;
+        for (const Touch& t : input->Touches())
+            if (t.fingerId == p.fingerId && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Cancelled && ButtonAt(t.position) == &button)
+                return true;
+    }
+    return false;
 }
 
 void UI::Run(Phase, World& world) {

@@ -11,6 +11,7 @@
 // A tap presses its button when the finger goes down and comes up on the same button, and that
 // button can be pressed (Button::IsInteractableInHierarchy) both times. A cancelled touch presses
 // nothing. A button that cannot be pressed still catches the tap, so nothing below it gets it.
+// Widgets under a world-space canvas (engine/ui/canvas.hpp) are not in screen pixels and catch nothing.
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,9 @@ public:
     // button is shown: enabled, active in the live scene, with a UIRect, and not fully transparent.
     // Pressable or not: a tap there on a button that cannot be pressed shows that it presses nothing.
     std::optional<Vec2> ScreenCentreOfButton(std::string_view nodeName) const;
+    // A finger went down on the button and is still on it: the press it would make on lifting (the
+    // button's pressed look).
+    bool IsHeldDown(const Button& button) const;
 
 private:
     struct Pending {

@@ -1,13 +1,19 @@
 // The game's content files against the trees the game is built on: every level is the field of its
 // shape (the same nodes, poses, layers, components in the same order and the same authored values as
 // the field built here in code), each with its own waves; every car skin has what its level and its
-// crash need.
+// crash need. The looks are left out of the comparison, what the file and the code draw alike:
+// renderers, and nodes that hold nothing else (an empty node counts as one; where a component points at
+// it, its path and pose are part of that component).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <typeindex>
+
+#include <nlohmann/json.hpp>
 
 #include "app/game_install.hpp"
 #include "battle/coloring/column_coloring_line.hpp"
@@ -26,7 +32,9 @@
 #include "engine/core/world.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/reflect/registry.hpp"
+#include "engine/render/mesh_library.hpp"
 #include "engine/render/mesh_renderer.hpp"
+#include "engine/ui/sprite.hpp"
 #include "field/contents/base_cell_content.hpp"
 #include "field/contents/car_skin.hpp"
 #include "field/contents/merge_effect_transform.hpp"
@@ -94,26 +102,25 @@ std::string Round(float v) {
     return s.str();
 }
 std::string Vec(const engine::Vec3& v) { return "(" + Round(v.x) + "," + Round(v.y) + "," + Round(v.z) + ")"; }
+std::string Pose(const engine::Node* n) { return n ? "@" + Vec(n->LocalPosition()) : ""; }
 
 // The authored values of the component types these trees use, as text.
 std::string Fields(const engine::Component& c, const engine::Node* root) {
     if (auto* x = dynamic_cast<const CellColoringComponent*>(&c))
         return PathOf(x->redSurface, root) + " " + PathOf(x->spawnTimerSurface, root) + " " + PathOf(x->endColumnSurface, root) + " " +
                PathOf(x->canDragSurface.Get(), root);
-    if (auto* x = dynamic_cast<const ColumnBounds*>(&c)) return PathOf(x->columnStartingPoint.Get(), root) + " " + PathOf(x->columnEndinggPoint.Get(), root);
+    if (auto* x = dynamic_cast<const ColumnBounds*>(&c))
+        return PathOf(x->columnStartingPoint.Get(), root) + Pose(x->columnStartingPoint.Get()) + " " + PathOf(x->columnEndinggPoint.Get(), root) +
+               Pose(x->columnEndinggPoint.Get());
     if (auto* x = dynamic_cast<const PlayerColumnFightersManager*>(&c)) return PathOf(x->playerFighters, root) + " " + Round(x->finishSpeedMultiplier);
     if (auto* x = dynamic_cast<const EnemyColumnSpawnersManager*>(&c)) return PathOf(x->enemyFighters, root);
     if (auto* x = dynamic_cast<const BuyCellContentHandler*>(&c)) return x->spawnerPrefab ? x->spawnerPrefab->Name() : "none";
     if (auto* x = dynamic_cast<const DragController*>(&c))
-        return PathOf(x->leftLimit.Get(), root) + " " + PathOf(x->rightLimit.Get(), root) + " " + PathOf(x->backLimit.Get(), root) + " " +
-               PathOf(x->forwardLimit.Get(), root) + " " + Round(x->dragTargetY) + " " + x->cellLayerName + " " + x->dragAreaLayerName;
+        return PathOf(x->leftLimit.Get(), root) + Pose(x->leftLimit.Get()) + " " + PathOf(x->rightLimit.Get(), root) + Pose(x->rightLimit.Get()) + " " +
+               PathOf(x->backLimit.Get(), root) + Pose(x->backLimit.Get()) + " " + PathOf(x->forwardLimit.Get(), root) + Pose(x->forwardLimit.Get()) + " " +
+               Round(x->dragTargetY) + " " + x->cellLayerName + " " + x->dragAreaLayerName;
     if (auto* x = dynamic_cast<const engine::BoxCollider*>(&c)) return Vec(x->Size()) + " " + Vec(x->Center()) + (x->IsTrigger() ? " trigger" : "");
     if (auto* x = dynamic_cast<const CarSkin*>(&c)) return x->carConfig ? "config" : "none";
-    if (auto* x = dynamic_cast<const engine::MeshRenderer*>(&c)) {
-        std::string s;
-        for (const auto& m : x->sharedMaterials) s += m ? m->name + Vec(engine::Vec3(m->color)) : "none";
-        return s;
-    }
     if (auto* x = dynamic_cast<const PrisonStation*>(&c)) return PathOf(x->prisonerTransform.Get(), root);
     if (auto* x = dynamic_cast<const PrisonStationDoor*>(&c))
         return Round(x->openSpeed) + " " + PathOf(x->openDoorTrigger, root) + " " + PathOf(x->finishCloseDoorTrigget, root);
@@ -130,10 +137,23 @@ std::string TypeName(const engine::Component& c) {
     return info ? info->name : typeid(c).name();
 }
 
+bool Draws(const engine::Component& c) { return dynamic_cast<const engine::MeshRenderer*>(&c) != nullptr; }
+
+// Nothing below it (itself included) but renderers.
+bool OnlyLooks(const engine::Node& n) {
+    for (std::size_t i = 0; i < n.ComponentCount(); ++i)
+        if (!Draws(*n.ComponentAt(i))) return false;
+    for (std::size_t i = 0; i < n.ChildCount(); ++i)
+        if (!OnlyLooks(*n.Child(i))) return false;
+    return true;
+}
+
 void Describe(const engine::Node& n, const engine::Node* root, int depth, std::string& out) {
+    if (depth > 0 && OnlyLooks(n)) return;
     out += std::string(static_cast<std::size_t>(depth) * 2, ' ') + n.Name() + " at " + Vec(n.LocalPosition()) + " turned " +
            Vec(n.LocalEulerAngles()) + " scaled " + Vec(n.LocalScale()) + " layer " + std::to_string(n.Layer()) + (n.ActiveSelf() ? "" : " inactive") + ":";
-    for (std::size_t i = 0; i < n.ComponentCount(); ++i) out += " " + TypeName(*n.ComponentAt(i)) + "{" + Fields(*n.ComponentAt(i), root) + "}";
+    for (std::size_t i = 0; i < n.ComponentCount(); ++i)
+        if (!Draws(*n.ComponentAt(i))) out += " " + TypeName(*n.ComponentAt(i)) + "{" + Fields(*n.ComponentAt(i), root) + "}";
     out += "\n";
     for (std::size_t i = 0; i < n.ChildCount(); ++i) Describe(*n.Child(i), root, depth + 1, out);
 }
@@ -433,4 +453,35 @@ TEST_F(ContentFilesTest, EveryCarSkinCarriesWhatItsLevelAndItsCrashNeed) {
         EXPECT_NE(blast->GetComponent<CarExplosionEffectTransform>(), nullptr);
     }
     EXPECT_EQ(merge->CellContentPrefab(), content->FindTemplate("templates/cars/car"));
+}
+
+// A look that names a mesh or a sprite nobody made draws nothing, or a plain rectangle, and no load
+// fails for it: every name the files give a renderer or an image must be one the content made.
+TEST_F(ContentFilesTest, EveryRendererAndImageNamesAMeshOrSpriteThatExists) {
+    std::vector<std::string> missing;
+    std::function<void(const nlohmann::json&, const std::string&)> walk = [&](const nlohmann::json& j, const std::string& where) {
+        if (j.is_array()) {
+            for (std::size_t i = 0; i < j.size(); ++i) walk(j[i], where + "/" + std::to_string(i));
+            return;
+        }
+        if (!j.is_object()) return;
+        const std::string type = j.value("type", "");
+        if ((type == "MeshRenderer" || type == "SkinnedMeshRenderer") && j.contains("mesh") &&
+            !engine::MeshLibrary::Find(j["mesh"].get<std::string>()))
+            missing.push_back(where + ": mesh " + j["mesh"].get<std::string>());
+        if (type == "Image" && !j.value("sprite", "").empty()) {
+            const engine::SpriteStyle* style = engine::SpriteLibrary::Find(j["sprite"].get<std::string>());
+            if (!style)
+                missing.push_back(where + ": sprite " + j["sprite"].get<std::string>());
+            else if (style->shape == engine::SpriteShape::Picture && !engine::SpriteLibrary::FindPainter(style->picture))
+                missing.push_back(where + ": picture " + style->picture);
+        }
+        for (const auto& [key, value] : j.items()) walk(value, where + "/" + key);
+    };
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(content->Root())) {
+        if (entry.path().extension() != ".json") continue;
+        std::ifstream in(entry.path());
+        walk(nlohmann::json::parse(in), std::filesystem::relative(entry.path(), content->Root()).string() + "#");
+    }
+    EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
 }

@@ -1,0 +1,16 @@
+#pragma once
+// Console commands for trying the game out in the window (a script runs them with "console NAME").
+
+namespace engine {
+class DebugConsole;
+class World;
+}  // namespace engine
+
+namespace roadsiege {
+
+// Debug.WinLevel, Debug.LoseLevel, Debug.AddMoney, Debug.ToggleSounds, Debug.ToggleMusic.
+void RegisterDebugCommands(engine::DebugConsole& console);
+// The overlay's fighter count: every fighter in every column's lists.
+int CountFighters(engine::World& world);
+
+}  // namespace roadsiege

@@ -1,0 +1,68 @@
+#pragma once
+// The game's sounds in the window. The game itself makes none: this listens to it and plays short
+// effects synthesised at start-up, and a quiet background loop.
+//
+//   buying a car ("BuyNewCellContent")  a pop and a coin       merging ("MergeCar")       a rising chime
+//   a blow (a hit point lost, alive)     a thump               a death ("FighterDie")     a falling bloop
+//   a car's explosion ("CarExplosion")  a boom                 the level won / lost ("LevelFinish")
+// A blow has no event of its own on the bus, so blows are seen in the hit points of the scene
+// (BaseHpComponent).
+//
+// The save record's switches are obeyed as they change: isOnSounds for the effects,
+// isOnBackgroundSound for the loop.
+#include <unordered_map>
+
+#include "engine/audio/audio.hpp"
+#include "engine/core/ref.hpp"
+#include "engine/core/subsystem.hpp"
+
+namespace Quarrix::Roadsiege {
+class BaseHpComponent;
+class BaseColumnFighter;
+}
+
+namespace roadsiege {
+
+struct GameSoundClips {
+    int buy = -1, merge = -1, blow = -1, death = -1, explosion = -1, win = -1, lose = -1, loop = -1;
+};
+// Makes every clip into the mixer.
+GameSoundClips SynthesiseGameSounds(engine::Mixer& mixer);
+
+class GameSounds final : public engine::Subsystem {
+public:
+    explicit GameSounds(engine::Mixer& mixer);
+    ~GameSounds() override;
+    GameSounds(const GameSounds&) = delete;
+    GameSounds& operator=(const GameSounds&) = delete;
+
+    // After each frame: the switches, and the hit points.
+    std::uint32_t Phases() const override { return static_cast<std::uint32_t>(engine::Phase::Draw); }
+    void Run(engine::Phase phase, engine::World& world) override;
+
+    const GameSoundClips& Clips() const { return clips_; }
+
+    void OnBuy(int cost);
+    void OnMerge(int mergeIndex);
+    void OnCarExplosion();
+    void OnFighterDie(Quarrix::Roadsiege::BaseColumnFighter* fighter);
+    void OnLevelFinish(bool isWin);
+
+private:
+    void FollowSwitches();
+    void WatchHitPoints(engine::World& world);
+
+    engine::Mixer& mixer_;
+    GameSoundClips clips_;
+    struct Watched {
+        engine::Ref<Quarrix::Roadsiege::BaseHpComponent> hp;
+        float last = 0.f;
+        std::uint64_t seen = 0;
+    };
+    std::unordered_map<const void*, Watched> watched_;
+    std::uint64_t frame_ = 0;
+    double lastBlow_ = -1.0, lastDeath_ = -1.0;
+    bool wantDeath_ = false;  // a fighter died since the last frame
+};
+
+}  // namespace roadsiege

@@ -1,0 +1,24 @@
+#pragma once
+// The game in a window: the runner's world, shown and played with touches and the mouse, with sound
+// and a debug console. See engine/frontend/window_frontend.hpp for the loop.
+#include <optional>
+#include <string>
+
+#include "engine/runner/runner.hpp"
+
+namespace roadsiege {
+
+struct WindowGameOptions {
+    int width = 540;  // portrait, like a phone
+    int height = 960;
+    bool fullscreen = false;
+    std::optional<std::string> screenshot;  // a PNG of the last picture
+};
+
+// True when this build has the window (SDL2, OpenGL and Dear ImGui were there to build it).
+bool HasWindow();
+// Plays the game (as the runner's RunnerGame) as RunHeadless would, in a window. Exit codes as the runner's; a window that cannot be
+// opened (no display) is kExitFailure with a message saying so.
+int RunWindowed(engine::RunnerOptions options, const WindowGameOptions& window, engine::RunnerGame game);
+
+}  // namespace roadsiege

@@ -1,0 +1,266 @@
+// Drawing one frame of a fight at 720 x 1280: the game's field with its surroundings, 200 of the game's
+// fighters of both sides, 15 cars, hit-point bars over the fighters, explosions, sparkles and confetti, through the
+// OpenGL renderer (on Mesa's software renderer under Xvfb in CI). Each iteration moves the fighters a
+// little, gathers the frame and draws it, and waits for the drawing to finish (glFinish).
+//
+//   xvfb-run -a -s "-screen 0 1920x1440x24" build/release/bench_fight_frame [--png=frame.png]
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/game_install.hpp"
+#include "core/flow/game_manager.hpp"
+#include "engine/core/random.hpp"
+#include "engine/core/world.hpp"
+#include "engine/platform/sdl_window.hpp"
+#include "engine/render/gl/renderer.hpp"
+#include "engine/render/mesh_library.hpp"
+#include "engine/render/mesh_renderer.hpp"
+#include "engine/render/particle_system.hpp"
+#include "engine/store/key_value_store.hpp"
+#include "engine/render/render_list.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/graphic.hpp"
+#include "engine/ui/interface_list.hpp"
+#include "engine/ui/rect.hpp"
+
+namespace {
+
+using engine::Vec3;
+using engine::Vec4;
+
+std::string g_png;
+
+Vec4 Rgb(unsigned rgb, float a = 1.f) {
+    return {static_cast<float>((rgb >> 16) & 0xFF) / 255.f, static_cast<float>((rgb >> 8) & 0xFF) / 255.f, static_cast<float>(rgb & 0xFF) / 255.f, a};
+}
+
+// The game's field from its content, with a fight added around it: the fighters from the content's
+// fighter looks, the cars from its car meshes and paints.
+struct FightScene {
+    engine::World world;
+    std::vector<engine::Node*> fighters;
+    engine::Node* drivingCar = nullptr;
+
+    engine::Node* Renderer(engine::Node* parent, const char* name, const std::string& mesh, const std::shared_ptr<engine::Material>& m, Vec3 at) {
+        engine::Node* n = world.CreateNode(name, parent);
+        n->SetLocalPosition(at);
+        n->AddComponent<engine::MeshRenderer>(mesh, m);
+        return n;
+    }
+
+    FightScene() {
+        auto content = roadsiege::BuiltInContent();
+        world.random.Seed(5);
+        world.AddSubsystem<engine::KeyValueStore, engine::MemoryStore>();
+        roadsiege::InstallGame(world, "", {content, {}});
+        world.Scenes().LoadScene(1);
+        world.Run(3, 1.f / 60.f);  // the game scene starts its first level
+        Quarrix::GameManager::Instance()->StartNewGame(1);  // the second: five lanes
+        world.Run(3, 1.f / 60.f);
+        engine::Node* fight = world.CreateNode("Fight");
+        engine::Random& rnd = world.random;
+        const auto merged = std::make_shared<engine::Material>(*content->Record<engine::Material>("materials/looks#merged"));
+        // Fifteen cars: the three player rows full, at each of the six levels, each a body, its fixed parts and four wheels.
+        for (int i = 0; i < 15; ++i) {
+            const int level = i % 6;
+            const std::string l = std::to_string(level);
+            engine::Node* car = Renderer(fight, "Car", "CarBody" + l,
+                                         std::make_shared<engine::Material>(*content->Record<engine::Material>("materials/cars#paint" + l)),
+                                         {2.f * static_cast<float>(i % 5 - 2), 0.f, 2.f * static_cast<float>(i / 5)});
+            if (i == 7) drivingCar = car;
+            Renderer(car, "Details", "CarDetails" + l, merged, Vec3(0.f));
+            const auto wheel = engine::MeshLibrary::Find("CarWheel" + l);
+            for (int w = 0; w < 4; ++w)
+                Renderer(car, "Wheel", "CarWheel" + l, merged, {(w & 1 ? 0.4f : -0.4f), wheel->boundsMax.y, (w & 2 ? 0.45f : -0.45f)});
+        }
+        // Two hundred fighters down the five lanes, the two sides meeting in the middle; every fifth
+        // one shows its hit-point bar.
+        // The game's own fighter kinds: soldiers for the player, grunts and a brute in ten for the enemy.
+        const engine::Template* player = content->FindTemplate("templates/fighters/fighters#Soldier");
+        const engine::Template* grunt = content->FindTemplate("templates/fighters/fighters#Grunt");
+        const engine::Template* brute = content->FindTemplate("templates/fighters/fighters#Brute");
+        for (int i = 0; i < 200; ++i) {
+            const bool isPlayer = i < 100;
+            const float lane = 2.f * static_cast<float>(i % 5 - 2);
+            const float z = isPlayer ? rnd.Range(7.5f, 15.f) : rnd.Range(13.f, 22.f);
+            engine::Node* f = world.Instantiate(isPlayer ? *player : (i % 10 == 5 ? *brute : *grunt), {lane + rnd.Range(-0.6f, 0.6f), 0.f, z},
+                                                engine::QuatFromEuler({0.f, isPlayer ? 0.f : 180.f, 0.f}), fight);
+            if (i % 5 == 0) {
+                engine::Node* canvas = world.CreateNode("HpCanvas", f);
+                canvas->SetLocalPosition({0.f, 1.45f, 0.f});
+                canvas->SetLocalScale(Vec3(0.01f));
+                canvas->AddComponent<engine::Canvas>(engine::CanvasRenderMode::WorldSpace);
+                engine::Node* fill = world.CreateNode("Fill", canvas);
+                fill->AddComponent<engine::UIRect>(engine::Vec2(70.f, 12.f));
+                fill->AddComponent<engine::Image>("hp_bar")->SetFillAmount(rnd.Range(0.2f, 1.f));
+            }
+            fighters.push_back(f);
+        }
+        // Effects: three burning wrecks, the merge sparkles of five cars, and the confetti of a win.
+        for (int i = 0; i < 3; ++i) {
+            engine::Node* fx = world.CreateNode("Explosion", fight);
+            fx->SetPosition({2.f * static_cast<float>(i * 2 - 2), 0.3f, 10.f + 3.f * static_cast<float>(i)});
+            auto* fire = fx->AddComponent<engine::ParticleSystem>();
+            fire->rateOverTime = 120.f;
+            fire->startLifetime = {0.6f, 1.2f};
+            fire->startSpeed = {1.f, 2.5f};
+            fire->startSize = {0.3f, 0.6f};
+            fire->startColors = {Rgb(0xFF7A1A), Rgb(0xFFD23F), Rgb(0xFF3B1F)};
+            fire->additive = true;
+            fire->shapeRadius = 0.4f;
+            auto* smoke = world.CreateNode("Smoke", fx)->AddComponent<engine::ParticleSystem>();
+            smoke->rateOverTime = 40.f;
+            smoke->startLifetime = {1.5f, 2.5f};
+            smoke->startSpeed = {0.8f, 1.6f};
+            smoke->startSize = {0.5f, 0.9f};
+            smoke->endSize = 2.f;
+            smoke->startColors = {Rgb(0x4A4F5A, 0.6f), Rgb(0x6B707B, 0.5f)};
+        }
+        const engine::Template* sparkles = content->FindTemplate("templates/effects/merge");
+        for (int i = 0; i < 5; ++i) {
+            engine::Node* fx = world.Instantiate(*sparkles, fight);
+            fx->SetPosition({2.f * static_cast<float>(i - 2), 0.5f, 2.f});
+            fx->GetComponent<engine::ParticleSystem>()->loop = true;
+        }
+        auto* confetti = world.CreateNode("Confetti", fight)->AddComponent<engine::ParticleSystem>();
+        confetti->GetNode()->SetPosition({0.f, 11.f, 1.f});
+        confetti->rateOverTime = 90.f;
+        confetti->duration = 1.f;
+        confetti->maxParticles = 600;
+        confetti->startLifetime = {3.f, 4.5f};
+        confetti->startSpeed = {0.5f, 2.f};
+        confetti->startSize = {0.16f, 0.26f};
+        confetti->startSpin = {-360.f, 360.f};
+        confetti->startColors = {Rgb(0xFF4D6D), Rgb(0xFFD23F), Rgb(0x3FA9F5), Rgb(0x43C463), Rgb(0xB26BFF)};
+        confetti->gravityModifier = 0.12f;
+        confetti->drag = 0.6f;
+        confetti->look = engine::ParticleLook::Square;
+        confetti->shape = engine::ParticleShape::Box;
+        confetti->boxSize = {11.f, 0.5f, 7.f};
+        world.Run(90, 1.f / 60.f);  // every effect in full flow
+    }
+
+    // A car setting off down its lane: a shadow caster on the move, so the shadow map is redrawn.
+    void Drive(float t) { drivingCar->SetPosition({0.f, 0.f, 2.f + std::fmod(t * 4.f, 18.f)}); }
+
+    void Move(float t) {
+        for (std::size_t i = 0; i < fighters.size(); ++i) {
+            engine::Node* f = fighters[i];
+            const Vec3 p = f->Position();
+            f->SetPosition({p.x, 0.f, p.z + (i < 100 ? 0.01f : -0.01f) * (1.f + 0.5f * std::sin(t + static_cast<float>(i)))});
+        }
+    }
+};
+
+void BM_DrawFightFrame(benchmark::State& state) {
+    std::string error;
+    engine::platform::WindowOptions w;
+    w.title = "bench";
+    w.width = 720;
+    w.height = 1280;
+    w.vsync = false;
+    auto window = engine::platform::SdlWindow::Open(w, error);
+    if (!window) {
+        state.SkipWithError(("no window: " + error).c_str());
+        return;
+    }
+    auto scene = std::make_unique<FightScene>();
+    engine::gl::RendererOptions options;
+    options.msaaSamples = static_cast<int>(state.range(0));
+    options.shadowMapSize = static_cast<int>(state.range(1));
+    const bool driving = state.range(2) != 0;
+    auto renderer = std::make_unique<engine::gl::Renderer>(options);
+    if (!renderer->Init(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    int dw = 0, dh = 0;
+    window->DrawableSize(dw, dh);
+    renderer->Render(scene->world, dw, dh);  // uploads the meshes and pictures once
+    glFinish();
+    float t = 0.f;
+    long shadowPasses = 0;
+    for (auto _ : state) {
+        scene->Move(t += 0.016f);
+        if (driving) scene->Drive(t);
+        renderer->Render(scene->world, dw, dh);
+        glFinish();
+        shadowPasses += renderer->Stats().shadowPasses;
+    }
+    state.counters["shadow_passes"] = static_cast<double>(shadowPasses) / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+    const auto& s = renderer->Stats();
+    state.counters["draw_calls"] = s.drawCalls;
+    state.counters["triangles"] = s.triangles;
+    state.counters["meshes"] = s.meshes;
+    state.counters["casters"] = s.shadowCasters;
+    state.counters["particles"] = s.particles;
+    state.counters["msaa"] = renderer->MsaaSamples();
+    state.SetLabel(window->GlDescription() + ", " + std::to_string(dw) + "x" + std::to_string(dh));
+    if (!g_png.empty()) {
+        std::vector<std::uint8_t> rgba;
+        int pw = 0, ph = 0;
+        if (renderer->ReadFrame(rgba, pw, ph)) engine::gl::WritePng(g_png, rgba, pw, ph, error);
+    }
+    renderer.reset();
+    scene.reset();
+}
+// msaa -1: what the renderer picks (none on a software renderer); shadow: the map's size; driving: a
+// car moves every frame, so the shadow map is redrawn every frame (the worst case).
+BENCHMARK(BM_DrawFightFrame)
+    ->ArgNames({"msaa", "shadow", "driving"})
+    ->Args({-1, 2048, 0})
+    ->Args({-1, 2048, 1})
+    ->Args({-1, 1024, 1})
+    ->Args({4, 2048, 0})
+    ->Args({0, 0, 0})->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The part of the frame that is ours alone: gathering the render and interface lists.
+void BM_GatherFightFrame(benchmark::State& state) {
+    FightScene scene;
+    engine::RenderList list;
+    std::vector<engine::InterfaceItem> items;
+    float t = 0.f;
+    for (auto _ : state) {
+        scene.Move(t += 0.016f);
+        engine::CollectScene(scene.world, list);
+        engine::CollectInterface(scene.world, items);
+        benchmark::DoNotOptimize(list.meshes.data());
+    }
+    state.counters["meshes"] = static_cast<double>(list.meshes.size());
+    if (std::getenv("BENCH_MESH_HISTOGRAM")) {
+        std::map<std::string, std::pair<int, std::size_t>> by;
+        for (const std::string& name : engine::MeshLibrary::Names()) {
+            auto m = engine::MeshLibrary::Find(name);
+            for (const auto& inst : list.meshes)
+                if (inst.visible && inst.mesh == m.get()) {
+                    by[name].first += 1;
+                    by[name].second += m->TriangleCount();
+                }
+        }
+        for (const auto& [name, v] : by) std::printf("%-16s %5d instances %8zu triangles\n", name.c_str(), v.first, v.second);
+    }
+}
+BENCHMARK(BM_GatherFightFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--png=", 6) == 0) g_png = argv[i] + 6;
+        else args.push_back(argv[i]);
+    }
+    int n = static_cast<int>(args.size());
+    benchmark::Initialize(&n, args.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The game's window on SDL2 with an OpenGL 3.3 core context (the subset of it that OpenGL ES 3.0
+// also has is all the renderer uses), or an OpenGL ES 3.0 one when asked (as the browser would give).
+#include <memory>
+#include <string>
+
+#include "engine/core/math.hpp"
+
+struct SDL_Window;
+
+namespace engine::platform {
+
+struct WindowOptions {
+    std::string title = "Window";
+    int width = 540;   // in the desktop's points; the drawable may have more pixels (high DPI)
+    int height = 960;
+    bool fullscreen = false;
+    bool vsync = true;
+    // An OpenGL ES 3.0 context instead of desktop OpenGL 3.3: the renderer as it runs in a browser
+    // (WebGL 2), on the desktop's driver. Set by the environment's ROADSIEGE_GLES=1 by default.
+    bool gles = DefaultGles();
+    static bool DefaultGles();
+};
+
+class SdlWindow {
+public:
+    // None, with a message, when there is no display or no suitable OpenGL. SDL's video, events,
+    // audio, haptics and game controllers are started here (the last three may fail: they are then
+    // left out, silently).
+    static std::unique_ptr<SdlWindow> Open(const WindowOptions& options, std::string& error);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    SDL_Window* Handle() const { return window_; }
+    void* GlContext() const { return context_; }
+    // The size in pixels that GL draws to, and in the points that mouse events use.
+    void DrawableSize(int& width, int& height) const;
+    void WindowSize(int& width, int& height) const;
+    void Swap();
+    bool HasVsync() const { return vsync_; }
+    // The OpenGL the driver gave, e.g. "4.5 (Core Profile) Mesa 22.3.6 (llvmpipe ...)".
+    const std::string& GlDescription() const { return glDescription_; }
+
+private:
+    SdlWindow() = default;
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool vsync_ = false;
+    std::string glDescription_;
+};
+
+}  // namespace engine::platform

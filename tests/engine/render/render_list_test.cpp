@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/core/world.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/mesh_renderer.hpp"
+#include "engine/render/particle_system.hpp"
+#include "engine/render/render_list.hpp"
+
+using namespace engine;
+
+namespace {
+class RenderListTest : public ::testing::Test {
+protected:
+    RenderListTest() {
+        Node* cam = world.CreateNode("camera");
+        cam->SetPosition({0.f, 0.f, -10.f});
+        cam->AddComponent<Camera>(true);
+    }
+    MeshRenderer* Renderer(const char* name, const char* mesh, Vec3 at, Node* parent = nullptr) {
+        Node* n = world.CreateNode(name, parent);
+        n->SetPosition(at);
+        return n->AddComponent<MeshRenderer>(mesh, paint);
+    }
+    World world;
+    std::shared_ptr<Material> paint = std::make_shared<Material>(Material{"Paint", Vec4(0.2f, 0.5f, 0.9f, 1.f)});
+    RenderList list;
+};
+}  // namespace
+
+TEST_F(RenderListTest, TakesEveryShownRendererWithItsMeshPoseAndOwnMaterial) {
+    auto* car = Renderer("car", "RoundedCube", {1.f, 0.f, 0.f});
+    Renderer("hidden", "Cube", {0.f, 0.f, 0.f})->GetNode()->SetActive(false);
+    Renderer("off", "Cube", {0.f, 0.f, 0.f})->SetEnabled(false);
+    Renderer("nameless", "", {0.f, 0.f, 0.f});
+    Renderer("typo", "Cubee", {0.f, 0.f, 0.f});
+    car->material()->color = Vec4(5.f, 5.f, 5.f, 1.f);  // a hit flash on this car alone
+
+    CollectScene(world, list);
+    ASSERT_NE(list.camera, nullptr);
+    ASSERT_EQ(list.meshes.size(), 1u);
+    EXPECT_EQ(list.unknownMeshes, 1u);
+    const MeshInstance& m = list.meshes[0];
+    EXPECT_NEAR(m.mesh->boundsMax.x, 0.5f, 1e-5f);
+    EXPECT_EQ(Vec3(m.model[3]), Vec3(1.f, 0.f, 0.f));
+    EXPECT_EQ(m.color, Vec4(5.f, 5.f, 5.f, 1.f));
+    EXPECT_EQ(paint->color, Vec4(0.2f, 0.5f, 0.9f, 1.f));
+}
+
+TEST_F(RenderListTest, MarksWhatIsOutOfViewAndKeepsTransparentSurfacesOutOfTheShadows) {
+    Renderer("ahead", "Cube", {0.f, 0.f, 10.f});
+    Renderer("behind", "Cube", {0.f, 0.f, -20.f});
+    Renderer("far left", "Cube", {-200.f, 0.f, 10.f});
+    Renderer("edge", "Cube", {7.f, 0.f, 10.f})->GetNode()->SetLocalScale(Vec3(2.f));  // its centre is out, its side in
+    auto glass = std::make_shared<Material>(Material{"Glass", Vec4(1.f, 1.f, 1.f, 0.5f)});
+    glass->transparent = true;
+    Renderer("glass", "Cube", {0.f, 0.f, 5.f})->SetSharedMaterial(glass);
+
+    CollectScene(world, list);
+    ASSERT_EQ(list.meshes.size(), 5u);
+    EXPECT_TRUE(list.meshes[0].visible);
+    EXPECT_FALSE(list.meshes[1].visible);
+    EXPECT_FALSE(list.meshes[2].visible);
+    EXPECT_TRUE(list.meshes[3].visible);
+    EXPECT_TRUE(list.meshes[0].castShadows);
+    EXPECT_FALSE(list.meshes[4].castShadows);
+    EXPECT_TRUE(list.meshes[4].transparent);
+    EXPECT_NEAR(list.meshes[4].depth, 15.f, 1e-4f);
+}
+
+TEST_F(RenderListTest, ParticlesOfPlayingSystemsOnly) {
+    Node* fx = world.CreateNode("fx");
+    auto* ps = fx->AddComponent<ParticleSystem>();
+    ps->rateOverTime = 0.f;
+    ps->bursts = {{0.f, 7}};
+    ps->additive = true;
+    world.Step(1.f / 60.f);
+    CollectScene(world, list);
+    ASSERT_EQ(list.particles.size(), 7u);
+    EXPECT_TRUE(list.particles[0].additive);
+    ps->Stop();
+    CollectScene(world, list);
+    EXPECT_TRUE(list.particles.empty());
+}
+
+TEST(RenderListNoCamera, GathersNothingWithoutAMainCamera) {
+    World world;
+    world.CreateNode("box")->AddComponent<MeshRenderer>("Cube", std::make_shared<Material>());
+    world.CreateNode("camera")->AddComponent<Camera>(false);
+    RenderList list;
+    CollectScene(world, list);
+    EXPECT_EQ(list.camera, nullptr);
+    EXPECT_TRUE(list.meshes.empty());
+}

@@ -1,0 +1,79 @@
+// The window's sounds follow the game: its events start effects, and the save record's switches, as
+// the player flips them, silence the effects and the background loop. No display or sound device is
+// needed: the mixer is read directly.
+#include <gtest/gtest.h>
+
+#include "app/game_install.hpp"
+#include "app/window/game_sounds.hpp"
+#include "core/events/event_manager.hpp"
+#include "core/events/event_tables.hpp"
+#include "core/flow/game_manager.hpp"
+#include "core/save/save_load_controller.hpp"
+#include "engine/audio/audio.hpp"
+#include "engine/core/world.hpp"
+#include "engine/store/key_value_store.hpp"
+
+namespace {
+
+constexpr float kDt = 1.f / 60.f;
+
+class GameSoundsTest : public ::testing::Test {
+protected:
+    GameSoundsTest() {
+        world.AddSubsystem<engine::KeyValueStore, engine::MemoryStore>();
+        mixer = &world.AddSubsystem<engine::Audio>().GetMixer();
+        world.AddSubsystem<roadsiege::GameSounds>(*mixer);
+        roadsiege::InstallGame(world, "", {roadsiege::BuiltInContent(), {}});
+        world.Scenes().LoadScene(0);
+        world.Run(150, kDt);  // the game scene is up and its record loaded
+    }
+    Quarrix::SaveLoadController& Save() { return *Quarrix::GameManager::Instance()->MSaveLoad(); }
+
+    engine::World world;
+    engine::Mixer* mixer = nullptr;
+};
+
+}  // namespace
+
+TEST_F(GameSoundsTest, TheGamesEventsPlayTheirEffects) {
+    struct Case {
+        const char* what;
+        std::function<void()> raise;
+    };
+    const Case cases[] = {
+        {"a purchase", [] { Quarrix::EventManager::TriggerEvent(BuyEvents::BuyNewCellContent, 200); }},
+        {"a merge", [] { Quarrix::EventManager::TriggerEvent(Quarrix::Roadsiege::MergeEvents::MergeCar, 1); }},
+        {"a car's explosion", [] { Quarrix::EventManager::TriggerEvent(Quarrix::Roadsiege::FightEvents::CarExplosion); }},
+        {"a win", [] { Quarrix::EventManager::TriggerEvent(Quarrix::CoreLevelEvents::LevelFinish, true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<float> drain(2 * 44100 * 3);
+        mixer->Mix(drain.data(), drain.size() / 2);  // whatever played before has ended
+        ASSERT_EQ(mixer->PlayingVoices(), 0);
+        c.raise();
+        EXPECT_EQ(mixer->PlayingVoices(), 1);
+    }
+}
+
+TEST_F(GameSoundsTest, TheSaveRecordsSwitchesSilenceEffectsAndTheLoopAsTheyChange) {
+    EXPECT_TRUE(mixer->EffectsOn());
+    EXPECT_TRUE(mixer->LoopOn());
+
+    Save().SetIsOnSettingButton(false, Quarrix::SettingButtonType::Sounds);
+    world.Step(kDt);
+    EXPECT_FALSE(mixer->EffectsOn());
+    EXPECT_TRUE(mixer->LoopOn());
+    Quarrix::EventManager::TriggerEvent(BuyEvents::BuyNewCellContent, 200);
+    EXPECT_EQ(mixer->PlayingVoices(), 0) << "no effect while the switch is off";
+
+    Save().SetIsOnSettingButton(false, Quarrix::SettingButtonType::BackgroundSound);
+    world.Step(kDt);
+    EXPECT_FALSE(mixer->LoopOn());
+
+    Save().SetIsOnSettingButton(true, Quarrix::SettingButtonType::Sounds);
+    Save().SetIsOnSettingButton(true, Quarrix::SettingButtonType::BackgroundSound);
+    world.Step(kDt);
+    EXPECT_TRUE(mixer->EffectsOn());
+    EXPECT_TRUE(mixer->LoopOn());
+}
