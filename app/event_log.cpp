@@ -51,7 +51,10 @@ void RaiseLog::Write(const std::string& id, const Quarrix::EventArg* args, std::
         }
     }
     line["args"] = std::move(values);
+    // Each line is out as it happens, so whoever follows the file (tail -f, a test driving the window
+    // from outside) sees the game's events while it runs.
     *out_ << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+    out_->flush();
     ++lines_;
 }
 

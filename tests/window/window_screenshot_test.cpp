@@ -164,15 +164,16 @@ protected:
         ASSERT_TRUE(folder.Ok());
     }
 
-    // environment: settings put before the command (e.g. "ROADSIEGE_GLES=1").
-    GameRun Play(const std::string& name, const std::string& script, double seconds, const std::string& environment = "") {
+    // environment: settings put before the command (e.g. "ROADSIEGE_GLES=1"); options: more of the game's options.
+    GameRun Play(const std::string& name, const std::string& script, double seconds, const std::string& environment = "",
+                 const std::string& options = "") {
         const std::string scriptFile = folder.File(name + ".script");
         std::ofstream(scriptFile) << script;
         const std::string png = folder.File(name + ".png"), report = folder.File(name + ".json");
         std::ostringstream cmd;
         if (!environment.empty()) cmd << "env " << environment << " ";
         cmd << ROADSIEGE_BINARY << " --window " << kWindowWidth << "x" << kWindowHeight << " --seconds " << seconds << " --data-dir "
-            << folder.File(name + "-data") << " --script " << scriptFile << " --screenshot " << png << " --report " << report << " 2>&1";
+            << folder.File(name + "-data") << " --script " << scriptFile << " --screenshot " << png << " --report " << report << " " << options << " 2>&1";
         GameRun run;
         FILE* pipe = ::popen(cmd.str().c_str(), "r");
         if (!pipe) return run;
@@ -321,18 +322,21 @@ TEST_F(WindowTest, AMouseDragInTheWindowMergesTwoCars) {
     auto windowPoint = [](engine::Vec2 s) {
         return std::to_string(static_cast<int>(s.x / 720.f * kWindowWidth)) + " " + std::to_string(static_cast<int>((1.f - s.y / 1280.f) * kWindowHeight));
     };
-    // The drag runs beside the game, in real time: the game paces its steps to the clock, so the cars
-    // bought at 2 s and 2.5 s are parked well before it starts and it is over well before the end.
+    // The drag runs beside the game, in real time, and starts once the game says both cars are bought
+    // (its events file, written as it happens) and they have had time to park: a slow start (a
+    // sanitizer build, a loaded machine) only delays it.
     const std::string from = windowPoint(at.cells[1][0]), to = windowPoint(at.cells[0][0]);
     const int step = static_cast<int>((at.cells[1][0].x - at.cells[0][0].x) / 720.f * kWindowWidth / 8.f);
-    const std::string dragScript = folder.File("drag.sh");
-    std::ofstream(dragScript) << "sleep 5\n"
+    const std::string events = folder.File("mouse.events"), dragScript = folder.File("drag.sh");
+    std::ofstream(dragScript) << "for i in $(seq 600); do\n"
+                              << "  [ \"$(grep -c '\"BuyNewCellContent\"' '" << events << "' 2>/dev/null)\" = 2 ] && break; sleep 0.1\n"
+                              << "done\nsleep 1.5\n"
                               << "w=$(xdotool search --name '^Roadsiege$' | head -1)\n"
                               << "xdotool mousemove --window \"$w\" " << from << " mousedown 1\n"
                               << "for i in 1 2 3 4 5 6 7 8; do sleep 0.05; xdotool mousemove_relative -- -" << step << " 0; done\n"
                               << "xdotool mousemove --window \"$w\" " << to << "\nsleep 0.2\nxdotool mouseup 1\n";
     std::thread mouse([&] { (void)std::system(("bash " + dragScript + " > /dev/null 2>&1").c_str()); });
-    GameRun run = Play("mouse", "at 2 press BuyCarButton\nat 2.5 press BuyCarButton\n", 9.0);
+    GameRun run = Play("mouse", "at 2 press BuyCarButton\nat 2.5 press BuyCarButton\n", 9.0, "", "--events " + events);
     mouse.join();
     ASSERT_EQ(run.exit, 0) << run.output;
     const auto& cells = run.report["field"]["cells"];
