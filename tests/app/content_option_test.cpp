@@ -1,14 +1,12 @@
 // The game started as a player or designer starts it, with --content naming a folder of its own.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "tests/app/run_game.hpp"
 #include "app/game_install.hpp"
 #include "engine/store/temp_folder.hpp"
 
@@ -16,22 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int exit = -1;
-    std::string err;
-};
+using Outcome = roadsiegetest::GameOutcome;
 
-Outcome Start(const std::string& args) {
-    const std::string command = std::string(ROADSIEGE_BINARY) + " " + args + " 2>&1";
-    Outcome run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 512> buffer{};
-    while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe)) run.err += buffer.data();
-    const int status = ::pclose(pipe);
-    run.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+Outcome Start(const std::string& args) { return roadsiegetest::RunGame(args); }
 
 class ContentOptionTest : public ::testing::Test {
 protected:
@@ -60,7 +45,7 @@ protected:
 
 TEST_F(ContentOptionTest, AFolderOfItsOwnIsPlayed) {
     const Outcome run = Start(Args());
-    EXPECT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(run.exit, 0) << run.output;
     EXPECT_TRUE(fs::exists(data / "store.sqlite3"));
 }
 
@@ -69,11 +54,11 @@ TEST_F(ContentOptionTest, AFaultInTheContentStopsTheGameBeforeAnythingRunsOrIsSt
     Replace("templates/field/cell.json", "\"type\": \"CellDragBox\"", "\"type\": \"CellDragBocks\"");
     const Outcome run = Start(Args());
     EXPECT_EQ(run.exit, 4);
-    EXPECT_NE(run.err.find("configs/cars.json: /items/hp/startHp: expected a finite number, got \"lots\""), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("templates/field/cell.json: /root/children/1/components/0/type: no component type is named 'CellDragBocks'"),
+    EXPECT_NE(run.output.find("configs/cars.json: /items/hp/startHp: expected a finite number, got \"lots\""), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("templates/field/cell.json: /root/children/1/components/0/type: no component type is named 'CellDragBocks'"),
               std::string::npos)
-        << run.err;
-    EXPECT_NE(run.err.find("2 fault(s)"), std::string::npos) << run.err;
+        << run.output;
+    EXPECT_NE(run.output.find("2 fault(s)"), std::string::npos) << run.output;
     EXPECT_FALSE(fs::exists(data)) << "nothing may be stored when the content cannot be used";
 }
 
@@ -81,8 +66,8 @@ TEST_F(ContentOptionTest, ANegativeCycleOffsetIsAContentFault) {
     Replace("scenes/game.json", "\"cycleLevelOffset\": 5", "\"cycleLevelOffset\": -1");
     const Outcome run = Start(Args());
     EXPECT_EQ(run.exit, 4);
-    EXPECT_NE(run.err.find("scenes/game.json: /roots/4/components/0/cycleLevelOffset: 'cycleLevelOffset' must be 0 or more, got -1"),
+    EXPECT_NE(run.output.find("scenes/game.json: /roots/4/components/0/cycleLevelOffset: 'cycleLevelOffset' must be 0 or more, got -1"),
               std::string::npos)
-        << run.err;
+        << run.output;
     EXPECT_FALSE(fs::exists(data));
 }

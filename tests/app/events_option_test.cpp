@@ -1,35 +1,20 @@
 // The game started with --events FILE: every event-bus raise of the run lands in the file.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "tests/app/run_game.hpp"
 #include "engine/store/temp_folder.hpp"
 
 namespace {
 
-struct Outcome {
-    int exit = -1;
-    std::string output;
-};
+using Outcome = roadsiegetest::GameOutcome;
 
-Outcome Start(const std::string& args) {
-    const std::string command = std::string(ROADSIEGE_BINARY) + " " + args + " 2>&1";
-    Outcome run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 512> buffer{};
-    while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe)) run.output += buffer.data();
-    const int status = ::pclose(pipe);
-    run.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+Outcome Start(const std::string& args) { return roadsiegetest::RunGame(args); }
 
 }  // namespace
 

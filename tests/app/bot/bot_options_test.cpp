@@ -2,13 +2,11 @@
 // the game with exit code 2 and a message naming the option and what it accepts.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <sys/wait.h>
 
+#include "tests/app/run_game.hpp"
 #include "app/bot/bot_options.hpp"
 #include "engine/store/temp_folder.hpp"
 
@@ -18,22 +16,9 @@ using roadsiege::bot::BotArguments;
 using roadsiege::bot::BotOptions;
 using roadsiege::bot::Strategy;
 
-struct Outcome {
-    int exit = -1;
-    std::string output;
-};
+using Outcome = roadsiegetest::GameOutcome;
 
-Outcome Start(const std::string& args) {
-    const std::string command = std::string(ROADSIEGE_BINARY) + " " + args + " 2>&1";
-    Outcome run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 512> buffer{};
-    while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe)) run.output += buffer.data();
-    const int status = ::pclose(pipe);
-    run.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+Outcome Start(const std::string& args) { return roadsiegetest::RunGame(args); }
 
 }  // namespace
 
