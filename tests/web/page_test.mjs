@@ -301,7 +301,7 @@ describe("the game in the browser", () => {
     }
   });
 
-  test("the first level played to its end as the tutorial shows it: won, and its cars and money come back after a reload", async () => {
+  test("the first level played to its end as the tutorial shows it: won, and its cars and money come back after a reload", async (t) => {
     const { context, page, cdp } = await openGame();
     try {
       const buy = await point(page, "buttonPoint", "BuyCarButton");
@@ -319,8 +319,17 @@ describe("the game in the browser", () => {
       await reportWhen(page, (x) => x.popup !== null, "the new car's pop-up");
       await tap(page, cdp, await pointWhen(page, "buttonPoint", "ClosePopUpButton"));
       await reportWhen(page, (x) => x.popup === null, "the pop-up closing");
+      const sample = () => page.evaluate(() => ({ r: window.roadsiege.report(), at: performance.now() }));
       await tap(page, cdp, await pointWhen(page, "buttonPoint", "FightButton"));
+      const fight = await sample();
       r = await reportWhen(page, (x) => x.screens.includes("WinScreen"), "the win screen", 40);
+      const won = await sample();
+      const seconds = (won.at - fight.at) / 1000;
+      t.diagnostic(
+        `the fight: ${(won.r.time - fight.r.time).toFixed(1)} s of the game's time in ${seconds.toFixed(1)} s, ` +
+          `${((won.r.page.drawnFrames - fight.r.page.drawnFrames) / seconds).toFixed(1)} drawn frames/s, ` +
+          `${((won.r.frame - fight.r.frame) / seconds).toFixed(1)} steps/s`,
+      );
       assert.equal(r.level.state, "Finish");
       assert.ok(r.money > 50, `the fight and the win pay: ${r.money}`);
 
