@@ -162,7 +162,7 @@ void PumpEvents() {
         if (event.type == SDL_WINDOWEVENT &&
             (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED))
             FollowCanvas();
-        // Keys are not the game's; focus is the page's visibility's business (OnVisibility).
+        // Focus is the page's visibility's business (OnVisibility).
     }
 }
 
@@ -384,6 +384,11 @@ int main(int argc, char** argv) {
         ShowFault(error + " (this browser may have no WebGL 2)");
         return 1;
     }
+    // Keys are not the game's: they stay the browser's (reload, zoom, its tools), which SDL's own key
+    // handlers would take from it.
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
+    emscripten_set_keypress_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
     engine::gl::RendererOptions rendererOptions;
     rendererOptions.regularFont = "/fonts/DejaVuSans.ttf";
     rendererOptions.boldFont = "/fonts/DejaVuSans-Bold.ttf";

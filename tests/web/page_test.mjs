@@ -179,6 +179,13 @@ function assertClose(actual, expected, epsilon = 0.01) {
   assert.equal(actual.length, expected.length);
   actual.forEach((v, i) => assert.ok(Math.abs(v - expected[i]) < epsilon, `${JSON.stringify(actual)} is not ${JSON.stringify(expected)}`));
 }
+// Keeps the page's vibrations (window.vibrations), as the browser is asked for them; run in the page
+// before its scripts.
+function recordVibrations() {
+  window.vibrations = [];
+  navigator.vibrate = (pattern) => window.vibrations.push([].concat(pattern)) > 0;
+}
+
 // What the page shows, as the browser composed it: a screenshot (kept in build/web-test/), read in CSS
 // pixels of the viewport.
 async function screenshot(page, name) {
@@ -302,7 +309,7 @@ describe("the game in the browser", () => {
   });
 
   test("the first level played to its end as the tutorial shows it: won, and its cars and money come back after a reload", async (t) => {
-    const { context, page, cdp } = await openGame();
+    const { context, page, cdp } = await openGame({ setup: recordVibrations });
     try {
       const buy = await point(page, "buttonPoint", "BuyCarButton");
       await tap(page, cdp, buy);
@@ -332,6 +339,8 @@ describe("the game in the browser", () => {
       );
       assert.equal(r.level.state, "Finish");
       assert.ok(r.money > 50, `the fight and the win pay: ${r.money}`);
+      // The win's two pulses, 35 ms and 60 ms, 100 ms apart.
+      assert.deepEqual((await page.evaluate(() => window.vibrations)).at(-1), [35, 65, 60]);
 
       // A level end writes the record: after a reload the next level starts with its car and money.
       const written = JSON.parse(await stored(page));
@@ -589,13 +598,7 @@ describe("the game in the browser", () => {
   });
 
   test("sound starts with the first touch; it and vibration follow the settings' switches, which come back after a reload", async () => {
-    const { context, page, cdp } = await openGame({
-      // The page's vibrations, as the browser is asked for them.
-      setup: () => {
-        window.vibrations = [];
-        navigator.vibrate = (pattern) => window.vibrations.push([].concat(pattern)) > 0;
-      },
-    });
+    const { context, page, cdp } = await openGame({ setup: recordVibrations });
     const vibrations = () => page.evaluate(() => window.vibrations);
     try {
       let r = await report(page);
@@ -638,7 +641,7 @@ describe("the game in the browser", () => {
     }
   });
 
-  test("a mouse click on a desktop browser buys once, as a touch does", async () => {
+  test("a mouse click on a desktop browser buys once, as a touch does, and keys stay the browser's", async () => {
     const { context, page } = await openGame({ device: { viewport: { width: 600, height: 900 }, deviceScaleFactor: 1 } });
     try {
       const buy = await point(page, "buttonPoint", "BuyCarButton");
@@ -647,6 +650,15 @@ describe("the game in the browser", () => {
       await gameTime(page, 0.3);
       assert.equal((await report(page)).money, 300);
       assert.deepEqual(r.page.canvas.pixels, [600, 900]);
+      // The game takes no keys: none is kept from the browser (reload, zoom, its tools).
+      const prevented = await page.evaluate(() =>
+        ["F5", "Tab", "KeyA"].map((code) => {
+          const event = new KeyboardEvent("keydown", { code, key: code, cancelable: true, bubbles: true });
+          window.dispatchEvent(event);
+          return event.defaultPrevented;
+        }),
+      );
+      assert.deepEqual(prevented, [false, false, false]);
     } finally {
       await context.close();
     }
