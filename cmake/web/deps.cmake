@@ -15,6 +15,20 @@ set_target_properties(PkgConfig::BULLET PROPERTIES
   # Dynamics needs collision, which needs the linear maths: link them in that order.
   INTERFACE_LINK_LIBRARIES "${ROADSIEGE_WEB_DEPS}/lib/libBulletDynamics.a;${ROADSIEGE_WEB_DEPS}/lib/libBulletCollision.a;${ROADSIEGE_WEB_DEPS}/lib/libLinearMath.a")
 
+# SDL2's package file, as built by scripts/web: SDL2::SDL2, as on the desktop.
+find_package(SDL2 REQUIRED CONFIG)
+
+# OpenGL is WebGL 2 in the browser (OpenGL ES 3.0, whose header <GLES3/gl3.h> comes with emscripten):
+# nothing to link but emscripten's own WebGL library, asked for by these options.
+add_library(OpenGL::GL INTERFACE IMPORTED)
+set_target_properties(OpenGL::GL PROPERTIES INTERFACE_LINK_OPTIONS "-sMIN_WEBGL_VERSION=2;-sMAX_WEBGL_VERSION=2")
+
+# stb: Debian's headers alone (libstb-dev's folder, linked under the prefix). The desktop links
+# Debian's compiled libstb; the browser build compiles the functions it uses from these headers
+# (engine/render/gl/stb_implementation.cpp).
+add_library(PkgConfig::STB INTERFACE IMPORTED)
+set_target_properties(PkgConfig::STB PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${ROADSIEGE_WEB_DEPS}/include/stb")
+
 # Header-only: Debian's headers, each folder linked on its own under the prefix (never /usr/include whole,
 # whose C library headers would shadow emscripten's).
 foreach(_lib nlohmann_json::nlohmann_json glm::glm)

@@ -71,8 +71,14 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
         return nullptr;
     }
     SDL_GL_MakeCurrent(w->window_, w->context_);
+#ifdef __EMSCRIPTEN__
+    // A page is drawn in the browser's animation frames, which follow the display; a swap interval
+    // would only retime emscripten's main loop.
+    w->vsync_ = true;
+#else
     w->vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
+#endif
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     w->glDescription_ = std::string(version ? version : "?") + " on " + (renderer ? renderer : "?");
