@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
+#include <iterator>
 
 #include <glm/gtc/matrix_access.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -67,6 +69,19 @@ std::uint64_t ShadowSignature(const Mat4& light, const std::vector<const MeshIns
     return h;
 }
 
+// Processor time in milliseconds, of this thread or of the whole process (0 where the platform
+// cannot tell).
+double CpuMs(bool wholeProcess) {
+#if defined(CLOCK_THREAD_CPUTIME_ID) && defined(CLOCK_PROCESS_CPUTIME_ID)
+    timespec t{};
+    if (clock_gettime(wholeProcess ? CLOCK_PROCESS_CPUTIME_ID : CLOCK_THREAD_CPUTIME_ID, &t) == 0)
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+#else
+    (void)wholeProcess;
+#endif
+    return 0.;
+}
+
 constexpr float kCorners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
 constexpr int kParticleFloats = 10;
 
@@ -85,6 +100,12 @@ Viewport FitViewport(int w, int h, Vec2 screen) {
     vw = std::max(vw, 1);
     vh = std::max(vh, 1);
     return {(w - vw) / 2, (h - vh) / 2, vw, vh};
+}
+
+const char* RenderPassName(RenderPass pass) {
+    static const char* const kNames[] = {"gather", "shadow", "surfaces", "sky", "transparent", "particles", "interface", "present"};
+    const auto i = static_cast<std::size_t>(pass);
+    return i < std::size(kNames) ? kNames[i] : "?";
 }
 
 Renderer::Renderer(RendererOptions options) : options_(std::move(options)) {}
@@ -362,8 +383,28 @@ void Renderer::DrawParticles(const RenderList& list) {
     glBindVertexArray(0);
 }
 
+void Renderer::EndPass(RenderPass pass) {
+    if (!options_.timePasses) return;
+    glFinish();
+    const auto now = std::chrono::steady_clock::now();
+    const double cpu = CpuMs(false), all = CpuMs(true);
+    const auto i = static_cast<int>(pass);
+    stats_.passMs[i] += std::chrono::duration<double, std::milli>(now - passStart_).count();
+    stats_.passCpuMs[i] += cpu - passCpuStart_;
+    stats_.passAllThreadsMs[i] += all - passAllThreadsStart_;
+    passStart_ = now;
+    passCpuStart_ = cpu;
+    passAllThreadsStart_ = all;
+}
+
 void Renderer::Render(const World& world, int drawableWidth, int drawableHeight) {
     stats_ = {};
+    if (options_.timePasses) {
+        glFinish();
+        passStart_ = std::chrono::steady_clock::now();
+        passCpuStart_ = CpuMs(false);
+        passAllThreadsStart_ = CpuMs(true);
+    }
     const Vec2 screen = Screen::SizeOf(world);
     viewport_ = FitViewport(drawableWidth, drawableHeight, screen);
     EnsureTargets(viewport_.width, viewport_.height);
@@ -390,6 +431,8 @@ void Renderer::Render(const World& world, int drawableWidth, int drawableHeight)
     std::stable_sort(opaque_.begin(), opaque_.end(), [&](const MeshInstance* a, const MeshInstance* b) { return rank[a->mesh] < rank[b->mesh]; });
     auto byMesh = [](const MeshInstance* a, const MeshInstance* b) { return a->mesh < b->mesh; };
     std::stable_sort(transparent_.begin(), transparent_.end(), [](const MeshInstance* a, const MeshInstance* b) { return a->depth > b->depth; });
+
+    EndPass(RenderPass::Gather);
 
     glFrontFace(GL_CW);  // the engine's view is left-handed: outward faces show clockwise
     glDisable(GL_SCISSOR_TEST);
@@ -431,6 +474,7 @@ void Renderer::Render(const World& world, int drawableWidth, int drawableHeight)
             glCullFace(GL_BACK);
         }
     }
+    EndPass(RenderPass::Shadow);
 
     glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_ ? msaaFbo_ : frameFbo_);
     glViewport(0, 0, viewport_.width, viewport_.height);
@@ -461,6 +505,7 @@ void Renderer::Render(const World& world, int drawableWidth, int drawableHeight)
         glBindTexture(GL_TEXTURE_2D, shadowTexture_);
         mesh_.Set("uShadowMap", 1);
         DrawBatches(opaque_, mesh_);
+        EndPass(RenderPass::Surfaces);
 
         // The sky after the surfaces, on the far plane behind them: only what they leave uncovered is
         // shaded (from above the field there is little of it).
@@ -477,6 +522,7 @@ void Renderer::Render(const World& world, int drawableWidth, int drawableHeight)
         glBindVertexArray(emptyVao_);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++stats_.drawCalls;
+        EndPass(RenderPass::Sky);
 
         if (!transparent_.empty()) {
             glEnable(GL_BLEND);
@@ -484,6 +530,7 @@ void Renderer::Render(const World& world, int drawableWidth, int drawableHeight)
             glDepthMask(GL_FALSE);
             DrawBatches(transparent_, mesh_);
         }
+        EndPass(RenderPass::Transparent);
 
         particle_.Use();
         particle_.Set("uViewProjection", viewProjection);
@@ -491,9 +538,11 @@ void Renderer::Render(const World& world, int drawableWidth, int drawableHeight)
         particle_.Set("uFogColor", light.fog);
         particle_.Set("uFogRange", light.fogRange);
         DrawParticles(list_);
+        EndPass(RenderPass::Particles);
     }
 
     interface_.Paint(items_, screen, stats_.drawCalls);
+    EndPass(RenderPass::Interface);
 
     if (msaaFbo_) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
@@ -509,6 +558,7 @@ void Renderer::Render(const World& world, int drawableWidth, int drawableHeight)
                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDepthMask(GL_TRUE);
+    EndPass(RenderPass::Present);
 }
 
 bool Renderer::ReadFrame(std::vector<std::uint8_t>& rgba, int& width, int& height) const {

@@ -7,6 +7,7 @@
 // the particles as camera-facing quads, and the interface at the screen's pixel scale; then that
 // picture is resolved into the window, letterboxed when the window's shape differs from the screen's.
 // Needs a current OpenGL 3.3 core context and uses only what OpenGL ES 3.0 has.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,7 +33,14 @@ struct RendererOptions {
     int shadowMapSize = 2048;  // 0: no shadows
     std::string regularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     std::string boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    // Waits for the driver to finish each pass and times it (RenderStats::passMs): for finding out
+    // where a frame goes. It slows the frame down, so the game never turns it on.
+    bool timePasses = false;
 };
+
+// The passes of a frame, in the order they are drawn.
+enum class RenderPass { Gather, Shadow, Surfaces, Sky, Transparent, Particles, Interface, Present, Count };
+const char* RenderPassName(RenderPass pass);
 
 struct RenderStats {
     int drawCalls = 0;
@@ -42,6 +50,13 @@ struct RenderStats {
     int shadowPasses = 0;  // 0 when the shadow map of the frame before still held
     int particles = 0;
     int interfaceItems = 0;
+    // Only with RendererOptions::timePasses, in milliseconds: the wall time of each pass; the time
+    // this thread spent on the processor in it (on a software renderer that is the vertex work and
+    // the sorting of triangles into tiles); and that of every thread of the process (on a software
+    // renderer the pixels are shaded on the driver's own threads).
+    double passMs[static_cast<int>(RenderPass::Count)] = {};
+    double passCpuMs[static_cast<int>(RenderPass::Count)] = {};
+    double passAllThreadsMs[static_cast<int>(RenderPass::Count)] = {};
 };
 
 // Where the picture sits in the window, in the window's drawable pixels (origin bottom-left).
@@ -92,6 +107,8 @@ private:
     void DrawBatches(const std::vector<const MeshInstance*>& items, Program& program);
     Mat4 FitShadow(const RenderList& list, Vec3 lightDir, float distance) const;
     void DrawParticles(const RenderList& list);
+    // With timePasses: waits for what was drawn since the last mark and books the time to `pass`.
+    void EndPass(RenderPass pass);
 
     RendererOptions options_;
     std::string warning_;
@@ -110,6 +127,8 @@ private:
     int samples_ = 0;
     Viewport viewport_;
     RenderStats stats_;
+    std::chrono::steady_clock::time_point passStart_;
+    double passCpuStart_ = 0., passAllThreadsStart_ = 0.;
     RenderList list_;
     std::vector<InterfaceItem> items_;
     std::vector<Instance> instances_;
