@@ -151,14 +151,11 @@ bool Renderer::Init(std::string& error) {
 
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string name = r ? r : "";
+    software_ = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos || name.find("SwiftShader") != std::string::npos;
     int wanted = options_.msaaSamples;
-    if (wanted < 0) {
-        const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-        const std::string name = r ? r : "";
-        const bool software = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
-                              name.find("SwiftShader") != std::string::npos;
-        wanted = software ? 0 : 4;
-    }
+    if (wanted < 0) wanted = software_ ? 0 : 4;
     samples_ = std::clamp(wanted, 0, std::max(0, static_cast<int>(maxSamples)));
     if (samples_ == 1) samples_ = 0;
 
@@ -307,6 +304,7 @@ void Renderer::DrawBatches(const std::vector<const MeshInstance*>& items, Progra
         glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(j - i));
         ++stats_.drawCalls;
         stats_.triangles += g.triangles * static_cast<int>(j - i);
+        HandOver(g.triangles * static_cast<int>(j - i));
         i = j;
     }
     glBindVertexArray(0);
@@ -395,6 +393,20 @@ void Renderer::EndPass(RenderPass pass) {
     passStart_ = now;
     passCpuStart_ = cpu;
     passAllThreadsStart_ = all;
+}
+
+void Renderer::HandOver(int triangles, bool now) {
+    // A software renderer sorts the triangles into tiles on this thread and shades the tiles on its
+    // own threads, but only once the work is handed over (at a flush, or at the end of the frame):
+    // handed over in parts, the first surfaces are shaded while this thread still sorts the rest,
+    // rather than all of it after. About ten parts a frame of a fight: fewer leave the driver's threads
+    // idle longer, more cost each a round of waking them.
+    constexpr int kTrianglesAPart = 10000;
+    if (!software_) return;
+    unflushedTriangles_ += triangles;
+    if (unflushedTriangles_ == 0 || (!now && unflushedTriangles_ < kTrianglesAPart)) return;
+    glFlush();
+    unflushedTriangles_ = 0;
 }
 
 void Renderer::Render(const World& world, int drawableWidth, int drawableHeight) {
@@ -505,6 +517,7 @@ void Renderer::Render(const World& world, int drawableWidth, int drawableHeight)
         glBindTexture(GL_TEXTURE_2D, shadowTexture_);
         mesh_.Set("uShadowMap", 1);
         DrawBatches(opaque_, mesh_);
+        HandOver(0, true);
         EndPass(RenderPass::Surfaces);
 
         // The sky after the surfaces, on the far plane behind them: only what they leave uncovered is
@@ -538,6 +551,7 @@ void Renderer::Render(const World& world, int drawableWidth, int drawableHeight)
         particle_.Set("uFogColor", light.fog);
         particle_.Set("uFogRange", light.fogRange);
         DrawParticles(list_);
+        HandOver(2 * stats_.particles, true);
         EndPass(RenderPass::Particles);
     }
 

@@ -109,6 +109,9 @@ private:
     void DrawParticles(const RenderList& list);
     // With timePasses: waits for what was drawn since the last mark and books the time to `pass`.
     void EndPass(RenderPass pass);
+    // On a software renderer, hands what was drawn so far to the driver's threads once it comes to
+    // enough triangles (or now, with `now`).
+    void HandOver(int triangles, bool now = false);
 
     RendererOptions options_;
     std::string warning_;
@@ -125,6 +128,8 @@ private:
     GLuint frameFbo_ = 0, frameColor_ = 0, frameDepth_ = 0;
     int targetWidth_ = 0, targetHeight_ = 0;
     int samples_ = 0;
+    bool software_ = false;
+    int unflushedTriangles_ = 0;
     Viewport viewport_;
     RenderStats stats_;
     std::chrono::steady_clock::time_point passStart_;
