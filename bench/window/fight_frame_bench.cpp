@@ -4,6 +4,9 @@
 // little, gathers the frame and draws it, and waits for the drawing to finish (glFinish).
 //
 //   xvfb-run -a -s "-screen 0 1920x1440x24" build/release/bench_fight_frame [--png=frame.png]
+//
+// --png writes the first frame of the first benchmark run: the scene as it was set up, the same
+// from run to run, so two builds' pictures can be compared pixel by pixel.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -196,6 +199,12 @@ struct FightWindow {
         window->DrawableSize(width, height);
         renderer->Render(scene->world, width, height);
         glFinish();
+        if (!g_png.empty()) {
+            std::vector<std::uint8_t> rgba;
+            int pw = 0, ph = 0;
+            if (!renderer->ReadFrame(rgba, pw, ph) || !engine::gl::WritePng(g_png, rgba, pw, ph, error)) std::fprintf(stderr, "%s\n", error.c_str());
+            g_png.clear();
+        }
         return true;
     }
 
@@ -208,12 +217,6 @@ struct FightWindow {
         state.counters["particles"] = s.particles;
         state.counters["msaa"] = renderer->MsaaSamples();
         state.SetLabel(window->GlDescription() + ", " + std::to_string(width) + "x" + std::to_string(height));
-        if (!g_png.empty()) {
-            std::vector<std::uint8_t> rgba;
-            int pw = 0, ph = 0;
-            std::string error;
-            if (renderer->ReadFrame(rgba, pw, ph)) engine::gl::WritePng(g_png, rgba, pw, ph, error);
-        }
         renderer.reset();
         scene.reset();
     }
