@@ -1,6 +1,7 @@
 #include "engine/render/render_list.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <unordered_map>
 
@@ -31,6 +32,46 @@ bool SphereInView(const Mat4& m, Vec3 centre, float radius) {
         if ((glm::dot(Vec3(p), centre) + p.w) / len < -radius) return false;
     }
     return true;
+}
+
+PixelBox SkyAboveHorizon(const RenderList& list, int width, int height) {
+    const PixelBox all{0, 0, width, height};
+    // The ray through a point of the screen (x, y) ends on the far plane at M (x, y, 1, 1), M the
+    // inverse of the view and projection; it points up where far.y - camera.y far.w >= 0, which is
+    // linear across the screen: the part above the horizon is the screen cut by one line.
+    const Mat4 m = glm::inverse(list.projection * list.view);
+    const Vec4 ys = glm::row(m, 1), ws = glm::row(m, 3);
+    const Vec3 w(ws.x, ws.y, ws.z + ws.w);
+    const Vec3 g = Vec3(ys.x, ys.y, ys.z + ys.w) - list.cameraPosition.y * w;
+    const Vec2 corners[4] = {{-1.f, -1.f}, {1.f, -1.f}, {1.f, 1.f}, {-1.f, 1.f}};
+    for (const Vec2& c : corners)
+        if (w.x * c.x + w.y * c.y + w.z <= 0.f) return all;  // not a view this reasoning holds for
+    const float margin = 1e-4f * (std::abs(g.x) + std::abs(g.y) + std::abs(g.z));
+    auto up = [&](Vec2 p) { return g.x * p.x + g.y * p.y + g.z + margin; };
+    // The bounds of the screen's square cut to the side of the line where the ray points up.
+    Vec2 lo(2.f), hi(-2.f);
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 a = corners[i], b = corners[(i + 1) % 4];
+        const float fa = up(a), fb = up(b);
+        if (fa >= 0.f) {
+            lo = glm::min(lo, a);
+            hi = glm::max(hi, a);
+        }
+        if ((fa >= 0.f) != (fb >= 0.f)) {
+            const Vec2 cut = a + (b - a) * (fa / (fa - fb));
+            lo = glm::min(lo, cut);
+            hi = glm::max(hi, cut);
+        }
+    }
+    if (lo.x > hi.x) return {};
+    auto pixel = [](float ndc, int size) { return (ndc * 0.5f + 0.5f) * static_cast<float>(size); };
+    PixelBox box;
+    box.x = std::clamp(static_cast<int>(std::floor(pixel(lo.x, width))) - 1, 0, width);
+    box.y = std::clamp(static_cast<int>(std::floor(pixel(lo.y, height))) - 1, 0, height);
+    box.width = std::clamp(static_cast<int>(std::ceil(pixel(hi.x, width))) + 1, 0, width) - box.x;
+    box.height = std::clamp(static_cast<int>(std::ceil(pixel(hi.y, height))) + 1, 0, height) - box.y;
+    if (box.width <= 0 || box.height <= 0) return {};
+    return box;
 }
 
 namespace {

@@ -521,26 +521,33 @@ void Renderer::Render(const World& world, int drawableWidth, int drawableHeight)
         EndPass(RenderPass::Surfaces);
 
         // The sky after the surfaces, on the far plane behind them: only what they leave uncovered is
-        // shaded (from above the field there is little of it).
-        glDisable(GL_BLEND);
-        glDepthMask(GL_FALSE);
-        glDepthFunc(GL_LEQUAL);
-        glDisable(GL_CULL_FACE);
-        sky_.Use();
-        sky_.Set("uInverseViewProjection", glm::inverse(viewProjection));
-        sky_.Set("uCameraPosition", list_.cameraPosition);
-        sky_.Set("uSkyTop", light.skyTop);
-        sky_.Set("uSkyHorizon", light.skyHorizon);
-        sky_.Set("uFogColor", light.fog);
-        glBindVertexArray(emptyVao_);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++stats_.drawCalls;
+        // shaded (from above the field there is little of it), and only above the horizon.
+        const PixelBox sky = SkyAboveHorizon(list_, viewport_.width, viewport_.height);
+        if (sky.width > 0) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(sky.x, sky.y, sky.width, sky.height);
+            glDisable(GL_BLEND);
+            glDepthMask(GL_FALSE);
+            glDepthFunc(GL_LEQUAL);
+            glDisable(GL_CULL_FACE);
+            sky_.Use();
+            sky_.Set("uInverseViewProjection", glm::inverse(viewProjection));
+            sky_.Set("uCameraPosition", list_.cameraPosition);
+            sky_.Set("uSkyTop", light.skyTop);
+            sky_.Set("uSkyHorizon", light.skyHorizon);
+            sky_.Set("uFogColor", light.fog);
+            glBindVertexArray(emptyVao_);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            ++stats_.drawCalls;
+            glDisable(GL_SCISSOR_TEST);
+        }
         EndPass(RenderPass::Sky);
 
         if (!transparent_.empty()) {
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
+            glDisable(GL_CULL_FACE);
             DrawBatches(transparent_, mesh_);
         }
         EndPass(RenderPass::Transparent);
