@@ -208,7 +208,37 @@ struct FightWindow {
         return true;
     }
 
+    // The driver's own count of the work in one more frame, where it keeps one (desktop OpenGL 4.6
+    // or ARB_pipeline_statistics_query; llvmpipe has it): vertices shaded, triangles that came out
+    // of the vertex work, and pixels shaded (on llvmpipe every pixel of each 4 x 4 block a triangle
+    // touches and the depth test leaves any of, so small triangles cost more than their size).
+    void CountWork(benchmark::State& state) {
+        GLint extensions = 0;
+        glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
+        bool has = false;
+        for (GLint i = 0; i < extensions && !has; ++i)
+            has = std::strcmp(reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i))), "GL_ARB_pipeline_statistics_query") == 0;
+        if (!has) return;
+        struct Count {
+            GLenum target;
+            const char* name;
+        };
+        const Count counts[] = {{0x82F0, "vertices_shaded"}, {0x82F6, "triangles_out_of_vertex_work"}, {0x82F4, "pixels_shaded"}};
+        GLuint queries[3] = {};
+        glGenQueries(3, queries);
+        for (int i = 0; i < 3; ++i) glBeginQuery(counts[i].target, queries[i]);
+        renderer->Render(scene->world, width, height);
+        for (int i = 0; i < 3; ++i) glEndQuery(counts[i].target);
+        for (int i = 0; i < 3; ++i) {
+            GLuint64 n = 0;
+            glGetQueryObjectui64v(queries[i], GL_QUERY_RESULT, &n);
+            state.counters[counts[i].name] = static_cast<double>(n);
+        }
+        glDeleteQueries(3, queries);
+    }
+
     void Close(benchmark::State& state) {
+        CountWork(state);
         const auto& s = renderer->Stats();
         state.counters["draw_calls"] = s.drawCalls;
         state.counters["triangles"] = s.triangles;
