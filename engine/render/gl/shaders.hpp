@@ -6,7 +6,9 @@ namespace engine::gl::shaders {
 // --- surfaces ---------------------------------------------------------------------------------
 // Every mesh is drawn instanced: per instance its model matrix, the matrix that takes its normals to
 // the world, its colour and its surface (gloss, unlit); per vertex a colour of its own (white unless
-// the mesh was merged from coloured parts).
+// the mesh was merged from coloured parts). The three corners of a triangle always share their part's
+// colour, so it is passed on flat: a software renderer then sets up one value a triangle instead of
+// a gradient.
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -23,7 +25,7 @@ layout(location = 11) in vec4 aColor;
 uniform mat4 uViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
-out vec4 vColor;
+flat out vec4 vColor;
 flat out vec2 vSurface;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
@@ -40,7 +42,7 @@ void main() {
 inline constexpr const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
-in vec4 vColor;
+flat in vec4 vColor;
 flat in vec2 vSurface;
 uniform mat4 uLightViewProjection;
 uniform float uNormalOffset;
