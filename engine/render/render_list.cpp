@@ -7,6 +7,7 @@
 
 #include <glm/gtc/matrix_access.hpp>
 
+#include "engine/core/component_cast.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/world.hpp"
 #include "engine/render/camera.hpp"
@@ -94,7 +95,7 @@ struct Gatherer {
         if (!n.ActiveInHierarchy()) return;
         for (std::size_t i = 0; i < n.ComponentCount(); ++i) {
             const Component* c = n.ComponentAt(i);
-            if (auto* r = dynamic_cast<const MeshRenderer*>(c)) {
+            if (auto* r = ComponentAs<MeshRenderer>(c)) {
                 if (!r->IsActiveAndEnabled() || r->mesh.empty()) continue;
                 const MeshData* mesh = Mesh(r->mesh);
                 if (!mesh) {
@@ -118,7 +119,7 @@ struct Gatherer {
                 inst.visible = SphereInView(viewProjection, inst.centre, inst.radius);
                 inst.depth = glm::dot(Vec3(inst.model[3]) - list.cameraPosition, list.cameraForward);
                 list.meshes.push_back(inst);
-            } else if (auto* ps = dynamic_cast<const ParticleSystem*>(c)) {
+            } else if (auto* ps = ComponentAs<ParticleSystem>(c)) {
                 if (!ps->IsActiveAndEnabled() || !ps->HasParticles()) continue;
                 ps->Evaluate(scratch);
                 for (const auto& p : scratch) {

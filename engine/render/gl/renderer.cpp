@@ -438,9 +438,11 @@ void Renderer::Render(const World& world, int drawableWidth, int drawableHeight)
     // Near things first, so the depth test spares the shading of what they hide: each mesh's batch
     // goes by its nearest instance.
     std::stable_sort(opaque_.begin(), opaque_.end(), [](const MeshInstance* a, const MeshInstance* b) { return a->depth < b->depth; });
-    std::unordered_map<const MeshData*, int> rank;
-    for (const MeshInstance* m : opaque_) rank.emplace(m->mesh, static_cast<int>(rank.size()));
-    std::stable_sort(opaque_.begin(), opaque_.end(), [&](const MeshInstance* a, const MeshInstance* b) { return rank[a->mesh] < rank[b->mesh]; });
+    rank_.clear();
+    ranked_.clear();
+    for (const MeshInstance* m : opaque_) ranked_.emplace_back(rank_.emplace(m->mesh, static_cast<int>(rank_.size())).first->second, m);
+    std::stable_sort(ranked_.begin(), ranked_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < ranked_.size(); ++i) opaque_[i] = ranked_[i].second;
     auto byMesh = [](const MeshInstance* a, const MeshInstance* b) { return a->mesh < b->mesh; };
     std::stable_sort(transparent_.begin(), transparent_.end(), [](const MeshInstance* a, const MeshInstance* b) { return a->depth > b->depth; });
 

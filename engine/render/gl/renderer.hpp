@@ -138,6 +138,8 @@ private:
     std::vector<InterfaceItem> items_;
     std::vector<Instance> instances_;
     std::vector<const MeshInstance*> opaque_, casters_, transparent_;
+    std::unordered_map<const MeshData*, int> rank_;  // of each mesh's batch among the opaque ones
+    std::vector<std::pair<int, const MeshInstance*>> ranked_;
     std::vector<float> particleData_;
 };
 
