@@ -574,8 +574,11 @@ void Renderer::Render(const World& world, int drawableWidth, int drawableHeight)
     }
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, drawableWidth, drawableHeight);
-    glClearColor(light.letterbox.x, light.letterbox.y, light.letterbox.z, 1.f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    // The bars beside or above the picture, where the window's shape differs from the screen's.
+    if (viewport_.width < drawableWidth || viewport_.height < drawableHeight) {
+        glClearColor(light.letterbox.x, light.letterbox.y, light.letterbox.z, 1.f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
     glBlitFramebuffer(0, 0, viewport_.width, viewport_.height, viewport_.x, viewport_.y, viewport_.x + viewport_.width, viewport_.y + viewport_.height,
                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
