@@ -505,7 +505,7 @@ void Renderer::Render(const World& world, int drawableWidth, int drawableHeight)
         glCullFace(GL_BACK);
         mesh_.Use();
         mesh_.Set("uViewProjection", viewProjection);
-        mesh_.Set("uLightViewProjection", lightViewProjection);
+        mesh_.Set("uShadowTexture", glm::translate(Mat4(1.f), Vec3(0.5f)) * glm::scale(Mat4(1.f), Vec3(0.5f)) * lightViewProjection);
         mesh_.Set("uNormalOffset", normalOffset);
         mesh_.Set("uLightDirection", -light.rays);
         mesh_.Set("uLightColor", light.color);

@@ -44,7 +44,9 @@ in vec3 vWorld;
 in vec3 vNormal;
 flat in vec4 vColor;
 flat in vec2 vSurface;
-uniform mat4 uLightViewProjection;
+// From the world to the shadow map's texture coordinates and depth (0 to 1): the light's view is
+// orthographic, so there is nothing to divide by.
+uniform mat4 uShadowTexture;
 uniform float uNormalOffset;
 uniform vec3 uLightDirection;  // towards the light
 uniform vec3 uLightColor;
@@ -61,8 +63,7 @@ layout(location = 0) out vec4 outColor;
 // shades vertices on one thread and pixels on all of them.
 float Sunlit(vec3 n) {
     // Looking the shadow up a little off the surface keeps a lit face from shadowing itself.
-    vec4 shadow = uLightViewProjection * vec4(vWorld + n * uNormalOffset, 1.0);
-    vec3 p = shadow.xyz / shadow.w * 0.5 + 0.5;
+    vec3 p = (uShadowTexture * vec4(vWorld + n * uNormalOffset, 1.0)).xyz;
     if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
     // One filtered tap compares a 2 x 2 block and blends the results: a smooth edge at the cost of a
     // single lookup, which matters on a software renderer.
