@@ -127,6 +127,7 @@ Renderer::~Renderer() {
 
 bool Renderer::Init(std::string& error) {
     if (!mesh_.Build("surface", shaders::kMeshVertex, shaders::kMeshFragment, error)) return false;
+    if (!meshUnlit_.Build("unlit surface", shaders::kMeshVertex, std::string("#define UNLIT 1\n") + shaders::kMeshFragment, error)) return false;
     if (!shadow_.Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error)) return false;
     if (!sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
     if (!particle_.Build("particle", shaders::kParticleVertex, shaders::kParticleFragment, error)) return false;
@@ -273,8 +274,9 @@ void Renderer::PointInstances(const GpuMesh& mesh, std::size_t first) {
     glVertexAttribPointer(10, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, surface)));
 }
 
-void Renderer::DrawBatches(const std::vector<const MeshInstance*>& items, Program& program) {
+void Renderer::DrawBatches(const std::vector<const MeshInstance*>& items, Program& program, Program* unlit) {
     if (items.empty()) return;
+    Program* current = &program;
     program.Use();
     instances_.resize(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -297,7 +299,13 @@ void Renderer::DrawBatches(const std::vector<const MeshInstance*>& items, Progra
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)), instances_.data(), GL_STREAM_DRAW);
     for (std::size_t i = 0; i < items.size();) {
         std::size_t j = i;
-        while (j < items.size() && items[j]->mesh == items[i]->mesh) ++j;
+        bool allUnlit = unlit != nullptr;
+        for (; j < items.size() && items[j]->mesh == items[i]->mesh; ++j) allUnlit = allUnlit && items[j]->unlit;
+        Program* wanted = allUnlit ? unlit : &program;
+        if (wanted != current) {
+            current = wanted;
+            current->Use();
+        }
         const GpuMesh& g = Upload(*items[i]->mesh);
         glBindVertexArray(g.vao);
         PointInstances(g, i);
@@ -399,9 +407,10 @@ void Renderer::HandOver(int triangles, bool now) {
     // A software renderer sorts the triangles into tiles on this thread and shades the tiles on its
     // own threads, but only once the work is handed over (at a flush, or at the end of the frame):
     // handed over in parts, the first surfaces are shaded while this thread still sorts the rest,
-    // rather than all of it after. About ten parts a frame of a fight: fewer leave the driver's threads
-    // idle longer, more cost each a round of waking them.
-    constexpr int kTrianglesAPart = 10000;
+    // rather than all of it after. About five parts a frame of a fight: fewer leave the driver's
+    // threads idle longer, more cost each a round of waking them (ten cost a few per cent more of the
+    // machine for no shorter a frame).
+    constexpr int kTrianglesAPart = 20000;
     if (!software_) return;
     unflushedTriangles_ += triangles;
     if (unflushedTriangles_ == 0 || (!now && unflushedTriangles_ < kTrianglesAPart)) return;
@@ -503,6 +512,11 @@ void Renderer::Render(const World& world, int drawableWidth, int drawableHeight)
         glDepthMask(GL_TRUE);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
+        meshUnlit_.Use();
+        meshUnlit_.Set("uViewProjection", viewProjection);
+        meshUnlit_.Set("uCameraPosition", list_.cameraPosition);
+        meshUnlit_.Set("uFogColor", light.fog);
+        meshUnlit_.Set("uFogRange", light.fogRange);
         mesh_.Use();
         mesh_.Set("uViewProjection", viewProjection);
         mesh_.Set("uShadowTexture", glm::translate(Mat4(1.f), Vec3(0.5f)) * glm::scale(Mat4(1.f), Vec3(0.5f)) * lightViewProjection);
@@ -518,7 +532,7 @@ void Renderer::Render(const World& world, int drawableWidth, int drawableHeight)
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowTexture_);
         mesh_.Set("uShadowMap", 1);
-        DrawBatches(opaque_, mesh_);
+        DrawBatches(opaque_, mesh_, &meshUnlit_);
         HandOver(0, true);
         EndPass(RenderPass::Surfaces);
 
@@ -550,7 +564,7 @@ void Renderer::Render(const World& world, int drawableWidth, int drawableHeight)
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
             glDisable(GL_CULL_FACE);
-            DrawBatches(transparent_, mesh_);
+            DrawBatches(transparent_, mesh_, &meshUnlit_);
         }
         EndPass(RenderPass::Transparent);
 

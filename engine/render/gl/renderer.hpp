@@ -104,7 +104,9 @@ private:
     void EnsureTargets(int width, int height);
     void ReleaseTargets();
     void PointInstances(const GpuMesh& mesh, std::size_t first);
-    void DrawBatches(const std::vector<const MeshInstance*>& items, Program& program);
+    // Instanced, one draw per run of one mesh; a run whose surfaces are all unlit with `unlit` when
+    // given.
+    void DrawBatches(const std::vector<const MeshInstance*>& items, Program& program, Program* unlit = nullptr);
     Mat4 FitShadow(const RenderList& list, Vec3 lightDir, float distance) const;
     void DrawParticles(const RenderList& list);
     // With timePasses: waits for what was drawn since the last mark and books the time to `pass`.
@@ -115,7 +117,7 @@ private:
 
     RendererOptions options_;
     std::string warning_;
-    Program mesh_, shadow_, sky_, particle_;
+    Program mesh_, meshUnlit_, shadow_, sky_, particle_;
     InterfacePainter interface_;
     std::unordered_map<const MeshData*, GpuMesh> meshes_;
     GLuint instanceVbo_ = 0;

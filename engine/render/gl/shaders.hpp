@@ -72,6 +72,10 @@ float Sunlit(vec3 n) {
 
 void main() {
     vec3 color = vColor.rgb;
+    // Built once more with UNLIT for batches of unlit surfaces alone: a software renderer runs every
+    // branch of a shader for every pixel, taken or not, so leaving the light out is the only way
+    // not to pay for it.
+#ifndef UNLIT
     if (vSurface.y < 0.5) {
         vec3 n = normalize(vNormal);
         vec3 v = normalize(uCameraPosition - vWorld);
@@ -90,6 +94,7 @@ void main() {
         lit += uAmbientSky * (edge * edge * edge * 0.10);
         color = lit;
     }
+#endif
     float d = length(vWorld - uCameraPosition);
     float fog = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
     color = mix(color, uFogColor, fog * fog);
