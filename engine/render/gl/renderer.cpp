@@ -160,6 +160,11 @@ bool Renderer::Init(std::string& error) {
     samples_ = std::clamp(wanted, 0, std::max(0, static_cast<int>(maxSamples)));
     if (samples_ == 1) samples_ = 0;
 
+    GLint windowDepth = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &windowDepth);
+    windowHasDepth_ = glGetError() == GL_NO_ERROR && windowDepth >= 24;
+
     GLint maxTexture = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
     shadowSize_ = std::min(options_.shadowMapSize, static_cast<int>(maxTexture));
@@ -499,7 +504,11 @@ void Renderer::Render(const World& world, int drawableWidth, int drawableHeight)
     }
     EndPass(RenderPass::Shadow);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_ ? msaaFbo_ : frameFbo_);
+    // Without multisampling, a picture that fills the window is drawn straight into it: copying it
+    // over costs a software renderer as much as shading every pixel once more.
+    direct_ = samples_ == 0 && windowHasDepth_ && viewport_.x == 0 && viewport_.y == 0 && viewport_.width == drawableWidth &&
+              viewport_.height == drawableHeight;
+    glBindFramebuffer(GL_FRAMEBUFFER, direct_ ? 0 : msaaFbo_ ? msaaFbo_ : frameFbo_);
     glViewport(0, 0, viewport_.width, viewport_.height);
     glClearColor(light.fog.x, light.fog.y, light.fog.z, 1.f);
     glDepthMask(GL_TRUE);
@@ -581,21 +590,23 @@ void Renderer::Render(const World& world, int drawableWidth, int drawableHeight)
     interface_.Paint(items_, screen, stats_.drawCalls);
     EndPass(RenderPass::Interface);
 
-    if (msaaFbo_) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo_);
-        glBlitFramebuffer(0, 0, viewport_.width, viewport_.height, 0, 0, viewport_.width, viewport_.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (!direct_) {
+        if (msaaFbo_) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo_);
+            glBlitFramebuffer(0, 0, viewport_.width, viewport_.height, 0, 0, viewport_.width, viewport_.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glViewport(0, 0, drawableWidth, drawableHeight);
+        // The bars beside or above the picture, where the window's shape differs from the screen's.
+        if (viewport_.width < drawableWidth || viewport_.height < drawableHeight) {
+            glClearColor(light.letterbox.x, light.letterbox.y, light.letterbox.z, 1.f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
+        glBlitFramebuffer(0, 0, viewport_.width, viewport_.height, viewport_.x, viewport_.y, viewport_.x + viewport_.width, viewport_.y + viewport_.height,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glViewport(0, 0, drawableWidth, drawableHeight);
-    // The bars beside or above the picture, where the window's shape differs from the screen's.
-    if (viewport_.width < drawableWidth || viewport_.height < drawableHeight) {
-        glClearColor(light.letterbox.x, light.letterbox.y, light.letterbox.z, 1.f);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
-    glBlitFramebuffer(0, 0, viewport_.width, viewport_.height, viewport_.x, viewport_.y, viewport_.x + viewport_.width, viewport_.y + viewport_.height,
-                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDepthMask(GL_TRUE);
     EndPass(RenderPass::Present);
@@ -606,7 +617,8 @@ bool Renderer::ReadFrame(std::vector<std::uint8_t>& rgba, int& width, int& heigh
     width = targetWidth_;
     height = targetHeight_;
     std::vector<std::uint8_t> rows(static_cast<std::size_t>(width * height * 4));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, direct_ ? 0 : frameFbo_);
+    if (direct_) glReadBuffer(GL_BACK);  // drawn into the window, not yet shown
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

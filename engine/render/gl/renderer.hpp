@@ -6,6 +6,7 @@
 // screen's shape, the sky, every opaque surface (instanced by mesh), the transparent ones far to near,
 // the particles as camera-facing quads, and the interface at the screen's pixel scale; then that
 // picture is resolved into the window, letterboxed when the window's shape differs from the screen's.
+// Without multisampling, into a window of the screen's shape, the picture is drawn straight into it.
 // Needs a current OpenGL 3.3 core context and uses only what OpenGL ES 3.0 has.
 #include <chrono>
 #include <cstdint>
@@ -131,6 +132,8 @@ private:
     int targetWidth_ = 0, targetHeight_ = 0;
     int samples_ = 0;
     bool software_ = false;
+    bool windowHasDepth_ = false;
+    bool direct_ = false;  // the last picture was drawn straight into the window
     int unflushedTriangles_ = 0;
     Viewport viewport_;
     RenderStats stats_;
