@@ -238,13 +238,13 @@ struct FightWindow {
     }
 
     void Close(benchmark::State& state) {
-        CountWork(state);
-        const auto& s = renderer->Stats();
+        const auto& s = renderer->Stats();  // of the last timed frame
         state.counters["draw_calls"] = s.drawCalls;
         state.counters["triangles"] = s.triangles;
         state.counters["meshes"] = s.meshes;
         state.counters["casters"] = s.shadowCasters;
         state.counters["particles"] = s.particles;
+        CountWork(state);
         state.counters["msaa"] = renderer->MsaaSamples();
         state.SetLabel(window->GlDescription() + ", " + std::to_string(width) + "x" + std::to_string(height));
         renderer.reset();

@@ -35,6 +35,21 @@ bool SphereInView(const Mat4& m, Vec3 centre, float radius) {
     return true;
 }
 
+bool ShadowMayFallInView(const Mat4& m, Vec3 rays, float reach, Vec3 centre, float radius) {
+    // Out of the view when both ends of the sweep lie beyond one of its planes by more than the
+    // radius (the sweep is a capsule, and the view convex).
+    const Vec4 rows[4] = {glm::row(m, 0), glm::row(m, 1), glm::row(m, 2), glm::row(m, 3)};
+    const Vec4 planes[6] = {rows[3] + rows[0], rows[3] - rows[0], rows[3] + rows[1], rows[3] - rows[1], rows[3] + rows[2], rows[3] - rows[2]};
+    const Vec3 end = centre + rays * reach;
+    for (const Vec4& p : planes) {
+        const float len = glm::length(Vec3(p));
+        if (len <= 0.f) continue;
+        const float a = (glm::dot(Vec3(p), centre) + p.w) / len, b = (glm::dot(Vec3(p), end) + p.w) / len;
+        if (a < -radius && b < -radius) return false;
+    }
+    return true;
+}
+
 PixelBox SkyAboveHorizon(const RenderList& list, int width, int height) {
     const PixelBox all{0, 0, width, height};
     // The ray through a point of the screen (x, y) ends on the far plane at M (x, y, 1, 1), M the

@@ -57,6 +57,11 @@ struct RenderList {
 // included).
 bool SphereInView(const Mat4& viewProjection, Vec3 centre, float radius);
 
+// Whether the shadow of a sphere can fall anywhere into the view: the sphere swept `reach` along the
+// light's rays `rays` (unit length) reaches into it. A shadow caster for which this is false darkens
+// nothing that view shows.
+bool ShadowMayFallInView(const Mat4& viewProjection, Vec3 rays, float reach, Vec3 centre, float radius);
+
 // A box of pixels in a picture, from its bottom-left corner.
 struct PixelBox {
     int x = 0, y = 0, width = 0, height = 0;

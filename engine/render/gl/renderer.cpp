@@ -471,13 +471,22 @@ void Renderer::Render(const World& world, int drawableWidth, int drawableHeight)
     const bool shadows = list_.camera && shadowSize_ > 0 && light.shadowStrength > 0.f && !casters_.empty();
     if (shadows) {
         lightViewProjection = FitShadow(list_, light.rays, light.shadowDistance);
+        normalOffset = 2.f / (glm::length(Vec3(glm::row(lightViewProjection, 0))) * static_cast<float>(shadowSize_)) * 1.5f;
+        // A caster counts when it is in the light's view and its shadow can fall into the camera's
+        // (the scenery beside and beyond the field throws its shadows away from it). The margin
+        // covers the few texels around a shadow's edge that a lookup blends or is moved off by.
+        const Mat4 viewProjection = list_.projection * list_.view;
+        constexpr float kReach = 200.f;  // past the far side of the light's view, however it is fitted
+        const float margin = 4.f * normalOffset;
         casters_.erase(std::remove_if(casters_.begin(), casters_.end(),
-                                      [&](const MeshInstance* m) { return !SphereInView(lightViewProjection, m->centre, m->radius); }),
+                                      [&](const MeshInstance* m) {
+                                          return !SphereInView(lightViewProjection, m->centre, m->radius) ||
+                                                 !ShadowMayFallInView(viewProjection, light.rays, kReach, m->centre, m->radius + margin);
+                                      }),
                        casters_.end());
         std::stable_sort(casters_.begin(), casters_.end(), byMesh);
         stats_.shadowCasters = static_cast<int>(casters_.size());
         shadowStrength = light.shadowStrength;
-        normalOffset = 2.f / (glm::length(Vec3(glm::row(lightViewProjection, 0))) * static_cast<float>(shadowSize_)) * 1.5f;
         // The shadow map is redrawn only when the light's view or a caster has moved: fighters throw
         // round shadows of their own, so in most frames of a fight nothing in the map changes.
         const std::uint64_t signature = ShadowSignature(lightViewProjection, casters_);

@@ -128,3 +128,24 @@ TEST_F(RenderListTest, TheSkyIsDrawnOnlyWhereTheViewLooksAboveTheHorizon) {
         EXPECT_NEAR(box.height, c.expected.height, 1) << c.view;
     }
 }
+
+// A caster's shadow counts where the caster swept along the light's rays reaches into the view.
+TEST_F(RenderListTest, AShadowFallsInViewOnlyWhereTheCasterSweptAlongTheLightReachesIt) {
+    struct Case {
+        const char* caster;
+        Vec3 at;
+        Vec3 rays;
+        bool falls;
+    };
+    const Case cases[] = {
+        {"in view", {0.f, 0.f, 10.f}, {0.f, -1.f, 0.f}, true},
+        {"far to the left, lit from the right", {-200.f, 0.f, 10.f}, {-1.f, 0.f, 0.f}, false},
+        {"far to the left, lit from the left", {-200.f, 0.f, 10.f}, {1.f, 0.f, 0.f}, true},
+        {"behind the camera, lit from behind", {0.f, 0.f, -30.f}, {0.f, 0.f, 1.f}, true},
+        {"behind the camera, lit from ahead", {0.f, 0.f, -30.f}, {0.f, 0.f, -1.f}, false},
+        {"just off the left edge, its radius over it", {-7.2f, 0.f, 10.f}, {-1.f, 0.f, 0.f}, true},
+    };
+    CollectScene(world, list);
+    const Mat4 viewProjection = list.projection * list.view;
+    for (const Case& c : cases) EXPECT_EQ(ShadowMayFallInView(viewProjection, c.rays, 400.f, c.at, 1.f), c.falls) << c.caster;
+}
