@@ -4,12 +4,16 @@
 // little, gathers the frame and draws it, and waits for the drawing to finish (glFinish).
 //
 //   xvfb-run -a -s "-screen 0 1920x1440x24" build/release/bench_fight_frame [--png=frame.png]
+//
+// --png writes the first frame of the first benchmark run: the scene as it was set up, the same
+// from run to run, so two builds' pictures can be compared pixel by pixel.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,6 +38,13 @@
 namespace {
 
 using engine::Vec3;
+
+// Processor time of every thread of the process (the driver's too), in milliseconds.
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
 using engine::Vec4;
 
 std::string g_png;
@@ -160,57 +171,111 @@ struct FightScene {
     }
 };
 
-void BM_DrawFightFrame(benchmark::State& state) {
-    std::string error;
-    engine::platform::WindowOptions w;
-    w.title = "bench";
-    w.width = 720;
-    w.height = 1280;
-    w.vsync = false;
-    auto window = engine::platform::SdlWindow::Open(w, error);
-    if (!window) {
-        state.SkipWithError(("no window: " + error).c_str());
-        return;
+// The window, the scene and a renderer that has drawn one frame (the meshes and pictures uploaded).
+struct FightWindow {
+    std::unique_ptr<engine::platform::SdlWindow> window;
+    std::unique_ptr<FightScene> scene;
+    std::unique_ptr<engine::gl::Renderer> renderer;
+    int width = 0, height = 0;
+
+    bool Open(benchmark::State& state, const engine::gl::RendererOptions& options) {
+        std::string error;
+        engine::platform::WindowOptions w;
+        w.title = "bench";
+        w.width = 720;
+        w.height = 1280;
+        w.vsync = false;
+        window = engine::platform::SdlWindow::Open(w, error);
+        if (!window) {
+            state.SkipWithError(("no window: " + error).c_str());
+            return false;
+        }
+        scene = std::make_unique<FightScene>();
+        renderer = std::make_unique<engine::gl::Renderer>(options);
+        if (!renderer->Init(error)) {
+            state.SkipWithError(error.c_str());
+            return false;
+        }
+        window->DrawableSize(width, height);
+        renderer->Render(scene->world, width, height);
+        glFinish();
+        if (!g_png.empty()) {
+            std::vector<std::uint8_t> rgba;
+            int pw = 0, ph = 0;
+            if (!renderer->ReadFrame(rgba, pw, ph) || !engine::gl::WritePng(g_png, rgba, pw, ph, error)) std::fprintf(stderr, "%s\n", error.c_str());
+            g_png.clear();
+        }
+        return true;
     }
-    auto scene = std::make_unique<FightScene>();
+
+    // The driver's own count of the work in one more frame, where it keeps one (desktop OpenGL 4.6
+    // or ARB_pipeline_statistics_query; llvmpipe has it): vertices shaded, triangles that came out
+    // of the vertex work, and pixels shaded (on llvmpipe every pixel of each 4 x 4 block a triangle
+    // touches and the depth test leaves any of, so small triangles cost more than their size).
+    void CountWork(benchmark::State& state) {
+        GLint extensions = 0;
+        glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
+        bool has = false;
+        for (GLint i = 0; i < extensions && !has; ++i)
+            has = std::strcmp(reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i))), "GL_ARB_pipeline_statistics_query") == 0;
+        if (!has) return;
+        struct Count {
+            GLenum target;
+            const char* name;
+        };
+        const Count counts[] = {{0x82F0, "vertices_shaded"}, {0x82F6, "triangles_out_of_vertex_work"}, {0x82F4, "pixels_shaded"}};
+        GLuint queries[3] = {};
+        glGenQueries(3, queries);
+        for (int i = 0; i < 3; ++i) glBeginQuery(counts[i].target, queries[i]);
+        renderer->Render(scene->world, width, height);
+        for (int i = 0; i < 3; ++i) glEndQuery(counts[i].target);
+        for (int i = 0; i < 3; ++i) {
+            GLuint64 n = 0;
+            glGetQueryObjectui64v(queries[i], GL_QUERY_RESULT, &n);
+            state.counters[counts[i].name] = static_cast<double>(n);
+        }
+        glDeleteQueries(3, queries);
+    }
+
+    void Close(benchmark::State& state) {
+        const auto& s = renderer->Stats();  // of the last timed frame
+        state.counters["draw_calls"] = s.drawCalls;
+        state.counters["triangles"] = s.triangles;
+        state.counters["meshes"] = s.meshes;
+        state.counters["casters"] = s.shadowCasters;
+        state.counters["particles"] = s.particles;
+        CountWork(state);
+        state.counters["msaa"] = renderer->MsaaSamples();
+        state.SetLabel(window->GlDescription() + ", " + std::to_string(width) + "x" + std::to_string(height));
+        renderer.reset();
+        scene.reset();
+    }
+};
+
+void BM_DrawFightFrame(benchmark::State& state) {
     engine::gl::RendererOptions options;
     options.msaaSamples = static_cast<int>(state.range(0));
     options.shadowMapSize = static_cast<int>(state.range(1));
     const bool driving = state.range(2) != 0;
-    auto renderer = std::make_unique<engine::gl::Renderer>(options);
-    if (!renderer->Init(error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    int dw = 0, dh = 0;
-    window->DrawableSize(dw, dh);
-    renderer->Render(scene->world, dw, dh);  // uploads the meshes and pictures once
-    glFinish();
+    FightWindow f;
+    if (!f.Open(state, options)) return;
     float t = 0.f;
     long shadowPasses = 0;
+    const double cpuBefore = ProcessCpuMs();
     for (auto _ : state) {
-        scene->Move(t += 0.016f);
-        if (driving) scene->Drive(t);
-        renderer->Render(scene->world, dw, dh);
+        f.scene->Move(t += 0.016f);
+        if (driving) f.scene->Drive(t);
+        f.renderer->Render(f.scene->world, f.width, f.height);
         glFinish();
-        shadowPasses += renderer->Stats().shadowPasses;
+        shadowPasses += f.renderer->Stats().shadowPasses;
     }
-    state.counters["shadow_passes"] = static_cast<double>(shadowPasses) / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
-    const auto& s = renderer->Stats();
-    state.counters["draw_calls"] = s.drawCalls;
-    state.counters["triangles"] = s.triangles;
-    state.counters["meshes"] = s.meshes;
-    state.counters["casters"] = s.shadowCasters;
-    state.counters["particles"] = s.particles;
-    state.counters["msaa"] = renderer->MsaaSamples();
-    state.SetLabel(window->GlDescription() + ", " + std::to_string(dw) + "x" + std::to_string(dh));
-    if (!g_png.empty()) {
-        std::vector<std::uint8_t> rgba;
-        int pw = 0, ph = 0;
-        if (renderer->ReadFrame(rgba, pw, ph)) engine::gl::WritePng(g_png, rgba, pw, ph, error);
-    }
-    renderer.reset();
-    scene.reset();
+    const double n = static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+    state.counters["shadow_passes"] = static_cast<double>(shadowPasses) / n;
+    // What a frame costs the machine: on a software renderer the pixels are shaded on the driver's
+    // threads, so this is several times the CPU column (this thread alone). On a loaded machine the
+    // wall time follows it.
+    state.counters["all_threads_cpu_ms"] = (ProcessCpuMs() - cpuBefore) / n;
+    f.Close(state);
 }
 // msaa -1: what the renderer picks (none on a software renderer); shadow: the map's size; driving: a
 // car moves every frame, so the shadow map is redrawn every frame (the worst case).
@@ -221,6 +286,42 @@ BENCHMARK(BM_DrawFightFrame)
     ->Args({-1, 1024, 1})
     ->Args({4, 2048, 0})
     ->Args({0, 0, 0})->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Where the frame goes: the renderer waits for each pass to finish and times it: its wall time
+// (`<pass>_ms`), this thread's processor time in it (`<pass>_cpu_ms`: on llvmpipe the vertex work
+// and the binning of triangles into tiles) and that of all threads (`<pass>_all_ms`: on llvmpipe
+// the rest is the pixels, shaded on its own threads). Waiting after each pass keeps the driver from
+// shading one pass while this thread prepares the next, so the passes add up to more than a frame
+// of BM_DrawFightFrame. driving: as there (1: the shadow map is redrawn).
+void BM_FightFramePasses(benchmark::State& state) {
+    engine::gl::RendererOptions options;
+    options.timePasses = true;
+    const bool driving = state.range(0) != 0;
+    FightWindow f;
+    if (!f.Open(state, options)) return;
+    constexpr int kPasses = static_cast<int>(engine::gl::RenderPass::Count);
+    double wall[kPasses] = {}, cpu[kPasses] = {}, all[kPasses] = {};
+    float t = 0.f;
+    for (auto _ : state) {
+        f.scene->Move(t += 0.016f);
+        if (driving) f.scene->Drive(t);
+        f.renderer->Render(f.scene->world, f.width, f.height);
+        for (int p = 0; p < kPasses; ++p) {
+            wall[p] += f.renderer->Stats().passMs[p];
+            cpu[p] += f.renderer->Stats().passCpuMs[p];
+            all[p] += f.renderer->Stats().passAllThreadsMs[p];
+        }
+    }
+    const double n = static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+    for (int p = 0; p < kPasses; ++p) {
+        const std::string name = engine::gl::RenderPassName(static_cast<engine::gl::RenderPass>(p));
+        state.counters[name + "_ms"] = wall[p] / n;
+        state.counters[name + "_cpu_ms"] = cpu[p] / n;
+        state.counters[name + "_all_ms"] = all[p] / n;
+    }
+    f.Close(state);
+}
+BENCHMARK(BM_FightFramePasses)->ArgNames({"driving"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The part of the frame that is ours alone: gathering the render and interface lists.
 void BM_GatherFightFrame(benchmark::State& state) {

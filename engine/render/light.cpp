@@ -1,5 +1,6 @@
 #include "engine/render/light.hpp"
 
+#include "engine/core/component_cast.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/world.hpp"
 #include "engine/reflect/registry.hpp"
@@ -9,7 +10,9 @@ namespace {
 template <class T>
 const T* FindIn(const Node& n) {
     if (!n.ActiveInHierarchy()) return nullptr;
-    if (const T* c = n.GetComponent<T>(); c && c->IsActiveAndEnabled()) return c;
+    // Looked for in every frame, through the whole scene when there is none.
+    for (std::size_t i = 0; i < n.ComponentCount(); ++i)
+        if (const T* c = ComponentAs<T>(n.ComponentAt(i)); c && c->IsActiveAndEnabled()) return c;
     for (std::size_t i = 0; i < n.ChildCount(); ++i)
         if (const T* c = FindIn<T>(*n.Child(i))) return c;
     return nullptr;

@@ -1,11 +1,13 @@
 #include "engine/render/render_list.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <unordered_map>
 
 #include <glm/gtc/matrix_access.hpp>
 
+#include "engine/core/component_cast.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/world.hpp"
 #include "engine/render/camera.hpp"
@@ -33,6 +35,61 @@ bool SphereInView(const Mat4& m, Vec3 centre, float radius) {
     return true;
 }
 
+bool ShadowMayFallInView(const Mat4& m, Vec3 rays, float reach, Vec3 centre, float radius) {
+    // Out of the view when both ends of the sweep lie beyond one of its planes by more than the
+    // radius (the sweep is a capsule, and the view convex).
+    const Vec4 rows[4] = {glm::row(m, 0), glm::row(m, 1), glm::row(m, 2), glm::row(m, 3)};
+    const Vec4 planes[6] = {rows[3] + rows[0], rows[3] - rows[0], rows[3] + rows[1], rows[3] - rows[1], rows[3] + rows[2], rows[3] - rows[2]};
+    const Vec3 end = centre + rays * reach;
+    for (const Vec4& p : planes) {
+        const float len = glm::length(Vec3(p));
+        if (len <= 0.f) continue;
+        const float a = (glm::dot(Vec3(p), centre) + p.w) / len, b = (glm::dot(Vec3(p), end) + p.w) / len;
+        if (a < -radius && b < -radius) return false;
+    }
+    return true;
+}
+
+PixelBox SkyAboveHorizon(const RenderList& list, int width, int height) {
+    const PixelBox all{0, 0, width, height};
+    // The ray through a point of the screen (x, y) ends on the far plane at M (x, y, 1, 1), M the
+    // inverse of the view and projection; it points up where far.y - camera.y far.w >= 0, which is
+    // linear across the screen: the part above the horizon is the screen cut by one line.
+    const Mat4 m = glm::inverse(list.projection * list.view);
+    const Vec4 ys = glm::row(m, 1), ws = glm::row(m, 3);
+    const Vec3 w(ws.x, ws.y, ws.z + ws.w);
+    const Vec3 g = Vec3(ys.x, ys.y, ys.z + ys.w) - list.cameraPosition.y * w;
+    const Vec2 corners[4] = {{-1.f, -1.f}, {1.f, -1.f}, {1.f, 1.f}, {-1.f, 1.f}};
+    for (const Vec2& c : corners)
+        if (w.x * c.x + w.y * c.y + w.z <= 0.f) return all;  // not a view this reasoning holds for
+    const float margin = 1e-4f * (std::abs(g.x) + std::abs(g.y) + std::abs(g.z));
+    auto up = [&](Vec2 p) { return g.x * p.x + g.y * p.y + g.z + margin; };
+    // The bounds of the screen's square cut to the side of the line where the ray points up.
+    Vec2 lo(2.f), hi(-2.f);
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 a = corners[i], b = corners[(i + 1) % 4];
+        const float fa = up(a), fb = up(b);
+        if (fa >= 0.f) {
+            lo = glm::min(lo, a);
+            hi = glm::max(hi, a);
+        }
+        if ((fa >= 0.f) != (fb >= 0.f)) {
+            const Vec2 cut = a + (b - a) * (fa / (fa - fb));
+            lo = glm::min(lo, cut);
+            hi = glm::max(hi, cut);
+        }
+    }
+    if (lo.x > hi.x) return {};
+    auto pixel = [](float ndc, int size) { return (ndc * 0.5f + 0.5f) * static_cast<float>(size); };
+    PixelBox box;
+    box.x = std::clamp(static_cast<int>(std::floor(pixel(lo.x, width))) - 1, 0, width);
+    box.y = std::clamp(static_cast<int>(std::floor(pixel(lo.y, height))) - 1, 0, height);
+    box.width = std::clamp(static_cast<int>(std::ceil(pixel(hi.x, width))) + 1, 0, width) - box.x;
+    box.height = std::clamp(static_cast<int>(std::ceil(pixel(hi.y, height))) + 1, 0, height) - box.y;
+    if (box.width <= 0 || box.height <= 0) return {};
+    return box;
+}
+
 namespace {
 
 struct Gatherer {
@@ -53,7 +110,7 @@ struct Gatherer {
         if (!n.ActiveInHierarchy()) return;
         for (std::size_t i = 0; i < n.ComponentCount(); ++i) {
             const Component* c = n.ComponentAt(i);
-            if (auto* r = dynamic_cast<const MeshRenderer*>(c)) {
+            if (auto* r = ComponentAs<MeshRenderer>(c)) {
                 if (!r->IsActiveAndEnabled() || r->mesh.empty()) continue;
                 const MeshData* mesh = Mesh(r->mesh);
                 if (!mesh) {
@@ -77,7 +134,7 @@ struct Gatherer {
                 inst.visible = SphereInView(viewProjection, inst.centre, inst.radius);
                 inst.depth = glm::dot(Vec3(inst.model[3]) - list.cameraPosition, list.cameraForward);
                 list.meshes.push_back(inst);
-            } else if (auto* ps = dynamic_cast<const ParticleSystem*>(c)) {
+            } else if (auto* ps = ComponentAs<ParticleSystem>(c)) {
                 if (!ps->IsActiveAndEnabled() || !ps->HasParticles()) continue;
                 ps->Evaluate(scratch);
                 for (const auto& p : scratch) {

@@ -57,6 +57,22 @@ struct RenderList {
 // included).
 bool SphereInView(const Mat4& viewProjection, Vec3 centre, float radius);
 
+// Whether the shadow of a sphere can fall anywhere into the view: the sphere swept `reach` along the
+// light's rays `rays` (unit length) reaches into it. A shadow caster for which this is false darkens
+// nothing that view shows.
+bool ShadowMayFallInView(const Mat4& viewProjection, Vec3 rays, float reach, Vec3 centre, float radius);
+
+// A box of pixels in a picture, from its bottom-left corner.
+struct PixelBox {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// Where a width x height picture of the list's view shows the sky above the horizon (the view ray
+// through the pixel points up), with a pixel to spare; empty where none of it does. Below the
+// horizon the sky is the fog's colour, the colour the picture is cleared to, so only this box needs
+// the sky drawn.
+PixelBox SkyAboveHorizon(const RenderList& list, int width, int height);
+
 // Gathers what the world's main camera sees (list.camera stays none without one). Renderers and
 // particle systems count when active and enabled in the live scene.
 void CollectScene(const World& world, RenderList& list);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/component_cast.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/world.hpp"
 #include "engine/render/camera.hpp"
@@ -63,13 +64,13 @@ struct Collector {
         const Button* button = nullptr;
         for (std::size_t i = 0; i < n.ComponentCount(); ++i) {
             const Component* c = n.ComponentAt(i);
-            if (auto* g = dynamic_cast<const CanvasGroup*>(c)) {
+            if (auto* g = ComponentAs<CanvasGroup>(c)) {
                 if (g->Enabled()) f.alpha *= std::clamp(g->alpha, 0.f, 1.f);
-            } else if (auto* r = dynamic_cast<const UIRect*>(c)) {
+            } else if (auto* r = ComponentAs<UIRect>(c)) {
                 if (!rect && r->IsActiveAndEnabled()) rect = r;
-            } else if (auto* b = dynamic_cast<const Button*>(c)) {
+            } else if (auto* b = ComponentAs<Button>(c)) {
                 if (!button && b->IsActiveAndEnabled()) button = b;
-            } else if (auto* cv = dynamic_cast<const Canvas*>(c)) {
+            } else if (auto* cv = ComponentAs<Canvas>(c)) {
                 if (!cv->Enabled()) continue;
                 if (cv->renderMode == CanvasRenderMode::WorldSpace) {
                     if (!camera) return;
@@ -87,13 +88,13 @@ struct Collector {
         const bool held = button && ui && ui->IsHeldDown(*button);
         float sink = 0.f;
         for (std::size_t i = 0; i < n.ComponentCount(); ++i) {
-            auto* g = dynamic_cast<const Graphic*>(n.ComponentAt(i));
+            auto* g = ComponentAs<Graphic>(n.ComponentAt(i));
             if (!g || !g->IsActiveAndEnabled()) continue;
             InterfaceItem item;
             item.color = g->color;
             item.color.w *= f.alpha;
             if (item.color.w <= 0.f) continue;
-            if (auto* img = dynamic_cast<const Image*>(g)) {
+            if (auto* img = ComponentAs<Image>(g)) {
                 if (!rect) continue;  // an image needs a rectangle to fill
                 item.image = img;
                 item.style = SpriteLibrary::Find(img->sprite);
@@ -103,7 +104,7 @@ struct Collector {
                     item.disabled = !button->IsInteractableInHierarchy();
                     if (held && item.style) sink = std::max(sink, item.style->depth);
                 }
-            } else if (auto* text = dynamic_cast<const Text*>(g)) {
+            } else if (auto* text = ComponentAs<Text>(g)) {
                 if (text->text.empty()) continue;
                 item.text = text;
             } else {

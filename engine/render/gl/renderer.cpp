@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
+#include <iterator>
 
 #include <glm/gtc/matrix_access.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -67,6 +69,19 @@ std::uint64_t ShadowSignature(const Mat4& light, const std::vector<const MeshIns
     return h;
 }
 
+// Processor time in milliseconds, of this thread or of the whole process (0 where the platform
+// cannot tell).
+double CpuMs(bool wholeProcess) {
+#if defined(CLOCK_THREAD_CPUTIME_ID) && defined(CLOCK_PROCESS_CPUTIME_ID)
+    timespec t{};
+    if (clock_gettime(wholeProcess ? CLOCK_PROCESS_CPUTIME_ID : CLOCK_THREAD_CPUTIME_ID, &t) == 0)
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+#else
+    (void)wholeProcess;
+#endif
+    return 0.;
+}
+
 constexpr float kCorners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
 constexpr int kParticleFloats = 10;
 
@@ -85,6 +100,12 @@ Viewport FitViewport(int w, int h, Vec2 screen) {
     vw = std::max(vw, 1);
     vh = std::max(vh, 1);
     return {(w - vw) / 2, (h - vh) / 2, vw, vh};
+}
+
+const char* RenderPassName(RenderPass pass) {
+    static const char* const kNames[] = {"gather", "shadow", "surfaces", "sky", "transparent", "particles", "interface", "present"};
+    const auto i = static_cast<std::size_t>(pass);
+    return i < std::size(kNames) ? kNames[i] : "?";
 }
 
 Renderer::Renderer(RendererOptions options) : options_(std::move(options)) {}
@@ -106,6 +127,7 @@ Renderer::~Renderer() {
 
 bool Renderer::Init(std::string& error) {
     if (!mesh_.Build("surface", shaders::kMeshVertex, shaders::kMeshFragment, error)) return false;
+    if (!meshUnlit_.Build("unlit surface", shaders::kMeshVertex, std::string("#define UNLIT 1\n") + shaders::kMeshFragment, error)) return false;
     if (!shadow_.Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error)) return false;
     if (!sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
     if (!particle_.Build("particle", shaders::kParticleVertex, shaders::kParticleFragment, error)) return false;
@@ -130,16 +152,18 @@ bool Renderer::Init(std::string& error) {
 
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string name = r ? r : "";
+    software_ = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos || name.find("SwiftShader") != std::string::npos;
     int wanted = options_.msaaSamples;
-    if (wanted < 0) {
-        const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-        const std::string name = r ? r : "";
-        const bool software = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
-                              name.find("SwiftShader") != std::string::npos;
-        wanted = software ? 0 : 4;
-    }
+    if (wanted < 0) wanted = software_ ? 0 : 4;
     samples_ = std::clamp(wanted, 0, std::max(0, static_cast<int>(maxSamples)));
     if (samples_ == 1) samples_ = 0;
+
+    GLint windowDepth = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &windowDepth);
+    windowHasDepth_ = glGetError() == GL_NO_ERROR && windowDepth >= 24;
 
     GLint maxTexture = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
@@ -255,8 +279,9 @@ void Renderer::PointInstances(const GpuMesh& mesh, std::size_t first) {
     glVertexAttribPointer(10, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, surface)));
 }
 
-void Renderer::DrawBatches(const std::vector<const MeshInstance*>& items, Program& program) {
+void Renderer::DrawBatches(const std::vector<const MeshInstance*>& items, Program& program, Program* unlit) {
     if (items.empty()) return;
+    Program* current = &program;
     program.Use();
     instances_.resize(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -279,13 +304,20 @@ void Renderer::DrawBatches(const std::vector<const MeshInstance*>& items, Progra
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)), instances_.data(), GL_STREAM_DRAW);
     for (std::size_t i = 0; i < items.size();) {
         std::size_t j = i;
-        while (j < items.size() && items[j]->mesh == items[i]->mesh) ++j;
+        bool allUnlit = unlit != nullptr;
+        for (; j < items.size() && items[j]->mesh == items[i]->mesh; ++j) allUnlit = allUnlit && items[j]->unlit;
+        Program* wanted = allUnlit ? unlit : &program;
+        if (wanted != current) {
+            current = wanted;
+            current->Use();
+        }
         const GpuMesh& g = Upload(*items[i]->mesh);
         glBindVertexArray(g.vao);
         PointInstances(g, i);
         glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(j - i));
         ++stats_.drawCalls;
         stats_.triangles += g.triangles * static_cast<int>(j - i);
+        HandOver(g.triangles * static_cast<int>(j - i));
         i = j;
     }
     glBindVertexArray(0);
@@ -362,8 +394,43 @@ void Renderer::DrawParticles(const RenderList& list) {
     glBindVertexArray(0);
 }
 
+void Renderer::EndPass(RenderPass pass) {
+    if (!options_.timePasses) return;
+    glFinish();
+    const auto now = std::chrono::steady_clock::now();
+    const double cpu = CpuMs(false), all = CpuMs(true);
+    const auto i = static_cast<int>(pass);
+    stats_.passMs[i] += std::chrono::duration<double, std::milli>(now - passStart_).count();
+    stats_.passCpuMs[i] += cpu - passCpuStart_;
+    stats_.passAllThreadsMs[i] += all - passAllThreadsStart_;
+    passStart_ = now;
+    passCpuStart_ = cpu;
+    passAllThreadsStart_ = all;
+}
+
+void Renderer::HandOver(int triangles, bool now) {
+    // A software renderer sorts the triangles into tiles on this thread and shades the tiles on its
+    // own threads, but only once the work is handed over (at a flush, or at the end of the frame):
+    // handed over in parts, the first surfaces are shaded while this thread still sorts the rest,
+    // rather than all of it after. About five parts a frame of a fight: fewer leave the driver's
+    // threads idle longer, more cost each a round of waking them (ten cost a few per cent more of the
+    // machine for no shorter a frame).
+    constexpr int kTrianglesAPart = 20000;
+    if (!software_) return;
+    unflushedTriangles_ += triangles;
+    if (unflushedTriangles_ == 0 || (!now && unflushedTriangles_ < kTrianglesAPart)) return;
+    glFlush();
+    unflushedTriangles_ = 0;
+}
+
 void Renderer::Render(const World& world, int drawableWidth, int drawableHeight) {
     stats_ = {};
+    if (options_.timePasses) {
+        glFinish();
+        passStart_ = std::chrono::steady_clock::now();
+        passCpuStart_ = CpuMs(false);
+        passAllThreadsStart_ = CpuMs(true);
+    }
     const Vec2 screen = Screen::SizeOf(world);
     viewport_ = FitViewport(drawableWidth, drawableHeight, screen);
     EnsureTargets(viewport_.width, viewport_.height);
@@ -385,11 +452,15 @@ void Renderer::Render(const World& world, int drawableWidth, int drawableHeight)
     // Near things first, so the depth test spares the shading of what they hide: each mesh's batch
     // goes by its nearest instance.
     std::stable_sort(opaque_.begin(), opaque_.end(), [](const MeshInstance* a, const MeshInstance* b) { return a->depth < b->depth; });
-    std::unordered_map<const MeshData*, int> rank;
-    for (const MeshInstance* m : opaque_) rank.emplace(m->mesh, static_cast<int>(rank.size()));
-    std::stable_sort(opaque_.begin(), opaque_.end(), [&](const MeshInstance* a, const MeshInstance* b) { return rank[a->mesh] < rank[b->mesh]; });
+    rank_.clear();
+    ranked_.clear();
+    for (const MeshInstance* m : opaque_) ranked_.emplace_back(rank_.emplace(m->mesh, static_cast<int>(rank_.size())).first->second, m);
+    std::stable_sort(ranked_.begin(), ranked_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < ranked_.size(); ++i) opaque_[i] = ranked_[i].second;
     auto byMesh = [](const MeshInstance* a, const MeshInstance* b) { return a->mesh < b->mesh; };
     std::stable_sort(transparent_.begin(), transparent_.end(), [](const MeshInstance* a, const MeshInstance* b) { return a->depth > b->depth; });
+
+    EndPass(RenderPass::Gather);
 
     glFrontFace(GL_CW);  // the engine's view is left-handed: outward faces show clockwise
     glDisable(GL_SCISSOR_TEST);
@@ -400,13 +471,22 @@ void Renderer::Render(const World& world, int drawableWidth, int drawableHeight)
     const bool shadows = list_.camera && shadowSize_ > 0 && light.shadowStrength > 0.f && !casters_.empty();
     if (shadows) {
         lightViewProjection = FitShadow(list_, light.rays, light.shadowDistance);
+        normalOffset = 2.f / (glm::length(Vec3(glm::row(lightViewProjection, 0))) * static_cast<float>(shadowSize_)) * 1.5f;
+        // A caster counts when it is in the light's view and its shadow can fall into the camera's
+        // (the scenery beside and beyond the field throws its shadows away from it). The margin
+        // covers the few texels around a shadow's edge that a lookup blends or is moved off by.
+        const Mat4 viewProjection = list_.projection * list_.view;
+        constexpr float kReach = 200.f;  // past the far side of the light's view, however it is fitted
+        const float margin = 4.f * normalOffset;
         casters_.erase(std::remove_if(casters_.begin(), casters_.end(),
-                                      [&](const MeshInstance* m) { return !SphereInView(lightViewProjection, m->centre, m->radius); }),
+                                      [&](const MeshInstance* m) {
+                                          return !SphereInView(lightViewProjection, m->centre, m->radius) ||
+                                                 !ShadowMayFallInView(viewProjection, light.rays, kReach, m->centre, m->radius + margin);
+                                      }),
                        casters_.end());
         std::stable_sort(casters_.begin(), casters_.end(), byMesh);
         stats_.shadowCasters = static_cast<int>(casters_.size());
         shadowStrength = light.shadowStrength;
-        normalOffset = 2.f / (glm::length(Vec3(glm::row(lightViewProjection, 0))) * static_cast<float>(shadowSize_)) * 1.5f;
         // The shadow map is redrawn only when the light's view or a caster has moved: fighters throw
         // round shadows of their own, so in most frames of a fight nothing in the map changes.
         const std::uint64_t signature = ShadowSignature(lightViewProjection, casters_);
@@ -431,8 +511,13 @@ void Renderer::Render(const World& world, int drawableWidth, int drawableHeight)
             glCullFace(GL_BACK);
         }
     }
+    EndPass(RenderPass::Shadow);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_ ? msaaFbo_ : frameFbo_);
+    // Without multisampling, a picture that fills the window is drawn straight into it: copying it
+    // over costs a software renderer as much as shading every pixel once more.
+    direct_ = samples_ == 0 && windowHasDepth_ && viewport_.x == 0 && viewport_.y == 0 && viewport_.width == drawableWidth &&
+              viewport_.height == drawableHeight;
+    glBindFramebuffer(GL_FRAMEBUFFER, direct_ ? 0 : msaaFbo_ ? msaaFbo_ : frameFbo_);
     glViewport(0, 0, viewport_.width, viewport_.height);
     glClearColor(light.fog.x, light.fog.y, light.fog.z, 1.f);
     glDepthMask(GL_TRUE);
@@ -445,9 +530,14 @@ void Renderer::Render(const World& world, int drawableWidth, int drawableHeight)
         glDepthMask(GL_TRUE);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
+        meshUnlit_.Use();
+        meshUnlit_.Set("uViewProjection", viewProjection);
+        meshUnlit_.Set("uCameraPosition", list_.cameraPosition);
+        meshUnlit_.Set("uFogColor", light.fog);
+        meshUnlit_.Set("uFogRange", light.fogRange);
         mesh_.Use();
         mesh_.Set("uViewProjection", viewProjection);
-        mesh_.Set("uLightViewProjection", lightViewProjection);
+        mesh_.Set("uShadowTexture", glm::translate(Mat4(1.f), Vec3(0.5f)) * glm::scale(Mat4(1.f), Vec3(0.5f)) * lightViewProjection);
         mesh_.Set("uNormalOffset", normalOffset);
         mesh_.Set("uLightDirection", -light.rays);
         mesh_.Set("uLightColor", light.color);
@@ -460,30 +550,41 @@ void Renderer::Render(const World& world, int drawableWidth, int drawableHeight)
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowTexture_);
         mesh_.Set("uShadowMap", 1);
-        DrawBatches(opaque_, mesh_);
+        DrawBatches(opaque_, mesh_, &meshUnlit_);
+        HandOver(0, true);
+        EndPass(RenderPass::Surfaces);
 
         // The sky after the surfaces, on the far plane behind them: only what they leave uncovered is
-        // shaded (from above the field there is little of it).
-        glDisable(GL_BLEND);
-        glDepthMask(GL_FALSE);
-        glDepthFunc(GL_LEQUAL);
-        glDisable(GL_CULL_FACE);
-        sky_.Use();
-        sky_.Set("uInverseViewProjection", glm::inverse(viewProjection));
-        sky_.Set("uCameraPosition", list_.cameraPosition);
-        sky_.Set("uSkyTop", light.skyTop);
-        sky_.Set("uSkyHorizon", light.skyHorizon);
-        sky_.Set("uFogColor", light.fog);
-        glBindVertexArray(emptyVao_);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++stats_.drawCalls;
+        // shaded (from above the field there is little of it), and only above the horizon.
+        const PixelBox sky = SkyAboveHorizon(list_, viewport_.width, viewport_.height);
+        if (sky.width > 0) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(sky.x, sky.y, sky.width, sky.height);
+            glDisable(GL_BLEND);
+            glDepthMask(GL_FALSE);
+            glDepthFunc(GL_LEQUAL);
+            glDisable(GL_CULL_FACE);
+            sky_.Use();
+            sky_.Set("uInverseViewProjection", glm::inverse(viewProjection));
+            sky_.Set("uCameraPosition", list_.cameraPosition);
+            sky_.Set("uSkyTop", light.skyTop);
+            sky_.Set("uSkyHorizon", light.skyHorizon);
+            sky_.Set("uFogColor", light.fog);
+            glBindVertexArray(emptyVao_);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            ++stats_.drawCalls;
+            glDisable(GL_SCISSOR_TEST);
+        }
+        EndPass(RenderPass::Sky);
 
         if (!transparent_.empty()) {
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
-            DrawBatches(transparent_, mesh_);
+            glDisable(GL_CULL_FACE);
+            DrawBatches(transparent_, mesh_, &meshUnlit_);
         }
+        EndPass(RenderPass::Transparent);
 
         particle_.Use();
         particle_.Set("uViewProjection", viewProjection);
@@ -491,24 +592,33 @@ void Renderer::Render(const World& world, int drawableWidth, int drawableHeight)
         particle_.Set("uFogColor", light.fog);
         particle_.Set("uFogRange", light.fogRange);
         DrawParticles(list_);
+        HandOver(2 * stats_.particles, true);
+        EndPass(RenderPass::Particles);
     }
 
     interface_.Paint(items_, screen, stats_.drawCalls);
+    EndPass(RenderPass::Interface);
 
-    if (msaaFbo_) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo_);
-        glBlitFramebuffer(0, 0, viewport_.width, viewport_.height, 0, 0, viewport_.width, viewport_.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (!direct_) {
+        if (msaaFbo_) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo_);
+            glBlitFramebuffer(0, 0, viewport_.width, viewport_.height, 0, 0, viewport_.width, viewport_.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glViewport(0, 0, drawableWidth, drawableHeight);
+        // The bars beside or above the picture, where the window's shape differs from the screen's.
+        if (viewport_.width < drawableWidth || viewport_.height < drawableHeight) {
+            glClearColor(light.letterbox.x, light.letterbox.y, light.letterbox.z, 1.f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
+        glBlitFramebuffer(0, 0, viewport_.width, viewport_.height, viewport_.x, viewport_.y, viewport_.x + viewport_.width, viewport_.y + viewport_.height,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glViewport(0, 0, drawableWidth, drawableHeight);
-    glClearColor(light.letterbox.x, light.letterbox.y, light.letterbox.z, 1.f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
-    glBlitFramebuffer(0, 0, viewport_.width, viewport_.height, viewport_.x, viewport_.y, viewport_.x + viewport_.width, viewport_.y + viewport_.height,
-                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDepthMask(GL_TRUE);
+    EndPass(RenderPass::Present);
 }
 
 bool Renderer::ReadFrame(std::vector<std::uint8_t>& rgba, int& width, int& height) const {
@@ -516,7 +626,8 @@ bool Renderer::ReadFrame(std::vector<std::uint8_t>& rgba, int& width, int& heigh
     width = targetWidth_;
     height = targetHeight_;
     std::vector<std::uint8_t> rows(static_cast<std::size_t>(width * height * 4));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, direct_ ? 0 : frameFbo_);
+    if (direct_) glReadBuffer(GL_BACK);  // drawn into the window, not yet shown
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

@@ -6,7 +6,9 @@
 // screen's shape, the sky, every opaque surface (instanced by mesh), the transparent ones far to near,
 // the particles as camera-facing quads, and the interface at the screen's pixel scale; then that
 // picture is resolved into the window, letterboxed when the window's shape differs from the screen's.
+// Without multisampling, into a window of the screen's shape, the picture is drawn straight into it.
 // Needs a current OpenGL 3.3 core context and uses only what OpenGL ES 3.0 has.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,7 +34,14 @@ struct RendererOptions {
     int shadowMapSize = 2048;  // 0: no shadows
     std::string regularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     std::string boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    // Waits for the driver to finish each pass and times it (RenderStats::passMs): for finding out
+    // where a frame goes. It slows the frame down, so the game never turns it on.
+    bool timePasses = false;
 };
+
+// The passes of a frame, in the order they are drawn.
+enum class RenderPass { Gather, Shadow, Surfaces, Sky, Transparent, Particles, Interface, Present, Count };
+const char* RenderPassName(RenderPass pass);
 
 struct RenderStats {
     int drawCalls = 0;
@@ -42,6 +51,13 @@ struct RenderStats {
     int shadowPasses = 0;  // 0 when the shadow map of the frame before still held
     int particles = 0;
     int interfaceItems = 0;
+    // Only with RendererOptions::timePasses, in milliseconds: the wall time of each pass; the time
+    // this thread spent on the processor in it (on a software renderer that is the vertex work and
+    // the sorting of triangles into tiles); and that of every thread of the process (on a software
+    // renderer the pixels are shaded on the driver's own threads).
+    double passMs[static_cast<int>(RenderPass::Count)] = {};
+    double passCpuMs[static_cast<int>(RenderPass::Count)] = {};
+    double passAllThreadsMs[static_cast<int>(RenderPass::Count)] = {};
 };
 
 // Where the picture sits in the window, in the window's drawable pixels (origin bottom-left).
@@ -89,13 +105,20 @@ private:
     void EnsureTargets(int width, int height);
     void ReleaseTargets();
     void PointInstances(const GpuMesh& mesh, std::size_t first);
-    void DrawBatches(const std::vector<const MeshInstance*>& items, Program& program);
+    // Instanced, one draw per run of one mesh; a run whose surfaces are all unlit with `unlit` when
+    // given.
+    void DrawBatches(const std::vector<const MeshInstance*>& items, Program& program, Program* unlit = nullptr);
     Mat4 FitShadow(const RenderList& list, Vec3 lightDir, float distance) const;
     void DrawParticles(const RenderList& list);
+    // With timePasses: waits for what was drawn since the last mark and books the time to `pass`.
+    void EndPass(RenderPass pass);
+    // On a software renderer, hands what was drawn so far to the driver's threads once it comes to
+    // enough triangles (or now, with `now`).
+    void HandOver(int triangles, bool now = false);
 
     RendererOptions options_;
     std::string warning_;
-    Program mesh_, shadow_, sky_, particle_;
+    Program mesh_, meshUnlit_, shadow_, sky_, particle_;
     InterfacePainter interface_;
     std::unordered_map<const MeshData*, GpuMesh> meshes_;
     GLuint instanceVbo_ = 0;
@@ -108,12 +131,20 @@ private:
     GLuint frameFbo_ = 0, frameColor_ = 0, frameDepth_ = 0;
     int targetWidth_ = 0, targetHeight_ = 0;
     int samples_ = 0;
+    bool software_ = false;
+    bool windowHasDepth_ = false;
+    bool direct_ = false;  // the last picture was drawn straight into the window
+    int unflushedTriangles_ = 0;
     Viewport viewport_;
     RenderStats stats_;
+    std::chrono::steady_clock::time_point passStart_;
+    double passCpuStart_ = 0., passAllThreadsStart_ = 0.;
     RenderList list_;
     std::vector<InterfaceItem> items_;
     std::vector<Instance> instances_;
     std::vector<const MeshInstance*> opaque_, casters_, transparent_;
+    std::unordered_map<const MeshData*, int> rank_;  // of each mesh's batch among the opaque ones
+    std::vector<std::pair<int, const MeshInstance*>> ranked_;
     std::vector<float> particleData_;
 };
 

@@ -6,7 +6,9 @@ namespace engine::gl::shaders {
 // --- surfaces ---------------------------------------------------------------------------------
 // Every mesh is drawn instanced: per instance its model matrix, the matrix that takes its normals to
 // the world, its colour and its surface (gloss, unlit); per vertex a colour of its own (white unless
-// the mesh was merged from coloured parts).
+// the mesh was merged from coloured parts). The three corners of a triangle always share their part's
+// colour, so it is passed on flat: a software renderer then sets up one value a triangle instead of
+// a gradient.
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -23,7 +25,7 @@ layout(location = 11) in vec4 aColor;
 uniform mat4 uViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
-out vec4 vColor;
+flat out vec4 vColor;
 flat out vec2 vSurface;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
@@ -40,9 +42,11 @@ void main() {
 inline constexpr const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
-in vec4 vColor;
+flat in vec4 vColor;
 flat in vec2 vSurface;
-uniform mat4 uLightViewProjection;
+// From the world to the shadow map's texture coordinates and depth (0 to 1): the light's view is
+// orthographic, so there is nothing to divide by.
+uniform mat4 uShadowTexture;
 uniform float uNormalOffset;
 uniform vec3 uLightDirection;  // towards the light
 uniform vec3 uLightColor;
@@ -59,8 +63,7 @@ layout(location = 0) out vec4 outColor;
 // shades vertices on one thread and pixels on all of them.
 float Sunlit(vec3 n) {
     // Looking the shadow up a little off the surface keeps a lit face from shadowing itself.
-    vec4 shadow = uLightViewProjection * vec4(vWorld + n * uNormalOffset, 1.0);
-    vec3 p = shadow.xyz / shadow.w * 0.5 + 0.5;
+    vec3 p = (uShadowTexture * vec4(vWorld + n * uNormalOffset, 1.0)).xyz;
     if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
     // One filtered tap compares a 2 x 2 block and blends the results: a smooth edge at the cost of a
     // single lookup, which matters on a software renderer.
@@ -69,6 +72,10 @@ float Sunlit(vec3 n) {
 
 void main() {
     vec3 color = vColor.rgb;
+    // Built once more with UNLIT for batches of unlit surfaces alone: a software renderer runs every
+    // branch of a shader for every pixel, taken or not, so leaving the light out is the only way
+    // not to pay for it.
+#ifndef UNLIT
     if (vSurface.y < 0.5) {
         vec3 n = normalize(vNormal);
         vec3 v = normalize(uCameraPosition - vWorld);
@@ -87,6 +94,7 @@ void main() {
         lit += uAmbientSky * (edge * edge * edge * 0.10);
         color = lit;
     }
+#endif
     float d = length(vWorld - uCameraPosition);
     float fog = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
     color = mix(color, uFogColor, fog * fog);

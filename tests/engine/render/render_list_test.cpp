@@ -93,3 +93,59 @@ TEST(RenderListNoCamera, GathersNothingWithoutAMainCamera) {
     EXPECT_EQ(list.camera, nullptr);
     EXPECT_TRUE(list.meshes.empty());
 }
+
+// Where the sky is drawn: only above the horizon, which for a camera of 60 degrees' view turned by
+// these angles runs through the middle, off the picture or down its middle.
+TEST_F(RenderListTest, TheSkyIsDrawnOnlyWhereTheViewLooksAboveTheHorizon) {
+    struct Case {
+        const char* view;
+        Vec3 euler;
+        PixelBox expected;
+    };
+    const int w = 720, h = 1280;
+    const Case cases[] = {
+        {"level: the upper half", {0.f, 0.f, 0.f}, {0, h / 2 - 1, w, h / 2 + 1}},
+        {"turned aside, still level", {0.f, 130.f, 0.f}, {0, h / 2 - 1, w, h / 2 + 1}},
+        {"down, past half the view: none", {31.f, 0.f, 0.f}, {}},
+        {"up, past half the view: all", {-31.f, 0.f, 0.f}, {0, 0, w, h}},
+        {"rolled on its side: one half across", {0.f, 0.f, 90.f}, {}},
+    };
+    Node* cam = Camera::Main(world)->GetNode();
+    for (const Case& c : cases) {
+        cam->SetEulerAngles(c.euler);
+        CollectScene(world, list);
+        const PixelBox box = SkyAboveHorizon(list, w, h);
+        if (c.euler.z != 0.f) {
+            // Which half depends on the way it rolled; either way the full height, half the width.
+            EXPECT_EQ(box.height, h) << c.view;
+            EXPECT_NEAR(box.width, w / 2 + 1, 1) << c.view;
+            EXPECT_TRUE(box.x == 0 || box.x + box.width == w) << c.view;
+            continue;
+        }
+        EXPECT_EQ(box.x, c.expected.x) << c.view;
+        EXPECT_NEAR(box.y, c.expected.y, 1) << c.view;
+        EXPECT_EQ(box.width, c.expected.width) << c.view;
+        EXPECT_NEAR(box.height, c.expected.height, 1) << c.view;
+    }
+}
+
+// A caster's shadow counts where the caster swept along the light's rays reaches into the view.
+TEST_F(RenderListTest, AShadowFallsInViewOnlyWhereTheCasterSweptAlongTheLightReachesIt) {
+    struct Case {
+        const char* caster;
+        Vec3 at;
+        Vec3 rays;
+        bool falls;
+    };
+    const Case cases[] = {
+        {"in view", {0.f, 0.f, 10.f}, {0.f, -1.f, 0.f}, true},
+        {"far to the left, lit from the right", {-200.f, 0.f, 10.f}, {-1.f, 0.f, 0.f}, false},
+        {"far to the left, lit from the left", {-200.f, 0.f, 10.f}, {1.f, 0.f, 0.f}, true},
+        {"behind the camera, lit from behind", {0.f, 0.f, -30.f}, {0.f, 0.f, 1.f}, true},
+        {"behind the camera, lit from ahead", {0.f, 0.f, -30.f}, {0.f, 0.f, -1.f}, false},
+        {"just off the left edge, its radius over it", {-7.2f, 0.f, 10.f}, {-1.f, 0.f, 0.f}, true},
+    };
+    CollectScene(world, list);
+    const Mat4 viewProjection = list.projection * list.view;
+    for (const Case& c : cases) EXPECT_EQ(ShadowMayFallInView(viewProjection, c.rays, 400.f, c.at, 1.f), c.falls) << c.caster;
+}
