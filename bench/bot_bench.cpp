@@ -3,9 +3,6 @@
 // target is under 50 ms a level on a release build; bench/README.md has the figures.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -15,47 +12,36 @@
 #include "core/events/event_manager.hpp"
 #include "engine/runner/runner.hpp"
 #include "engine/store/sqlite_store.hpp"
+#include "tests/engine/store/temp_folder.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
 using roadsiege::bot::BotOptions;
 using roadsiege::bot::Strategy;
 
-// A data folder of its own for one run, gone afterwards.
-class Folder {
-public:
-    Folder() {
-        std::string pattern = (fs::temp_directory_path() / "roadsiege-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~Folder() {
-        std::error_code ignored;
-        if (!path_.empty()) fs::remove_all(path_, ignored);
-    }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-    const fs::path& Path() const { return path_; }
-
-    // A record as a player's earlier session left it.
-    bool Seed(const std::string& record) const {
-        std::string error;
-        auto store = engine::SqliteStore::Open((path_ / "store.sqlite3").string(), error);
-        return store && store->Set("Brakkenfold", record);
-    }
-
-private:
-    fs::path path_;
-};
+// A record as a player's earlier session left it.
+bool Seed(const engine::testing::TempFolder& folder, const std::string& record) {
+    std::string error;
+    auto store = engine::SqliteStore::Open(folder.File("store.sqlite3"), error);
+    return store && store->Set("Brakkenfold", record);
+}
 
 struct Played {
     int tries = 0;
     int won = 0;
     int levels = 0;
     double gameSeconds = 0.0;
+
+    Played& operator+=(const Played& o) {
+        tries += o.tries;
+        won += o.won;
+        levels += o.levels;
+        gameSeconds += o.gameSeconds;
+        return *this;
+    }
 };
 
-Played Play(const Folder& folder, const BotOptions& options) {
+Played Play(const engine::testing::TempFolder& folder, const BotOptions& options) {
     engine::RunnerOptions runner;
     runner.dataDir = folder.Path().string();
     engine::RunnerGame game = roadsiege::MakeGame(roadsiege::BuiltInContent());
@@ -80,6 +66,23 @@ BotOptions Options(Strategy strategy, int levels, int tries) {
     return options;
 }
 
+// Every iteration plays in a fresh data folder (seeded with record, if any); making and removing the
+// folder is left out of the timing.
+Played PlayEachIteration(benchmark::State& state, const BotOptions& options, const std::string& record = "") {
+    Played total;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto folder = std::make_unique<engine::testing::TempFolder>();
+        if (!folder->Ok() || (!record.empty() && !Seed(*folder, record))) state.SkipWithError("the data folder could not be made");
+        state.ResumeTiming();
+        total += Play(*folder, options);
+        state.PauseTiming();
+        folder.reset();
+        state.ResumeTiming();
+    }
+    return total;
+}
+
 void Report(benchmark::State& state, const Played& total) {
     const double runs = static_cast<double>(state.iterations());
     state.counters["levels"] = total.levels / runs;
@@ -93,20 +96,7 @@ void Report(benchmark::State& state, const Played& total) {
 // The first level from a fresh folder, through its tutorial; argument: the strategy.
 void BM_BotPlaysTheFirstLevel(benchmark::State& state) {
     const auto strategy = static_cast<Strategy>(state.range(0));
-    Played total;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto folder = std::make_unique<Folder>();
-        state.ResumeTiming();
-        const Played played = Play(*folder, Options(strategy, 1, 1));
-        state.PauseTiming();
-        folder.reset();
-        state.ResumeTiming();
-        total.levels += played.levels;
-        total.won += played.won;
-        total.tries += played.tries;
-        total.gameSeconds += played.gameSeconds;
-    }
+    const Played total = PlayEachIteration(state, Options(strategy, 1, 1));
     Report(state, total);
 }
 BENCHMARK(BM_BotPlaysTheFirstLevel)->DenseRange(0, 2)->ArgName("strategy")->Unit(benchmark::kMillisecond);
@@ -116,41 +106,14 @@ BENCHMARK(BM_BotPlaysTheFirstLevel)->DenseRange(0, 2)->ArgName("strategy")->Unit
 void BM_BotPlaysOneLevel(benchmark::State& state) {
     const std::string record =
         R"({"LevelNumber":)" + std::to_string(state.range(0)) + R"(,"Resources":{"Money":3000},"TutorialIndex":4})";
-    Played total;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto folder = std::make_unique<Folder>();
-        if (!folder->Seed(record)) state.SkipWithError("the record could not be stored");
-        state.ResumeTiming();
-        const Played played = Play(*folder, Options(Strategy::Cover, 1, 1));
-        state.PauseTiming();
-        folder.reset();
-        state.ResumeTiming();
-        total.levels += played.levels;
-        total.won += played.won;
-        total.tries += played.tries;
-        total.gameSeconds += played.gameSeconds;
-    }
+    const Played total = PlayEachIteration(state, Options(Strategy::Cover, 1, 1), record);
     Report(state, total);
 }
 BENCHMARK(BM_BotPlaysOneLevel)->Arg(1)->Arg(5)->Arg(10)->Arg(15)->Arg(19)->ArgName("level")->Unit(benchmark::kMillisecond);
 
 // The whole campaign from a fresh folder (its twenty levels, each with up to five tries).
 void BM_BotPlaysTheCampaign(benchmark::State& state) {
-    Played total;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto folder = std::make_unique<Folder>();
-        state.ResumeTiming();
-        const Played played = Play(*folder, Options(Strategy::Cover, 20, 5));
-        state.PauseTiming();
-        folder.reset();
-        state.ResumeTiming();
-        total.levels += played.levels;
-        total.won += played.won;
-        total.tries += played.tries;
-        total.gameSeconds += played.gameSeconds;
-    }
+    const Played total = PlayEachIteration(state, Options(Strategy::Cover, 20, 5));
     Report(state, total);
     state.counters["perTry"] = benchmark::Counter(total.tries, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
