@@ -296,7 +296,8 @@ nlohmann::ordered_json SaveReport(engine::World& world) {
     return parsed.is_discarded() ? nlohmann::ordered_json(*text) : parsed;
 }
 
-engine::RunnerGame MakeGame(std::shared_ptr<const engine::content::ContentStore> content, std::shared_ptr<std::ostream> events) {
+engine::RunnerGame MakeGame(std::shared_ptr<const engine::content::ContentStore> content, std::shared_ptr<std::ostream> events,
+                            double difficulty) {
     engine::RunnerGame game;
     game.install = [content, events](engine::World& world, const std::string& dataDir) {
         InstallRunnerRecorders(world);
@@ -308,7 +309,8 @@ engine::RunnerGame MakeGame(std::shared_ptr<const engine::content::ContentStore>
     game.verbs.emplace("dragcell", DragCellVerb());
     game.verbs.emplace("console", ConsoleVerb());
     game.report = {{"level", LevelReport}, {"money", MoneyReport}, {"screens", ScreensReport}, {"save", SaveReport}, {"field", FieldReport},
-                   {"fight", FightReport}, {"levelMoney", LevelMoneyReport}};
+                   {"fight", FightReport}, {"levelMoney", LevelMoneyReport},
+                   {"difficulty", [difficulty](engine::World&) { return nlohmann::ordered_json(difficulty); }}};
     AddUiReportSections(game.report);
     return game;
 }

@@ -16,8 +16,10 @@ namespace roadsiege {
 inline constexpr const char* kAppName = "roadsiege";
 
 // The game on the given content (see LoadGameContent). With events, every raise on the event bus is
-// written there as one JSON line (see event_log.hpp).
-engine::RunnerGame MakeGame(std::shared_ptr<const engine::content::ContentStore> content, std::shared_ptr<std::ostream> events = nullptr);
+// written there as one JSON line (see event_log.hpp). difficulty is the factor the content was loaded
+// with, which the report shows.
+engine::RunnerGame MakeGame(std::shared_ptr<const engine::content::ContentStore> content, std::shared_ptr<std::ostream> events = nullptr,
+                            double difficulty = 1.0);
 
 // Where the player sees cell K of column C, in screen pixels (origin bottom-left): the centre of its drag
 // box through the main camera. None, with error saying why, when there is no such cell or camera.

@@ -51,6 +51,17 @@ void Play(engine::RunnerControl& control, const std::string& command) {
 
 }  // namespace
 
+Bot::Bot(const BotOptions& options, std::uint64_t seed) : options_(options) {
+    if (options_.strategy == Strategy::Novice) {
+        novice_.emplace(seed);
+        reactionDue_ = true;  // the first action too
+    }
+}
+
+void Bot::Played() {
+    if (novice_) reactionDue_ = true;
+}
+
 void Bot::Track(engine::World& world) {
     GameView now;
     reader_.ReadLevel(now);
@@ -61,6 +72,7 @@ void Bot::Track(engine::World& world) {
         tryLevel_ = now.level;
         fightSeen_ = false;
         decided_ = false;
+        if (novice_) novice_->NewTry();
         if (current_ && current_->level == now.levelIndex) {
             ++current_->tries;
         } else {
@@ -91,6 +103,14 @@ void Bot::Frame(engine::World& world, engine::RunnerControl& control) {
     }
     Track(world);
     if (control.Busy()) return;
+    if (novice_) {
+        const double now = world.time.unscaledTime;
+        if (reactionDue_) {
+            reactionDue_ = false;
+            nextActionAt_ = now + novice_->ReactionSeconds();
+        }
+        if (now < nextActionAt_) return;
+    }
     if (idleFrames_ > 0) {
         --idleFrames_;
         return;
@@ -110,7 +130,8 @@ void Bot::Frame(engine::World& world, engine::RunnerControl& control) {
         return;
     }
     if (FollowTutorial(world, control)) return;
-    if (!PlayMove(world, control, Decide(options_.strategy, view_.field))) idleFrames_ = kFramesBetweenIdleLooks;
+    const Move move = novice_ ? novice_->Decide(view_.field) : Decide(options_.strategy, view_.field);
+    if (!PlayMove(world, control, move)) idleFrames_ = kFramesBetweenIdleLooks;
 }
 
 bool Bot::FollowScreens(engine::World& world, engine::RunnerControl& control) {
@@ -172,6 +193,7 @@ bool Bot::PlayMove(engine::World& world, engine::RunnerControl& control, const M
             char line[96];
             std::snprintf(line, sizeof line, "dragcell %d %d %d %d %g", move.fromColumn, move.fromCell, move.toColumn, move.toCell, kDragSeconds);
             Play(control, line);
+            Played();
             return true;
         }
     }
@@ -182,6 +204,7 @@ bool Bot::Press(engine::World& world, engine::RunnerControl& control, const char
     // A screen still fading in is not yet where a tap finds it.
     if (!GameReader::Pressable(world, button)) return false;
     Play(control, std::string("press ") + button);
+    Played();
     return true;
 }
 
@@ -210,7 +233,7 @@ nlohmann::ordered_json Bot::Summary() const {
 }
 
 std::shared_ptr<const Bot> AttachBot(engine::RunnerGame& game, const BotOptions& options, engine::RunnerOptions& runner) {
-    auto bot = std::make_shared<Bot>(options);
+    auto bot = std::make_shared<Bot>(options, runner.seed);
     game.controller = [bot](engine::World& world, engine::RunnerControl& control) { bot->Frame(world, control); };
     game.controllerName = "bot";
     game.report.emplace_back("bot", [bot](engine::World& world) { return bot->Report(world); });

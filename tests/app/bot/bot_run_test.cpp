@@ -16,6 +16,7 @@
 #include "app/bot/bot.hpp"
 #include "app/game_install.hpp"
 #include "app/runner_game.hpp"
+#include "tests/app/run_game.hpp"
 #include "core/events/event_manager.hpp"
 #include "engine/runner/runner.hpp"
 #include "engine/store/temp_folder.hpp"
@@ -64,7 +65,15 @@ protected:
     void TearDown() override { Quarrix::EventManager::ResetForTests(); }
 
     // The game's content with only these levels (names of kLevels), in this order.
-    std::shared_ptr<const engine::content::ContentStore> Campaign(const std::vector<std::string>& levels) {
+    std::shared_ptr<const engine::content::ContentStore> Campaign(const std::vector<std::string>& levels, double difficulty = 1.0) {
+        const fs::path dir = CampaignFolder(levels);
+        std::vector<engine::content::LoadError> errors;
+        auto content = roadsiege::LoadGameContent(dir, errors, difficulty);
+        for (const auto& e : errors) ADD_FAILURE() << e.ToString();
+        return content;
+    }
+    // The same written into a content folder, for --content.
+    fs::path CampaignFolder(const std::vector<std::string>& levels) {
         const fs::path dir = folder.Path() / "content";
         fs::remove_all(dir);
         fs::copy(roadsiege::DefaultContentDir(), dir, fs::copy_options::recursive);
@@ -92,10 +101,7 @@ protected:
         const std::string offset = "\"cycleLevelOffset\": 5";
         if (const std::size_t at = text.find(offset); at != std::string::npos) text.replace(at, offset.size(), "\"cycleLevelOffset\": 0");
         std::ofstream(dir / "scenes/game.json", std::ios::trunc) << text;
-        std::vector<engine::content::LoadError> errors;
-        auto content = roadsiege::LoadGameContent(dir, errors);
-        for (const auto& e : errors) ADD_FAILURE() << e.ToString();
-        return content;
+        return dir;
     }
 
     struct Run {
@@ -104,13 +110,13 @@ protected:
         std::shared_ptr<const roadsiege::bot::Bot> bot;
     };
     Run Play(const BotOptions& options, std::shared_ptr<const engine::content::ContentStore> content, const std::string& dataName = "data",
-             std::optional<long> frames = std::nullopt, std::uint64_t seed = 1) {
+             std::optional<long> frames = std::nullopt, std::uint64_t seed = 1, double difficulty = 1.0) {
         engine::RunnerOptions runner;
         runner.dataDir = folder.File(dataName);
         runner.reportPath = folder.File("report.json");
         runner.frames = frames;
         runner.seed = seed;
-        engine::RunnerGame game = roadsiege::MakeGame(content ? content : roadsiege::BuiltInContent());
+        engine::RunnerGame game = roadsiege::MakeGame(content ? content : roadsiege::BuiltInContent(), nullptr, difficulty);
         Run run;
         run.bot = roadsiege::bot::AttachBot(game, options, runner);
         run.exit = engine::RunHeadless(runner, game);
@@ -265,4 +271,56 @@ TEST_F(BotRunTest, WithoutALengthTheRunHasRoomForEveryTry) {
     given.seconds = 5.0;
     roadsiege::bot::AttachBot(game, Options(Strategy::Greedy, 3), given);
     EXPECT_FALSE(given.frames.has_value()) << "a length given is kept";
+}
+
+// The players who do not know the game yet: the naive one puts one car into each lane and never merges;
+// the novice plays slowly and draws its choices from the seed, so one seed gives one run, byte for byte,
+// and another seed another run.
+TEST_F(BotRunTest, TheNaiveAndTheNovicePlayTheirWayAndTheNovicesRunFollowsItsSeed) {
+    const auto content = Campaign({"Easy", "Easy"});
+    ASSERT_TRUE(content);
+    const Run naive = Play(Options(Strategy::Naive, 2), content, "naive");
+    ASSERT_EQ(naive.exit, 0);
+    ASSERT_EQ(naive.report["bot"].size(), 2u) << naive.report.dump(2);
+    EXPECT_EQ(naive.report["bot"][0]["carsAtFight"], nlohmann::ordered_json::parse("[0, 0]"))
+        << "a car into each lane, the ally post's too, and no merge";
+    EXPECT_EQ(naive.report["bot"][1]["carsAtFight"], nlohmann::ordered_json::parse("[0, 0]")) << "nothing more bought for lanes that have one";
+    EXPECT_EQ(naive.report["botRun"]["won"], 2);
+
+    const Run first = Play(Options(Strategy::Novice, 2), content, "novice-a", std::nullopt, 11);
+    const Run again = Play(Options(Strategy::Novice, 2), content, "novice-b", std::nullopt, 11);
+    const Run other = Play(Options(Strategy::Novice, 2), content, "novice-c", std::nullopt, 12);
+    ASSERT_EQ(first.exit, 0);
+    ASSERT_EQ(first.report["bot"].size(), 2u) << first.report.dump(2);
+    EXPECT_EQ(first.report["botRun"]["strategy"], "novice");
+    EXPECT_EQ(first.report.dump(), again.report.dump());
+    EXPECT_NE(first.report["bot"].dump(), other.report["bot"].dump()) << "another seed, other reaction times at least";
+    // Greedy plays each level's opening in a second or so; a novice thinks before each of its moves.
+    const Run greedy = Play(Options(Strategy::Greedy, 1), content, "greedy");
+    ASSERT_EQ(greedy.exit, 0);
+    EXPECT_GT(first.report["bot"][0]["seconds"].get<double>(), greedy.report["bot"][0]["seconds"].get<double>() + 1.0);
+}
+
+// --difficulty through the real binary on a campaign of its own (--content): the level the ally post
+// and one merged car win as authored is lost once the grunts take eight times the blows and hit eight
+// times as hard; the report says with which factor it was played.
+TEST_F(BotRunTest, TheDifficultyScalesTheEnemiesOfACampaignGivenByContent) {
+    const fs::path dir = CampaignFolder({"Easy"});
+    auto run = [&](const std::string& data, const std::string& extra) {
+        const std::string report = folder.File(data + ".json");
+        const roadsiegetest::GameOutcome out = roadsiegetest::RunGame("--headless --bot greedy --levels 1 --tries 1 --content " + dir.string() +
+                                                                     " --data-dir " + folder.File(data) + " --report " + report + extra);
+        EXPECT_EQ(out.exit, 0) << out.output;
+        std::ifstream in(report);
+        return nlohmann::ordered_json::parse(in, nullptr, false);
+    };
+    const nlohmann::ordered_json authored = run("authored", "");
+    const nlohmann::ordered_json harder = run("harder", " --difficulty 8");
+    ASSERT_TRUE(authored.is_object() && harder.is_object());
+    EXPECT_EQ(authored["difficulty"], 1.0);
+    EXPECT_EQ(authored["botRun"]["won"], 1);
+    EXPECT_EQ(harder["difficulty"], 8.0);
+    EXPECT_EQ(harder["botRun"]["won"], 0);
+    EXPECT_EQ(harder["botRun"]["stopped"], "tries");
+    EXPECT_EQ(harder["bot"][0]["carsAtFight"], authored["bot"][0]["carsAtFight"]) << "the same play, against stronger enemies";
 }

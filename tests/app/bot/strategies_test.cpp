@@ -4,9 +4,12 @@
 // swooping into its cell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "app/bot/novice.hpp"
 #include "app/bot/strategies.hpp"
 
 namespace {
@@ -120,12 +123,91 @@ TEST(BotStrategies, EachStrategyMakesItsMoveOnFieldsMadeByHand) {
         {"cover never merges a lane's only car away", Strategy::Cover, {"0.E", "0.E"}, {}, kFight},
         {"cover buys before it merges", Strategy::Cover, {"00E", "1.E"}, {.money = 300, .buy = true}, kBuy},
         {"cover merges inside a lane", Strategy::Cover, {"00E", "1.E"}, {}, Drag(0, 1, 0, 0)},
+
+        {"naive buys for the leftmost lane without a car", Strategy::Naive, {"0.E", "..E", "..E"}, {.money = 200, .buy = true}, kBuy},
+        {"naive never merges", Strategy::Naive, {"0.E", "0.E"}, {.money = 200, .buy = true}, kFight},
+        {"naive buys no second car for a lane", Strategy::Naive, {"0.E", "1.E"}, {.money = 5000, .buy = true}, kFight},
+        {"an ally post is no car of the naive player's", Strategy::Naive, {".AE", "0.E"}, {.money = 200, .buy = true}, kBuy},
+        {"naive opens no row", Strategy::Naive, {"0#E", "0#E"}, {.money = 5000, .row = true}, kFight},
+        {"naive fights with what it could buy", Strategy::Naive, {"0E", ".E"}, {.money = 0}, kFight},
+        {"naive fills a lane its car left during the fight", Strategy::Naive, {"0E", ".E"}, {.money = 200, .buy = true, .fighting = true}, kBuy},
+        {"naive waits for its car to swoop in before the fight", Strategy::Naive, {"0E", "aE"}, {}, kWait},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Move move = Decide(c.strategy, Field(c.columns, c.shop));
         EXPECT_EQ(Describe(move), Describe(c.expected));
     }
+}
+
+// The novice's draws: reaction times in their range, a careless merge about one time in four, weighed
+// once per pair of cars (not at every look, which would make it near certain), the same for the same
+// seed.
+TEST(BotNovice, ItsCarelessMergesComeAboutOnceInFourAndEachPairIsWeighedOnce) {
+    // Two lanes of one car each and no money: the only merge empties a lane, which greedy never makes.
+    const FieldView risky = Field({"0E", "0E"}, {.money = 0});
+    ASSERT_EQ(Describe(Decide(Strategy::Greedy, risky)), Describe(kFight));
+    int careless = 0;
+    const int players = 4000;
+    for (int seed = 1; seed <= players; ++seed) {
+        NovicePlayer novice(static_cast<std::uint64_t>(seed));
+        const Move first = novice.Decide(risky);
+        if (first.kind == MoveKind::Drag) {
+            ++careless;
+            EXPECT_EQ(Describe(first), Describe(Drag(0, 0, 1, 0))) << "the pair met first: lane 0's car onto lane 1's";
+            continue;
+        }
+        EXPECT_EQ(Describe(first), Describe(kFight));
+        for (int look = 0; look < 20; ++look) ASSERT_EQ(Describe(novice.Decide(risky)), Describe(kFight)) << "seed " << seed << ", look " << look;
+        // A new try is a new chance to be careless.
+        novice.NewTry();
+    }
+    EXPECT_GT(careless, players * 22 / 100);
+    EXPECT_LT(careless, players * 28 / 100);
+}
+
+TEST(BotNovice, ItsDrawsFollowItsSeed) {
+    auto reactions = [](std::uint64_t seed) {
+        NovicePlayer novice(seed);
+        std::vector<double> out;
+        for (int i = 0; i < 50; ++i) out.push_back(novice.ReactionSeconds());
+        return out;
+    };
+    const std::vector<double> one = reactions(7);
+    EXPECT_EQ(one, reactions(7));
+    EXPECT_NE(one, reactions(8));
+    for (double r : one) {
+        EXPECT_GE(r, kReactionMin);
+        EXPECT_LE(r, kReactionMax);
+    }
+    EXPECT_LT(*std::min_element(one.begin(), one.end()), 0.8) << "the range is used, not one value";
+    EXPECT_GT(*std::max_element(one.begin(), one.end()), 1.6);
+}
+
+// A bought car is watched while it swoops in, then dragged to a free cell picked at random or left
+// where it landed; the novice never moves a car over to a lane that has none.
+TEST(BotNovice, ItPutsABoughtCarInARandomFreeCellAndNeverCoversALane) {
+    const Shop shop{.money = 200, .buy = true};
+    std::map<std::string, int> placed;
+    for (std::uint64_t seed = 1; seed <= 300; ++seed) {
+        NovicePlayer novice(seed);
+        ASSERT_EQ(Describe(novice.Decide(Field({"..E", "..E"}, shop))), Describe(kBuy));
+        ASSERT_EQ(Describe(novice.Decide(Field({"a.E", "..E"}, {}))), Describe(kWait)) << "still swooping in";
+        const Move next = novice.Decide(Field({"0.E", "..E"}, {}));
+        ++placed[next.kind == MoveKind::Drag ? Describe(next) : "left"];
+    }
+    const std::map<std::string, int>& p = placed;
+    EXPECT_EQ(p.size(), 4u) << "left where it landed, or any of the three free cells";
+    for (const char* where : {"left", "drag 0,0 to 0,1", "drag 0,0 to 1,0", "drag 0,0 to 1,1"}) {
+        SCOPED_TRACE(where);
+        ASSERT_TRUE(p.count(where));
+        EXPECT_GT(p.at(where), 40);
+    }
+    // Greedy moves the second car of lane 0 to the empty lane; the novice leaves it and fights.
+    const FieldView uncovered = Field({"01E", "..E"}, {});
+    EXPECT_EQ(Describe(Decide(Strategy::Greedy, uncovered)), Describe(Drag(0, 1, 1, 0)));
+    NovicePlayer novice(1);
+    EXPECT_EQ(Describe(novice.Decide(uncovered)), Describe(kFight));
 }
 
 // The field's shape and the number of car levels come with the view: a wide field of deep lanes and

@@ -1,0 +1,88 @@
+#include "app/bot/novice.hpp"
+
+#include <algorithm>
+
+namespace roadsiege::bot {
+namespace {
+
+bool SameCells(const Move& a, const Move& b) {
+    return a.fromColumn == b.fromColumn && a.fromCell == b.fromCell && a.toColumn == b.toColumn && a.toCell == b.toCell;
+}
+
+bool HoldsCar(const FieldView& field, int column, int cell, int mergeIndex) {
+    const CellView& at = field.At(column, cell);
+    return at.kind == CellKind::Car && at.mergeIndex == mergeIndex;
+}
+
+}  // namespace
+
+// The seed is mixed so that a novice's draws are not those of the game's own source on the same seed.
+NovicePlayer::NovicePlayer(std::uint64_t seed) : random_(seed ^ 0x6e6f76696365ULL) {}
+
+double NovicePlayer::ReactionSeconds() { return random_.Range(static_cast<float>(kReactionMin), static_cast<float>(kReactionMax)); }
+
+void NovicePlayer::NewTry() {
+    passedOver_.clear();
+    bought_.reset();
+}
+
+bool NovicePlayer::WasWeighed(const FieldView& field, const Move& merge) const {
+    const CellView& from = field.At(merge.fromColumn, merge.fromCell);
+    return std::any_of(passedOver_.begin(), passedOver_.end(),
+                       [&](const Weighed& w) { return SameCells(w.merge, merge) && w.mergeIndex == from.mergeIndex; });
+}
+
+void NovicePlayer::Forget(const FieldView& field) {
+    auto gone = [&](const Weighed& w) {
+        const Move& m = w.merge;
+        const bool inside = m.fromColumn < field.columns && m.toColumn < field.columns && m.fromCell < field.cellsPerColumn &&
+                            m.toCell < field.cellsPerColumn;
+        return !inside || !HoldsCar(field, m.fromColumn, m.fromCell, w.mergeIndex) || !HoldsCar(field, m.toColumn, m.toCell, w.mergeIndex);
+    };
+    passedOver_.erase(std::remove_if(passedOver_.begin(), passedOver_.end(), gone), passedOver_.end());
+}
+
+Move NovicePlayer::Decide(const FieldView& field) {
+    Forget(field);
+
+    // The car just bought: watched until it has swooped in, then put where the player's finger goes.
+    if (bought_) {
+        const auto [column, cell] = *bought_;
+        const bool inside = column < field.columns && cell < field.cellsPerColumn;
+        const CellView* car = inside ? &field.At(column, cell) : nullptr;
+        if (car && car->kind == CellKind::Car && !car->movable) return Move{};
+        bought_.reset();
+        if (car && car->kind == CellKind::Car) {
+            std::vector<std::pair<int, int>> free;
+            for (int k = 0; k < field.cellsPerColumn; ++k)
+                for (int c = 0; c < field.columns; ++c)
+                    if (field.At(c, k).kind == CellKind::Empty) free.emplace_back(c, k);
+            // Index 0 leaves it where it landed.
+            const int pick = random_.RangeInt(0, static_cast<int>(free.size()) + 1);
+            if (pick > 0) {
+                const auto [toColumn, toCell] = free[static_cast<std::size_t>(pick - 1)];
+                return Move{MoveKind::Drag, column, cell, toColumn, toCell};
+            }
+        }
+    }
+
+    const std::vector<Move> sight = MergesInSight(field);
+    const std::optional<Move> careful = BestMerge(field);
+    if (!sight.empty()) {
+        const Move& first = sight.front();
+        if (careful && SameCells(*careful, first)) return first;
+        if (!WasWeighed(field, first)) {
+            if (random_.Range(0.f, 1.f) < kCarelessChance) return first;
+            passedOver_.push_back(Weighed{first, field.At(first.fromColumn, first.fromCell).mergeIndex});
+        }
+    }
+    if (careful) return *careful;
+    if (field.canBuyCar) {
+        bought_ = FirstFreeCell(field);
+        return Move{MoveKind::BuyCar};
+    }
+    if (field.canOpenRow) return Move{MoveKind::OpenRow};
+    return FightOrWait(field);
+}
+
+}  // namespace roadsiege::bot
