@@ -267,7 +267,7 @@ nlohmann::ordered_json LevelMoneyReport(engine::World&) {
     const Quarrix::GameManager* game = Quarrix::GameManager::Instance();
     const Quarrix::Roadsiege::LevelMoneysHandler* handler = game ? game->LevelMoneyHandler() : nullptr;
     if (!handler) return nullptr;
-    return {{"crashBonus", handler->PaidCrashBonus()}, {"reward", handler->PaidReward()}};
+    return {{"crashBonus", handler->PaidCrashBonus()}, {"reward", handler->PaidReward()}, {"consolation", handler->PaidConsolation()}};
 }
 
 nlohmann::ordered_json MoneyReport(engine::World&) {

@@ -1,5 +1,7 @@
 #include "battle/money/level_moneys_handler.hpp"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "battle/money/level_crashed_car_counter.hpp"
@@ -8,10 +10,16 @@
 #include "core/events/event_manager.hpp"
 #include "core/events/event_tables.hpp"
 #include "core/flow/game_manager.hpp"
+#include "core/flow/level_controller.hpp"
 #include "core/flow/level_manager.hpp"
 #include "core/save/resource_manager.hpp"
 #include "engine/core/log.hpp"
 #include "engine/reflect/registry.hpp"
+#include "field/grid/game_field.hpp"
+#include "field/shop/buy_content_cost_controller.hpp"
+#include "field/shop/ui_button_buy_cell_content.hpp"
+#include "ui/screens/screens.hpp"
+#include "ui/screens/ui_manager.hpp"
 
 namespace Quarrix::Roadsiege {
 
@@ -56,6 +64,22 @@ std::int32_t LevelMoneysHandler::CrashReward() const {
     return counter ? counter->GetLevelFinishCrashReward() : 0;
 }
 
+std::int32_t LevelMoneysHandler::LossConsolation(std::int64_t money) const {
+    GameManager* game = GameManager::Instance();
+    LevelManager* levels = game ? game->LevelManager() : nullptr;
+    LevelController* level = levels ? levels->CurrentLevel() : nullptr;
+    const GameField* field = level ? level->GameField() : nullptr;
+    UIManager* ui = game ? game->UiManager() : nullptr;
+    GamePlayScreen* screen = ui ? ui->GamePlayScreen() : nullptr;
+    UIButtonBuyCellContent* button = screen ? screen->BuyCellContentButton() : nullptr;
+    const BuyContentCostController* price = button ? button->BuyContentCostController() : nullptr;
+    if (!field || !price) return 0;
+    const std::int64_t lanes = field->UndefendedColumns();
+    // n cars in a row from the current price: n * Cost + step * n (n - 1) / 2.
+    const std::int64_t needed = lanes * price->Cost + static_cast<std::int64_t>(price->costStep) * lanes * (lanes - 1) / 2;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(needed - money, 0, std::numeric_limits<std::int32_t>::max()));
+}
+
 void LevelMoneysHandler::ResetData() {
     if (!levelCrashCarCounter) levelCrashCarCounter = GetComponent<LevelCrashedCarCounter>();
     if (LevelCrashedCarCounter* counter = levelCrashCarCounter.Get()) counter->Reset();
@@ -64,7 +88,7 @@ void LevelMoneysHandler::ResetData() {
 void LevelMoneysHandler::OnStartNewLevel() {
     ResetData();
     paidThisLevel = false;
-    paidCrashBonus = paidReward = 0;
+    paidCrashBonus = paidReward = paidConsolation = 0;
 }
 
 void LevelMoneysHandler::OnLevelFinish(bool isWin) {
@@ -77,6 +101,10 @@ void LevelMoneysHandler::OnLevelFinish(bool isWin) {
     paidReward = isWin ? LevelReward() : 0;
     money->AddResourceCount(ResourceType::Money, MoneySource::FinishBonus, paidCrashBonus);
     if (isWin) money->AddResourceCount(ResourceType::Money, MoneySource::FinishBonus, paidReward);
+    if (!isWin) {
+        paidConsolation = LossConsolation(money->GetResourceCount(ResourceType::Money));
+        if (paidConsolation > 0) money->AddResourceCount(ResourceType::Money, MoneySource::FinishBonus, paidConsolation);
+    }
     money->SaveResourceCount();
 }
 

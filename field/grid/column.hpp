@@ -38,6 +38,10 @@ public:
     ColumnOutcome Outcome() const { return outcome; }
     void SetOutcome(ColumnOutcome value) { outcome = value; }
 
+    // A cell of the column holds something that sends the player's fighters down it: a parked car or an
+    // ally post. A column without one is lost to the first enemy that walks it.
+    bool HasDefender() const;
+
     // Tells every cell its column (snapping authored contents) and wires the coloring line.
     void StartInit();
     // Raises FinishColumn, if anyone listens. Called by the finish triggers.

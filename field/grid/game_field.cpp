@@ -46,6 +46,12 @@ std::vector<Column*> GameField::LiveColumns() const {
     return live;
 }
 
+int GameField::UndefendedColumns() const {
+    int count = 0;
+    for (const Column* c : LiveColumns()) count += c->HasDefender() ? 0 : 1;
+    return count;
+}
+
 void GameField::OnFinishRow(Column* column, bool isWin) {
     // The first loss or the last win decides the level; whatever is reported later changes nothing.
     if (isLevelFinished || !column) return;

@@ -27,6 +27,8 @@ public:
     void FinishLose();
 
     bool IsLevelFinished() const { return isLevelFinished; }
+    // The columns without a defender (Column::HasDefender).
+    int UndefendedColumns() const;
 
 protected:
     void Awake() override;

@@ -39,7 +39,7 @@ TEST_F(RunnerGameTest, AFreshStartWonThroughTheTutorialPaysTheRewardIntoMoneyAnd
     EXPECT_EQ(States(r), (std::vector<std::string>{"won", "won"}));
     for (const auto& column : r["fight"]["columns"]) EXPECT_EQ(column["coloring"], 0.0) << "a won column shows no red";
     EXPECT_EQ(r["screens"], ordered_json::parse(R"(["WinScreen"])"));
-    EXPECT_EQ(r["levelMoney"], (ordered_json{{"crashBonus", 0}, {"reward", runnertest::Reward(0)}})) << "no car drove, so no crash bonus";
+    EXPECT_EQ(r["levelMoney"], (ordered_json{{"crashBonus", 0}, {"reward", runnertest::Reward(0)}, {"consolation", 0}})) << "no car drove, so no crash bonus";
     // Five grunts at 10 each, after two cars of 200 and 250, and the reward.
     EXPECT_EQ(r["money"], 500 - 200 - 250 + 5 * 10 + runnertest::Reward(0));
     EXPECT_EQ(r["save"]["Resources"]["Money"], r["money"]) << "the level end copies the money into the record";
@@ -63,7 +63,7 @@ TEST_F(RunnerGameTest, TheNextLevelButtonStartsTheSecondLevelWithTheCarThatWonTh
         for (const auto& cell : column) cars += cell.is_object();
     EXPECT_EQ(cars, 1);
     EXPECT_EQ(States(r), std::vector<std::string>(5, "playing"));
-    EXPECT_EQ(r["levelMoney"], ordered_json::parse(R"({"crashBonus":0,"reward":0})")) << "nothing paid yet for this level";
+    EXPECT_EQ(r["levelMoney"], ordered_json::parse(R"({"crashBonus":0,"reward":0,"consolation":0})")) << "nothing paid yet for this level";
     EXPECT_EQ(r["money"], 500 - 200 - 250 + 5 * 10 + runnertest::Reward(0));
 }
 
@@ -77,7 +77,8 @@ TEST_F(RunnerGameTest, TheFightButtonAloneLosesTheFirstLevelAndRestartReplaysItW
     EXPECT_EQ(States(r), (std::vector<std::string>{"won", "lost"}));
     EXPECT_EQ(r["fight"]["columns"][1]["coloring"], 1.0) << "a lost column is red all along";
     EXPECT_EQ(r["screens"], ordered_json::parse(R"(["LoseScreen"])"));
-    EXPECT_EQ(r["levelMoney"], ordered_json::parse(R"({"crashBonus":0,"reward":0})")) << "a loss pays no reward";
+    EXPECT_EQ(r["levelMoney"], ordered_json::parse(R"({"crashBonus":0,"reward":0,"consolation":0})"))
+        << "a loss pays no reward, and the money left buys the empty lane a car";
     const int money = r["money"].get<int>();
     EXPECT_EQ(money, 500 + 2 * 10) << "the two grunts the ally post killed";
     EXPECT_EQ(r["save"]["Resources"]["Money"], money);

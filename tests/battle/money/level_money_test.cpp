@@ -12,7 +12,11 @@
 #include "config/money_spawner_canvas_config.hpp"
 #include "core/events/event_tables.hpp"
 #include "core/flow/game_scene_fixture.hpp"
+#include "core/flow/level_controller.hpp"
 #include "core/save/resource_manager.hpp"
+#include "field/grid/cell.hpp"
+#include "field/grid/column.hpp"
+#include "field/grid/game_field.hpp"
 #include "engine/reflect/registry.hpp"
 #include "field/shop/buy_content_cost_controller.hpp"
 #include "field/shop/ui_button_buy_cell_content.hpp"
@@ -85,6 +89,57 @@ TEST_F(LevelMoneyTest, AWinWithNoCarDrivenPaysABonusOfNothingThenTheLevelsReward
     EXPECT_EQ(log.changes, (std::vector<std::pair<MoneySource, int>>{{MoneySource::FinishBonus, 0}, {MoneySource::FinishBonus, reward}}));
     EXPECT_EQ(Money(), before + reward);
     EXPECT_EQ(nlohmann::json::parse(SavedText())["Resources"]["Money"], before + reward);
+}
+
+// A loss is no trap: the retry starts with the money for a car in every lane left without a defender
+// (cars bought one after another at the current price), and a loss pays no more than that.
+TEST_F(LevelMoneyTest, ALossPaysWhatTheMoneyLacksOfACarForEveryLaneLeftWithoutADefender) {
+    StartGame();
+    Quarrix::Roadsiege::GameField* field = Levels().CurrentLevel()->GameField();
+    ASSERT_EQ(field->UndefendedColumns(), 1) << "the first level: its ally post holds column 0, nothing holds column 1";
+    auto setMoney = [&](int target) { Game().ResourceManager()->AddResourceCount(ResourceType::Money, MoneySource::Buy, target - Money()); };
+    struct Case {
+        const char* what;
+        bool withoutPost;  // column 0's ally post taken out too
+        int money;
+        bool win;
+        int expected;
+    };
+    const Case cases[] = {
+        {"short of a car's price: the rest is paid", false, 50, false, 150},
+        {"money for the car: nothing is paid", false, 200, false, 0},
+        {"a win pays its reward, no consolation", false, 0, true, 0},
+        {"two lanes empty: two cars in a row, 200 and 250", true, 100, false, 350},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EventManager::TriggerEvent(CoreLevelEvents::StartNewLevel);
+        if (c.withoutPost) field->columns[0]->GetCell(1)->SetCellContent(nullptr);
+        SetCarPrice(200, 50);
+        setMoney(c.money);
+        Finish(c.win);
+        EXPECT_EQ(Handler().PaidConsolation(), c.expected);
+        const int reward = c.win ? Rewards()[0] : 0;
+        std::vector<std::pair<MoneySource, int>> paid{{MoneySource::FinishBonus, 0}};
+        if (c.win) paid.emplace_back(MoneySource::FinishBonus, reward);
+        if (c.expected > 0) paid.emplace_back(MoneySource::FinishBonus, c.expected);
+        EXPECT_EQ(log.changes, paid);
+        EXPECT_EQ(Money(), c.money + reward + c.expected);
+        EXPECT_EQ(nlohmann::json::parse(SavedText())["Resources"]["Money"], Money()) << "the consolation reaches the record with the rest";
+    }
+}
+
+TEST_F(LevelMoneyTest, ALossWithEveryLaneHeldPaysNoConsolationHoweverLittleIsLeft) {
+    StartGame();
+    ASSERT_TRUE(Press("BuyCarButton"));
+    Seconds(0.2f);
+    ASSERT_TRUE(Press("BuyCarButton"));
+    Seconds(0.2f);
+    ASSERT_EQ(Levels().CurrentLevel()->GameField()->UndefendedColumns(), 0);
+    Game().ResourceManager()->AddResourceCount(ResourceType::Money, MoneySource::Buy, -Money());
+    Finish(false);
+    EXPECT_EQ(Handler().PaidConsolation(), 0);
+    EXPECT_EQ(Money(), 0);
 }
 
 TEST_F(LevelMoneyTest, ALevelPastTheListIsPaidByItsPlaceInTheListNotByItsTemplate) {
