@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "core/events/event_manager.hpp"
+#include "core/events/event_tables.hpp"
 #include "engine/core/world.hpp"
 #include "engine/runner/checked_input.hpp"
 
@@ -40,6 +42,7 @@ nlohmann::ordered_json Entry(const LevelPlayed& level) {
     out["moneyAfter"] = level.moneyAfter;
     out["carsAtFight"] = level.carsAtFight;
     out["topCar"] = level.topCar;
+    out["carDrives"] = level.carDrives;
     return out;
 }
 
@@ -56,6 +59,15 @@ Bot::Bot(const BotOptions& options, std::uint64_t seed) : options_(options) {
         novice_.emplace(seed);
         reactionDue_ = true;  // the first action too
     }
+    Quarrix::EventManager::StartListening(Quarrix::Roadsiege::FightEvents::CarStartLastDriving, this, &Bot::OnCarStartLastDriving);
+}
+
+Bot::~Bot() {
+    Quarrix::EventManager::StopListening(Quarrix::Roadsiege::FightEvents::CarStartLastDriving, this, &Bot::OnCarStartLastDriving);
+}
+
+void Bot::OnCarStartLastDriving(int) {
+    if (current_) ++current_->carDrives;
 }
 
 void Bot::Played() {

@@ -36,6 +36,7 @@ struct LevelPlayed {
     long long moneyAfter = 0;
     std::vector<int> carsAtFight;  // merge levels, highest first, when the last fight began
     int topCar = -1;               // highest car level on the field during the level, -1 for none
+    int carDrives = 0;             // cars that started their last drive ("CarStartLastDriving"), all tries
 };
 
 enum class BotEnd {
@@ -48,6 +49,9 @@ class Bot {
 public:
     // seed: the run's, from which a novice draws its choices.
     Bot(const BotOptions& options, std::uint64_t seed);
+    ~Bot();
+    Bot(const Bot&) = delete;
+    Bot& operator=(const Bot&) = delete;
 
     // Before every frame: looks at the game and plays at most one command.
     void Frame(engine::World& world, engine::RunnerControl& control);
@@ -71,6 +75,7 @@ private:
     void Finish(BotEnd end, engine::RunnerControl& control);
     // A command was given: a novice takes its time before the next one.
     void Played();
+    void OnCarStartLastDriving(int mergeIndex);
 
     BotOptions options_;
     GameReader reader_;

@@ -158,6 +158,7 @@ TEST_F(BotRunTest, EveryStrategyWinsTheFirstLevelThroughItsTutorial) {
             << "two cars bought (200 and 250), the reward and the grunts' pay";
         EXPECT_EQ(bot[0]["carsAtFight"], nlohmann::ordered_json::parse("[1]"));
         EXPECT_EQ(bot[0]["topCar"], 1);
+        EXPECT_EQ(bot[0]["carDrives"], 0) << "no grunt gets past the merged car's soldiers";
         const double seconds = bot[0]["seconds"].get<double>();
         EXPECT_GT(seconds, 10.0);
         EXPECT_LT(seconds, 30.0);
@@ -216,6 +217,7 @@ TEST_F(BotRunTest, ALostLevelIsTriedAgainUpToItsTriesAndThenTheRunStops) {
     EXPECT_EQ(bot[0]["level"], 0);
     EXPECT_EQ(bot[0]["won"], false);
     EXPECT_EQ(bot[0]["tries"], 2);
+    EXPECT_GE(bot[0]["carDrives"].get<int>(), 2) << "on each try the horde reaches the car, which sets off on its last drive";
     EXPECT_EQ(run.report["botRun"]["stopped"], "tries");
     EXPECT_EQ(run.report["botRun"]["won"], 0);
     EXPECT_EQ(run.report["screens"], nlohmann::ordered_json::parse(R"(["LoseScreen"])"));
