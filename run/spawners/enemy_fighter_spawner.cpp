@@ -82,10 +82,17 @@ void EnemyFighterSpawner::Update() {
     if (!config || !activator || !activator->IsActiveSpawner()) return;
     // An exhausted list spawns nothing more, even if the spawner is switched on again.
     if (SpawnedEnemyCount >= AllEnemiesCount) return;
+    // Drawn when the wait begins, so that the draws follow the spawns whatever the frame time.
+    if (!jitterDrawn) {
+        jitter = randomOffset > 0.f ? GetWorld().random.Range(-randomOffset, randomOffset) : 0.f;
+        jitterDrawn = true;
+    }
     timer += GetWorld().time.deltaTime;
-    if (timer >= config->EnemySpawnStructs()[static_cast<std::size_t>(SpawnedEnemyCount)].SpawnTime) {
+    const float wait = config->EnemySpawnStructs()[static_cast<std::size_t>(SpawnedEnemyCount)].SpawnTime + jitter;
+    if (timer >= wait) {
         Spawn();
         timer = 0.f;
+        jitterDrawn = false;
     }
 }
 
@@ -148,6 +155,7 @@ void EnemyFighterSpawner::OnFinishCellColumn() {
 // The type as content files name it.
 namespace {
 const engine::reflect::ComponentType<Quarrix::Roadsiege::EnemyFighterSpawner> kEnemyFighterSpawnerType{"EnemyFighterSpawner", [](auto& t) {
-    t.Property("config", &Quarrix::Roadsiege::EnemyFighterSpawner::SetConfig);
+    t.Property("config", &Quarrix::Roadsiege::EnemyFighterSpawner::SetConfig)
+        .Field("randomOffset", &Quarrix::Roadsiege::EnemyFighterSpawner::randomOffset);
 }};
 }  // namespace

@@ -365,6 +365,31 @@ TEST_P(EnemyListTest, SpawnsEachEntryAfterItsTimeThenStops) {
 INSTANTIATE_TEST_SUITE_P(Spawner, EnemyListTest, ::testing::Values(PoolCase{"FromAPool", true}, PoolCase{"Fresh", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// With a jitter of 0.5 s each wait of a list timed 2 s apart is drawn anew from 1.5 to 2.5 s, the
+// first from its activation too.
+TEST_F(SpawnerTest, AnEnemyListsWaitsAreDrawnWithinItsJitter) {
+    List({2.f}, 12);
+    BuildFieldWithEnemies(1, 3, {0});
+    EnemyFighterSpawner* post = PostOf(0);
+    post->randomOffset = 0.5f;
+    StartFight();
+    std::vector<float> times;
+    const double start = world.time.time;
+    for (int f = 0; f < static_cast<int>(40.f / kDt) && times.size() < 12; ++f) {
+        const int before = post->SpawnedEnemyCount;
+        world.Step(kDt);
+        if (post->SpawnedEnemyCount > before) times.push_back(static_cast<float>(world.time.time - start));
+    }
+    ASSERT_EQ(times.size(), 12u);
+    std::vector<float> waits{times[0]};
+    for (std::size_t i = 1; i < times.size(); ++i) waits.push_back(times[i] - times[i - 1]);
+    for (float wait : waits) {
+        EXPECT_GE(wait, 1.5f - kDt);
+        EXPECT_LE(wait, 2.5f + 1.5f * kDt);
+    }
+    EXPECT_GT(*std::max_element(waits.begin(), waits.end()) - *std::min_element(waits.begin(), waits.end()), 0.3f) << "the waits differ";
+}
+
 // Two spawners of 3 and 5 enemies: 8 in the level; two enemy deaths publish 0.25, a player's death
 // publishes nothing; a column ending after 1 of its 3 came, with 1 standing, counts 3 more.
 TEST_F(SpawnerTest, TheLevelsProgressCountsDeathsAndWhatAFinishedColumnWillNeverFight) {
