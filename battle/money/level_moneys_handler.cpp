@@ -74,10 +74,12 @@ std::int32_t LevelMoneysHandler::LossConsolation(std::int64_t money) const {
     UIButtonBuyCellContent* button = screen ? screen->BuyCellContentButton() : nullptr;
     const BuyContentCostController* price = button ? button->BuyContentCostController() : nullptr;
     if (!field || !price) return 0;
-    const std::int64_t lanes = field->UndefendedColumns();
     // n cars in a row from the current price: n * Cost + step * n (n - 1) / 2.
-    const std::int64_t needed = lanes * price->Cost + static_cast<std::int64_t>(price->costStep) * lanes * (lanes - 1) / 2;
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(needed - money, 0, std::numeric_limits<std::int32_t>::max()));
+    auto cars = [price](std::int64_t n) { return n * price->Cost + static_cast<std::int64_t>(price->costStep) * n * (n - 1) / 2; };
+    const std::int64_t lanes = cars(field->UndefendedColumns()) - money;
+    const std::int64_t cells = cars(field->FreeCellsOfUndefendedColumns()) - money;
+    const std::int64_t pay = std::max(lanes, std::min<std::int64_t>(cells, LevelReward()));
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(pay, 0, std::numeric_limits<std::int32_t>::max()));
 }
 
 void LevelMoneysHandler::ResetData() {

@@ -7,8 +7,11 @@
 // The consolation keeps a loss from being a trap: a retry must never start without the money to put
 // a defender into every lane (the level is lost to the first enemy that walks an empty one). So a loss
 // that leaves lanes without a car or an ally post pays what the money lacks of the price of one car
-// for each of them, bought one after another at the current price; nothing when the money covers it.
-// It only ever fills a gap, so losing on purpose pays no more than the cars the lanes need.
+// for each of them, and beyond that, up to the level's reward, of the price of a car for every open
+// cell of those lanes (cars bought one after another at the current price): a player who does not
+// yet drop each car where it is needed still gets one into every empty lane. Nothing when the money
+// covers it. It only fills a gap and never pays more than a win beyond the one car a lane, so losing
+// on purpose is no way to get rich.
 #include <cstdint>
 
 #include "engine/core/component.hpp"

@@ -3,6 +3,7 @@
 #include "core/events/event_manager.hpp"
 #include "core/events/event_tables.hpp"
 #include "engine/core/node.hpp"
+#include "field/grid/cell.hpp"
 #include "field/grid/column.hpp"
 #include "field/grid/drag_cells_manager.hpp"
 #include "field/persistence/save_load_game_field_component.hpp"
@@ -49,6 +50,16 @@ std::vector<Column*> GameField::LiveColumns() const {
 int GameField::UndefendedColumns() const {
     int count = 0;
     for (const Column* c : LiveColumns()) count += c->HasDefender() ? 0 : 1;
+    return count;
+}
+
+int GameField::FreeCellsOfUndefendedColumns() const {
+    int count = 0;
+    for (const Column* c : LiveColumns()) {
+        if (c->HasDefender()) continue;
+        for (int k = 0; k < c->Length(); ++k)
+            if (const Cell* cell = c->GetCell(k); cell && cell->IsFreeForNewCar()) ++count;
+    }
     return count;
 }
 

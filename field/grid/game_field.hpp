@@ -27,8 +27,9 @@ public:
     void FinishLose();
 
     bool IsLevelFinished() const { return isLevelFinished; }
-    // The columns without a defender (Column::HasDefender).
+    // The columns without a defender (Column::HasDefender), and the open empty cells they have.
     int UndefendedColumns() const;
+    int FreeCellsOfUndefendedColumns() const;
 
 protected:
     void Awake() override;
