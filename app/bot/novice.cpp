@@ -67,7 +67,9 @@ Move NovicePlayer::Decide(const FieldView& field) {
     }
 
     const std::vector<Move> sight = MergesInSight(field);
-    const std::optional<Move> careful = BestMerge(field);
+    // A careful merge never empties a lane: greedy's, which may before the fight when it can buy the
+    // lane a car again, counts on that car going there, and the novice's cars go where they fall.
+    const std::optional<Move> careful = BestMerge(field, true);
     if (!sight.empty()) {
         const Move& first = sight.front();
         if (careful && SameCells(*careful, first)) return first;

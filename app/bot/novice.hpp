@@ -5,7 +5,8 @@
 //   time);
 // - a bought car is dragged to a free cell picked at random (or left where it landed);
 // - on seeing a merge, once in kCarelessChance it makes the first one its eye meets, whether or not
-//   that empties a lane (even during the fight); otherwise the merge greedy would make, if any;
+//   that empties a lane (even during the fight); otherwise the merge greedy would make that keeps
+//   every lane held, if any;
 // - it never moves a car over to a lane that has none.
 // Every draw comes from the seed it is given, so a run is the same for the same seed.
 #include <cstdint>

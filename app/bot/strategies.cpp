@@ -76,7 +76,9 @@ int Cars(const FieldView& field, int column) {
 // One car a lane: the buy button puts it into the first free cell, which on the rows the naive
 // player keeps is the leftmost lane still without one. (On a level's first frame the cells may not
 // show as open yet while the button already can be pressed: it is pressed only with a free cell.)
+// Once the fight has started it only watches.
 Move DecideNaive(const FieldView& field) {
+    if (field.fighting) return Move{};
     bool laneWithoutCar = false;
     for (int c = 0; c < field.columns; ++c) laneWithoutCar = laneWithoutCar || Cars(field, c) == 0;
     const std::optional<std::pair<int, int>> next = FirstFreeCell(field);

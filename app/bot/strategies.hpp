@@ -72,7 +72,7 @@ enum class Strategy {
     // leaves keeps a defender, opens a row when it can, and fights when nothing more can be bought.
     Cover,
     // A player who has not found out that merging matters: one car into each lane that has none, from
-    // the left, never a merge or a row, and the fight as soon as that is done.
+    // the left, never a merge or a row, the fight as soon as that is done, and nothing during it.
     Naive,
     // A new player: plays as greedy does, but slowly and carelessly (novice.hpp); its choices come
     // from the run's seed.

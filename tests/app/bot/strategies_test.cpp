@@ -130,7 +130,7 @@ TEST(BotStrategies, EachStrategyMakesItsMoveOnFieldsMadeByHand) {
         {"an ally post is no car of the naive player's", Strategy::Naive, {".AE", "0.E"}, {.money = 200, .buy = true}, kBuy},
         {"naive opens no row", Strategy::Naive, {"0#E", "0#E"}, {.money = 5000, .row = true}, kFight},
         {"naive fights with what it could buy", Strategy::Naive, {"0E", ".E"}, {.money = 0}, kFight},
-        {"naive fills a lane its car left during the fight", Strategy::Naive, {"0E", ".E"}, {.money = 200, .buy = true, .fighting = true}, kBuy},
+        {"naive only watches the fight", Strategy::Naive, {"0E", ".E"}, {.money = 200, .buy = true, .fighting = true}, kWait},
         {"naive waits for its car to swoop in before the fight", Strategy::Naive, {"0E", "aE"}, {}, kWait},
     };
     for (const Case& c : cases) {
@@ -144,26 +144,31 @@ TEST(BotStrategies, EachStrategyMakesItsMoveOnFieldsMadeByHand) {
 // once per pair of cars (not at every look, which would make it near certain), the same for the same
 // seed.
 TEST(BotNovice, ItsCarelessMergesComeAboutOnceInFourAndEachPairIsWeighedOnce) {
-    // Two lanes of one car each and no money: the only merge empties a lane, which greedy never makes.
-    const FieldView risky = Field({"0E", "0E"}, {.money = 0});
-    ASSERT_EQ(Describe(Decide(Strategy::Greedy, risky)), Describe(kFight));
-    int careless = 0;
-    const int players = 4000;
-    for (int seed = 1; seed <= players; ++seed) {
-        NovicePlayer novice(static_cast<std::uint64_t>(seed));
-        const Move first = novice.Decide(risky);
-        if (first.kind == MoveKind::Drag) {
-            ++careless;
-            EXPECT_EQ(Describe(first), Describe(Drag(0, 0, 1, 0))) << "the pair met first: lane 0's car onto lane 1's";
-            continue;
+    // Two lanes of one car each: the only merge empties a lane. Greedy makes it only with the money to
+    // buy the lane a car again, counting on that car going there; a careful novice never makes it.
+    for (const int money : {0, 200}) {
+        SCOPED_TRACE(money);
+        const FieldView risky = Field({"0E", "0E"}, {.money = money});
+        ASSERT_EQ(Describe(Decide(Strategy::Greedy, risky)), Describe(money ? Drag(1, 0, 0, 0) : kFight));
+        int careless = 0;
+        const int players = 4000;
+        for (int seed = 1; seed <= players; ++seed) {
+            NovicePlayer novice(static_cast<std::uint64_t>(seed));
+            const Move first = novice.Decide(risky);
+            if (first.kind == MoveKind::Drag) {
+                ++careless;
+                EXPECT_EQ(Describe(first), Describe(Drag(0, 0, 1, 0))) << "the pair met first: lane 0's car onto lane 1's";
+                continue;
+            }
+            EXPECT_EQ(Describe(first), Describe(kFight));
+            for (int look = 0; look < 20; ++look)
+                ASSERT_EQ(Describe(novice.Decide(risky)), Describe(kFight)) << "seed " << seed << ", look " << look;
+            // A new try is a new chance to be careless.
+            novice.NewTry();
         }
-        EXPECT_EQ(Describe(first), Describe(kFight));
-        for (int look = 0; look < 20; ++look) ASSERT_EQ(Describe(novice.Decide(risky)), Describe(kFight)) << "seed " << seed << ", look " << look;
-        // A new try is a new chance to be careless.
-        novice.NewTry();
+        EXPECT_GT(careless, players * 22 / 100);
+        EXPECT_LT(careless, players * 28 / 100);
     }
-    EXPECT_GT(careless, players * 22 / 100);
-    EXPECT_LT(careless, players * 28 / 100);
 }
 
 TEST(BotNovice, ItsDrawsFollowItsSeed) {
