@@ -42,6 +42,32 @@ void NovicePlayer::Forget(const FieldView& field) {
     passedOver_.erase(std::remove_if(passedOver_.begin(), passedOver_.end(), gone), passedOver_.end());
 }
 
+std::optional<std::pair<int, int>> NovicePlayer::Placement(const FieldView& field, int column, int cell) {
+    // A lane's defenders other than the car being placed.
+    auto defended = [&](int c) {
+        for (int k = 0; k < field.cellsPerColumn; ++k) {
+            const CellKind kind = field.At(c, k).kind;
+            if ((kind == CellKind::Car && !(c == column && k == cell)) || kind == CellKind::Ally) return true;
+        }
+        return false;
+    };
+    // A car that has just filled a lane the game showed undefended stays there.
+    if (!defended(column)) return std::nullopt;
+    std::vector<std::pair<int, int>> free, shown;
+    for (int k = 0; k < field.cellsPerColumn; ++k)
+        for (int c = 0; c < field.columns; ++c) {
+            if (field.At(c, k).kind != CellKind::Empty) continue;
+            free.emplace_back(c, k);
+            if (!defended(c)) shown.emplace_back(c, k);
+        }
+    // The empty cells of a lane without a defender are the ones the game makes stand out.
+    if (!shown.empty()) return shown[static_cast<std::size_t>(random_.RangeInt(0, static_cast<int>(shown.size())))];
+    // Index 0 leaves it where it landed.
+    const int pick = random_.RangeInt(0, static_cast<int>(free.size()) + 1);
+    if (pick == 0) return std::nullopt;
+    return free[static_cast<std::size_t>(pick - 1)];
+}
+
 Move NovicePlayer::Decide(const FieldView& field) {
     Forget(field);
 
@@ -53,16 +79,7 @@ Move NovicePlayer::Decide(const FieldView& field) {
         if (car && car->kind == CellKind::Car && !car->movable) return Move{};
         bought_.reset();
         if (car && car->kind == CellKind::Car) {
-            std::vector<std::pair<int, int>> free;
-            for (int k = 0; k < field.cellsPerColumn; ++k)
-                for (int c = 0; c < field.columns; ++c)
-                    if (field.At(c, k).kind == CellKind::Empty) free.emplace_back(c, k);
-            // Index 0 leaves it where it landed.
-            const int pick = random_.RangeInt(0, static_cast<int>(free.size()) + 1);
-            if (pick > 0) {
-                const auto [toColumn, toCell] = free[static_cast<std::size_t>(pick - 1)];
-                return Move{MoveKind::Drag, column, cell, toColumn, toCell};
-            }
+            if (std::optional<std::pair<int, int>> to = Placement(field, column, cell)) return Move{MoveKind::Drag, column, cell, to->first, to->second};
         }
     }
 

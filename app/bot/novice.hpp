@@ -3,7 +3,9 @@
 // opens rows, fights when nothing more can be bought) but as people do on their first days:
 // - every action comes after a reaction time (kReactionMin to kReactionMax seconds, drawn anew each
 //   time);
-// - a bought car is dragged to a free cell picked at random (or left where it landed);
+// - a bought car is dragged to a free cell picked at random (or left where it landed); while the game
+//   shows a lane without a defender, the pick is among that lane's empty cells, which the game makes
+//   stand out, and a car that lands in such a lane is left there;
 // - on seeing a merge, once in kCarelessChance it makes the first one its eye meets, whether or not
 //   that empties a lane (even during the fight); otherwise the merge greedy would make that keeps
 //   every lane held, if any;
@@ -42,6 +44,8 @@ private:
         int mergeIndex = 0;
     };
     bool WasWeighed(const FieldView& field, const Move& merge) const;
+    // Where the car just bought at (column, cell) is dragged to; none to leave it there.
+    std::optional<std::pair<int, int>> Placement(const FieldView& field, int column, int cell);
     void Forget(const FieldView& field);
 
     engine::Random random_;

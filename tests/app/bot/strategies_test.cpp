@@ -190,23 +190,40 @@ TEST(BotNovice, ItsDrawsFollowItsSeed) {
 }
 
 // A bought car is watched while it swoops in, then dragged to a free cell picked at random or left
-// where it landed; the novice never moves a car over to a lane that has none.
+// where it landed; while a lane has no defender the pick is among that lane's empty cells (the ones the
+// game makes stand out), and a car that has landed in such a lane stays. The novice never moves a car
+// over to a lane that has none.
 TEST(BotNovice, ItPutsABoughtCarInARandomFreeCellAndNeverCoversALane) {
-    const Shop shop{.money = 200, .buy = true};
-    std::map<std::string, int> placed;
-    for (std::uint64_t seed = 1; seed <= 300; ++seed) {
-        NovicePlayer novice(seed);
-        ASSERT_EQ(Describe(novice.Decide(Field({"..E", "..E"}, shop))), Describe(kBuy));
-        ASSERT_EQ(Describe(novice.Decide(Field({"a.E", "..E"}, {}))), Describe(kWait)) << "still swooping in";
-        const Move next = novice.Decide(Field({"0.E", "..E"}, {}));
-        ++placed[next.kind == MoveKind::Drag ? Describe(next) : "left"];
-    }
-    const std::map<std::string, int>& p = placed;
-    EXPECT_EQ(p.size(), 4u) << "left where it landed, or any of the three free cells";
-    for (const char* where : {"left", "drag 0,0 to 0,1", "drag 0,0 to 1,0", "drag 0,0 to 1,1"}) {
-        SCOPED_TRACE(where);
-        ASSERT_TRUE(p.count(where));
-        EXPECT_GT(p.at(where), 40);
+    struct Case {
+        const char* what;
+        std::vector<std::string> before, swooping, landed;
+        std::vector<std::string> places;  // every place the car ends up, over the seeds
+    };
+    const Case cases[] = {
+        {"every lane held: any free cell, or where it landed", {"1..E", "2..E"}, {"1a.E", "2..E"}, {"10.E", "2..E"},
+         {"left", "drag 0,1 to 0,2", "drag 0,1 to 1,1", "drag 0,1 to 1,2"}},
+        {"a lane with none: one of its empty cells", {".1.E", "...E"}, {"a1.E", "...E"}, {"01.E", "...E"},
+         {"drag 0,0 to 1,0", "drag 0,0 to 1,1", "drag 0,0 to 1,2"}},
+        {"landed in the lane with none: it stays", {"1.E", "..E"}, {"1.E", "a.E"}, {"1.E", "0.E"}, {"left"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::map<std::string, int> placed;
+        for (std::uint64_t seed = 1; seed <= 300; ++seed) {
+            NovicePlayer novice(seed);
+            ASSERT_EQ(Describe(novice.Decide(Field(c.before, {.money = 200, .buy = true}))), Describe(kBuy));
+            ASSERT_EQ(Describe(novice.Decide(Field(c.swooping, {}))), Describe(kWait)) << "still swooping in";
+            const Move next = novice.Decide(Field(c.landed, {}));
+            ++placed[next.kind == MoveKind::Drag ? Describe(next) : "left"];
+        }
+        std::vector<std::string> seen;
+        for (const auto& [where, count] : placed) {
+            seen.push_back(where);
+            EXPECT_GT(count, 300 / static_cast<int>(c.places.size()) / 2) << where << ": the picks are spread";
+        }
+        std::vector<std::string> expected = c.places;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(seen, expected);
     }
     // Greedy moves the second car of lane 0 to the empty lane; the novice leaves it and fights.
     const FieldView uncovered = Field({"01E", "..E"}, {});
