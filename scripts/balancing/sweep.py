@@ -1,0 +1,191 @@
+"""Plays a sweep's missing runs on a Dask cluster, an embedded LocalCluster or a running scheduler, and
+stores each result in the results file as it comes."""
+import importlib.util
+import os
+import sys
+import tempfile
+import time
+
+import cloudpickle
+import dask
+from distributed import Client, LocalCluster, as_completed
+from distributed.scheduler import KilledWorker
+
+from . import results, runs, worker
+
+cloudpickle.register_pickle_by_value(worker)
+
+
+class Progress:
+    """The sweep's progress line: rewritten in place on a terminal, a line every few seconds elsewhere."""
+
+    def __init__(self, total, levels, out=sys.stderr):
+        self.total, self.levels, self.out = total, levels, out
+        self.started = time.monotonic()
+        self.done = self.faults = 0
+        self.tty = out.isatty()
+        self.shown = 0.0
+
+    def add(self, done, faults):
+        self.done += done
+        self.faults += faults
+
+    def line(self):
+        elapsed = time.monotonic() - self.started
+        rate = self.done / elapsed if elapsed > 0 else 0.0
+        left = (self.total - self.done) / rate if rate > 0 else None
+        text = "%d/%d runs" % (self.done, self.total)
+        if self.faults:
+            text += " (%d faults)" % self.faults
+        text += ", %.1f runs/s (%.0f levels/s)" % (rate, rate * self.levels)
+        text += ", %s left" % duration(left) if left is not None else ", time left not known yet"
+        return text
+
+    def show(self, force=False):
+        now = time.monotonic()
+        if not force and now - self.shown < (0.5 if self.tty else 10.0):
+            return
+        self.shown = now
+        if self.tty:
+            self.out.write("\r\033[K" + self.line())
+        else:
+            self.out.write(self.line() + "\n")
+        self.out.flush()
+
+    def close(self):
+        self.show(force=True)
+        if self.tty:
+            self.out.write("\n")
+            self.out.flush()
+
+
+def duration(seconds):
+    seconds = int(round(seconds))
+    if seconds < 60:
+        return "%d s" % seconds
+    if seconds < 3600:
+        return "%d min %02d s" % divmod(seconds, 60)
+    h, rest = divmod(seconds, 3600)
+    return "%d h %02d min" % (h, rest // 60)
+
+
+def connect(scheduler, workers, say):
+    """A client of the running scheduler, or of a LocalCluster of worker processes that the caller closes."""
+    if scheduler:
+        return Client(scheduler, timeout="30s"), None, scheduler
+    # The workers' own folders go to the system's temporary folder, not the current one.
+    dask.config.set({"temporary-directory": tempfile.gettempdir()})
+    cluster = LocalCluster(n_workers=workers, threads_per_worker=1, processes=True, dashboard_address="127.0.0.1:0",
+                           silence_logs=40)
+    return Client(cluster), cluster, "local %d" % workers
+
+
+def dashboard(client):
+    """What to print of the dashboard: Dask's needs bokeh, which Debian 12 does not package; the
+    scheduler's own pages are there without it."""
+    link = client.dashboard_link
+    if not link:
+        return None
+    try:
+        has_bokeh = client.run_on_scheduler(lambda: importlib.util.find_spec("bokeh") is not None)
+    except Exception:
+        has_bokeh = False
+    if has_bokeh:
+        return "Dask dashboard: %s" % link
+    base = link.rsplit("/", 1)[0]
+    return "Dask dashboard: not available (the scheduler has no bokeh); its workers and tasks: %s/info/main/workers.html" % base
+
+
+def play_sweep(db, client, cluster_name, content_dir, binary_path, selection, timeout, rerun_faults=False, say=print):
+    """Plays the selection's runs not stored yet; returns (sweep id, runs played, state) where state is
+    "done" or "stopped" (Ctrl-C). Results are stored as they arrive, so a stopped sweep keeps them."""
+    content_hash = runs.hash_content(content_dir)
+    binary_hash = runs.hash_file(binary_path)
+    planned = runs.make_runs(selection)
+    stored = results.stored_keys(db, content_hash, binary_hash, rerun_faults)
+    todo = [r for r in planned if results.key_of(content_hash, binary_hash, r) not in stored]
+    sweep = results.begin_sweep(db, cluster_name, content_hash, binary_hash, selection, len(planned), len(planned) - len(todo))
+    say("%d runs: %d stored already, %d to play" % (len(planned), len(planned) - len(todo), len(todo)))
+    started = time.monotonic()
+    played = 0
+    state = "done"
+    progress = Progress(len(todo), selection["levels"])
+    name = "roadsiege-bundle-%s-%s" % (binary_hash[:12], content_hash[:12])
+    in_flight = {}
+    try:
+        if todo:
+            with open(binary_path, "rb") as f:
+                binary_bytes = f.read()
+            client.register_worker_plugin(worker.Bundle(name, binary_bytes, runs.pack_content(content_dir)), name=name)
+            pending = iter(todo)
+            ac = as_completed()
+
+            def submit(count):
+                for run in pending:
+                    f = client.submit(worker.play, run, name, timeout, key=runs.task_key(content_hash, binary_hash, run), pure=False,
+                                      retries=0)
+                    in_flight[f.key] = (f, run)
+                    ac.add(f)
+                    count -= 1
+                    if count <= 0:
+                        return
+
+            # Enough waiting on the scheduler to keep every thread busy, few enough that a stop or a
+            # million-run sweep costs the client and the scheduler little.
+            def window():
+                return max(64, 4 * sum(client.nthreads().values()))
+
+            submit(window())
+            while not ac.is_empty():
+                batch = ac.next_batch(block=False)
+                if not batch:
+                    progress.show()
+                    time.sleep(0.1)
+                    continue
+                keys = [f.key for f in batch]
+                losses = client.run_on_scheduler(worker.worker_losses, keys=keys)
+                items = []
+                faults = 0
+                for f in batch:
+                    _, run = in_flight.pop(f.key)
+                    items.append((run, outcome(f, losses.get(f.key, 0))))
+                    faults += items[-1][1]["status"] != worker.OK
+                    f.release()
+                results.store(db, sweep, content_hash, binary_hash, items)
+                played += len(items)
+                progress.add(len(items), faults)
+                progress.show()
+                submit(window() - len(in_flight))
+            progress.close()
+    except KeyboardInterrupt:
+        state = "stopped"
+        for f, _ in in_flight.values():
+            f.cancel()
+        if progress.done:
+            progress.close()
+        say("stopped: %d runs of this sweep stored; run the same command again to play the %d left"
+            % (played, len(todo) - played))
+    finally:
+        if todo:
+            try:
+                client.unregister_worker_plugin(name)
+            except Exception:
+                pass  # the cluster may be going away with the sweep
+        results.end_sweep(db, sweep, state, played, time.monotonic() - started)
+    return sweep, played, state
+
+
+def outcome(future, losses):
+    """A finished task's result, or what its failure says of the run."""
+    if future.status == "finished":
+        result = future.result()
+    else:
+        error = future.exception()
+        if isinstance(error, KilledWorker):
+            result = {"status": worker.LOST, "exitCode": None, "report": None, "wall": None, "worker": None,
+                      "message": "every worker that ran it died (%s)" % error}
+        else:
+            result = {"status": worker.ERROR, "exitCode": None, "report": None, "wall": None, "worker": None,
+                      "message": "%s: %s" % (type(error).__name__, error)}
+    result["workerLosses"] = losses
+    return result
