@@ -2,6 +2,7 @@
 stores each result in the results file as it comes."""
 import importlib.util
 import os
+import signal
 import sys
 import tempfile
 import time
@@ -75,8 +76,14 @@ def connect(scheduler, workers, say):
         return Client(scheduler, timeout="30s"), None, scheduler
     # The workers' own folders go to the system's temporary folder, not the current one.
     dask.config.set({"temporary-directory": tempfile.gettempdir()})
-    cluster = LocalCluster(n_workers=workers, threads_per_worker=1, processes=True, dashboard_address="127.0.0.1:0",
-                           silence_logs=40)
+    # Ctrl-C at the terminal reaches the worker processes too: they start with it ignored (Python then
+    # leaves it so) and are stopped by the client, which takes it.
+    handler = signal.signal(signal.SIGINT, signal.SIG_IGN)
+    try:
+        cluster = LocalCluster(n_workers=workers, threads_per_worker=1, processes=True, dashboard_address="127.0.0.1:0",
+                               silence_logs=40)
+    finally:
+        signal.signal(signal.SIGINT, handler)
     return Client(cluster), cluster, "local %d" % workers
 
 
