@@ -103,12 +103,16 @@ def dashboard(client):
     return "Dask dashboard: not available (the scheduler has no bokeh); its workers and tasks: %s/info/main/workers.html" % base
 
 
-def play_sweep(db, client, cluster_name, content_dir, binary_path, selection, timeout, rerun_faults=False, say=print):
-    """Plays the selection's runs not stored yet; returns (sweep id, runs played, state) where state is
-    "done" or "stopped" (Ctrl-C). Results are stored as they arrive, so a stopped sweep keeps them."""
+def play_sweep(db, client, cluster_name, content_dir, binary_path, selection, timeout, rerun_faults=False, say=print,
+               progress_out=sys.stderr, planned=None):
+    """Plays the runs not stored yet of planned (by default every run of the selection; a search that
+    picks its runs as it goes passes them, round after round); returns (sweep id, runs played, state),
+    where state is "done" or "stopped" (Ctrl-C). Results are stored as they arrive, so a stopped sweep
+    keeps them. The selection is recorded with the sweep: it is what the page shows."""
     content_hash = runs.hash_content(content_dir)
     binary_hash = runs.hash_file(binary_path)
-    planned = runs.make_runs(selection)
+    if planned is None:
+        planned = runs.make_runs(selection)
     stored = results.stored_keys(db, content_hash, binary_hash, rerun_faults)
     todo = [r for r in planned if results.key_of(content_hash, binary_hash, r) not in stored]
     sweep = results.begin_sweep(db, cluster_name, content_hash, binary_hash, selection, len(planned), len(planned) - len(todo))
@@ -116,7 +120,7 @@ def play_sweep(db, client, cluster_name, content_dir, binary_path, selection, ti
     started = time.monotonic()
     played = 0
     state = "done"
-    progress = Progress(len(todo), selection["levels"])
+    progress = Progress(len(todo), selection["levels"], progress_out)
     name = "roadsiege-bundle-%s-%s" % (binary_hash[:12], content_hash[:12])
     in_flight = {}
     try:
