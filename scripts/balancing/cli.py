@@ -78,6 +78,24 @@ def build_release():
             sys.exit("scripts/balance: '%s' failed" % " ".join(step))
 
 
+def check_runs(binary, content, strategies, difficulties):
+    """Each strategy and difficulty tried once here, for no frame, before anything is played: a name the
+    game does not know, an option it does not have or content it refuses would otherwise be a sweep of
+    stored crashes."""
+    import tempfile
+    from . import worker
+    for strategy in strategies:
+        for difficulty in difficulties:
+            with tempfile.TemporaryDirectory(prefix="roadsiege-balance-check-") as data:
+                run = {"strategy": strategy, "seed": 1, "difficulty": difficulty, "levels": 1, "tries": 1}
+                cmd = worker.command(binary, content, run, data, os.path.join(data, "report.json")) + ["--frames", "0"]
+                done = subprocess.run(cmd, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                                      errors="replace", timeout=120)
+            if done.returncode != 0:
+                sys.exit("scripts/balance: the game refuses the runs of strategy %s at difficulty %g (exit code %d):\n%s"
+                         % (strategy, difficulty, done.returncode, done.stderr.strip()))
+
+
 def make_page(db, out, sweep, say):
     from . import page, results
     stored = results.select_runs(db, sweep["content"], sweep["binary"], sweep["selection"])
@@ -121,8 +139,12 @@ def main(argv=None):
         selection = {"strategies": args.strategies, "seeds": list(range(1, args.seeds + 1)), "difficulties": args.difficulties,
                      "levels": levels, "tries": args.tries}
         timeout = args.timeout or 60.0 + 3.0 * levels * args.tries
+        check_runs(args.binary, args.content, args.strategies, args.difficulties)
         db = results.open_results(args.results)
-        client, cluster, name = sweeping.connect(args.scheduler, args.workers, say)
+        try:
+            client, cluster, name = sweeping.connect(args.scheduler, args.workers, say)
+        except (OSError, TimeoutError) as e:
+            sys.exit("scripts/balance: cannot reach the Dask scheduler at %s: %s" % (args.scheduler, e))
         try:
             say("cluster: %s, %d worker threads" % (name, sum(client.nthreads().values())))
             board = sweeping.dashboard(client)

@@ -251,6 +251,29 @@ exec %s "$@"
         self.assertEqual(sorted(r[0] for r in rows(store, "SELECT seed FROM runs WHERE sweep = ?", last)), [2, 3, 4])
 
 
+class RefusedBeforePlaying(unittest.TestCase):
+    """What the game would refuse in every run is refused once, before a run is played or stored."""
+
+    def test_runs_the_game_refuses(self):
+        broken = os.path.join(TMP, "broken-content")
+        if not os.path.isdir(broken):
+            shutil.copytree(CONTENT, broken)
+            with open(os.path.join(broken, "configs", "fighters.json"), "a") as f:
+                f.write("}")
+        cases = [  # arguments, what the message says
+            (("--strategies", "greedy,gredy"), "strategy gredy at difficulty 1 (exit code 2)"),
+            # Out of any range the game's difficulty takes, with the option or without it.
+            (("--difficulties", "1,100"), "strategy greedy at difficulty 100 (exit code 2)"),
+            (("--content", broken), "(exit code 4)"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                out = tempfile.mkdtemp(dir=TMP)
+                text = balance(out, "--workers", "1", *args, expect=1)
+                self.assertIn("the game refuses the runs of " + message if "strategy" in message else message, text)
+                self.assertFalse(os.path.exists(os.path.join(out, "results.sqlite3")))
+
+
 def open_cmdline(pid):
     try:
         with open("/proc/%s/cmdline" % pid, "rb") as f:
