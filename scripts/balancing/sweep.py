@@ -1,6 +1,7 @@
 """Plays a sweep's missing runs on a Dask cluster, an embedded LocalCluster or a running scheduler, and
 stores each result in the results file as it comes."""
 import importlib.util
+import itertools
 import os
 import signal
 import sys
@@ -132,14 +133,15 @@ def play_sweep(db, client, cluster_name, content_dir, binary_path, selection, ti
             ac = as_completed()
 
             def submit(count):
-                for run in pending:
-                    f = client.submit(worker.play, run, name, timeout, key=runs.task_key(content_hash, binary_hash, run), pure=False,
-                                      retries=0)
+                # One graph a call, not a task: submitting costs the client a good share of a short run.
+                batch = list(itertools.islice(pending, max(0, count)))
+                if not batch:
+                    return
+                futures = client.map(worker.play, batch, [name] * len(batch), [timeout] * len(batch), pure=False, retries=0,
+                                     key=[runs.task_key(content_hash, binary_hash, run) for run in batch])
+                for f, run in zip(futures, batch):
                     in_flight[f.key] = (f, run)
                     ac.add(f)
-                    count -= 1
-                    if count <= 0:
-                        return
 
             # Enough waiting on the scheduler to keep every thread busy, few enough that a stop or a
             # million-run sweep costs the client and the scheduler little.
@@ -155,11 +157,14 @@ def play_sweep(db, client, cluster_name, content_dir, binary_path, selection, ti
                     continue
                 keys = [f.key for f in batch]
                 losses = client.run_on_scheduler(worker.worker_losses, keys=keys)
+                # One gather a batch: a result fetched on its own is a round trip to its worker each.
+                finished = [f for f in batch if f.status == "finished"]
+                values = dict(zip([f.key for f in finished], client.gather(finished)))
                 items = []
                 faults = 0
                 for f in batch:
                     _, run = in_flight.pop(f.key)
-                    items.append((run, outcome(f, losses.get(f.key, 0))))
+                    items.append((run, outcome(f, values.get(f.key), losses.get(f.key, 0))))
                     faults += items[-1][1]["status"] != worker.OK
                     f.release()
                 results.store(db, sweep, content_hash, binary_hash, items)
@@ -186,10 +191,10 @@ def play_sweep(db, client, cluster_name, content_dir, binary_path, selection, ti
     return sweep, played, state
 
 
-def outcome(future, losses):
-    """A finished task's result, or what its failure says of the run."""
+def outcome(future, value, losses):
+    """A finished task's result (its value), or what its failure says of the run."""
     if future.status == "finished":
-        result = future.result()
+        result = value
     else:
         error = future.exception()
         if isinstance(error, KilledWorker):
