@@ -136,7 +136,7 @@ def main(argv=None):
             sys.exit("scripts/balance: %s is not a content folder (it has no configs/core.json)" % args.content)
         from . import runs, sweep as sweeping
         levels = args.levels or runs.level_count(args.content)
-        selection = {"strategies": args.strategies, "seeds": list(range(1, args.seeds + 1)), "difficulties": args.difficulties,
+        selection = {"strategies": args.strategies, "seeds": [1, args.seeds], "difficulties": args.difficulties,
                      "levels": levels, "tries": args.tries}
         timeout = args.timeout or 60.0 + 3.0 * levels * args.tries
         check_runs(args.binary, args.content, args.strategies, args.difficulties)

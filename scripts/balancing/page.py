@@ -53,6 +53,11 @@ PLOTS = [
 ]
 
 
+def seed_count(selection):
+    first, last = selection["seeds"]
+    return last - first + 1
+
+
 def series_name(strategy, difficulty, several_difficulties):
     return "%s ×%g" % (strategy, difficulty) if several_difficulties else strategy
 
@@ -208,7 +213,7 @@ def page(summary, selection, sweep_note):
         fault_section = "<p>Every run played to the end.</p>"
     retried = ("%d runs were played again after the worker playing them was lost; each is counted once." % summary["retried"]
                if summary["retried"] else "")
-    planned = len(selection["strategies"]) * len(selection["difficulties"]) * len(selection["seeds"])
+    planned = len(selection["strategies"]) * len(selection["difficulties"]) * seed_count(selection)
     missing = planned - summary["runs"]
     missing_text = " %d runs of the selection are not in the results file yet (a stopped sweep): run it again to play them." % missing if missing > 0 else ""
     return """<!doctype html>
@@ -236,7 +241,7 @@ the rest over the runs that reached it). {retried}{missing}</p>
 </tbody></table>
 </body></html>
 """.format(levels=levels, strategies=", ".join(selection["strategies"]), difficulties=", ".join("%g" % d for d in selection["difficulties"]),
-           seeds=len(selection["seeds"]), tries=selection["tries"], played=played, planned=planned, retried=retried, missing=missing_text,
+           seeds=seed_count(selection), tries=selection["tries"], played=played, planned=planned, retried=retried, missing=missing_text,
            sweep=html.escape(sweep_note), faults=fault_section, plots="\n".join('<div>%s</div>' % p for p in plots), head=head, sub=sub,
            rows="\n".join(rows))
 

@@ -23,7 +23,7 @@ CREATE TABLE sweeps(
     cluster TEXT NOT NULL,        -- "local N" or the scheduler's address
     content TEXT NOT NULL,
     binary TEXT NOT NULL,
-    selection TEXT NOT NULL,      -- JSON: strategies, seeds, difficulties, levels, tries
+    selection TEXT NOT NULL,      -- JSON: strategies, seeds (first and last), difficulties, levels, tries
     planned INTEGER NOT NULL,     -- runs the selection holds
     stored_before INTEGER NOT NULL,
     played INTEGER NOT NULL DEFAULT 0,
@@ -142,13 +142,13 @@ def select_runs(db, content, binary, selection):
     losses and the parsed report (None without one)."""
     out = []
     q = ("SELECT strategy, seed, difficulty, levels, tries, status, exit_code, message, worker_losses, report FROM runs "
-         "WHERE content = ? AND binary = ? AND levels = ? AND tries = ?")
+         "WHERE content = ? AND binary = ? AND levels = ? AND tries = ? AND seed BETWEEN ? AND ?")
     wanted_strategies = set(selection["strategies"])
-    wanted_seeds = set(selection["seeds"])
     wanted_difficulties = {float(d) for d in selection["difficulties"]}
-    for row in db.execute(q, (content, binary, selection["levels"], selection["tries"])):
+    first, last = selection["seeds"]
+    for row in db.execute(q, (content, binary, selection["levels"], selection["tries"], first, last)):
         strategy, seed, difficulty = row[0], row[1], row[2]
-        if strategy not in wanted_strategies or seed not in wanted_seeds or difficulty not in wanted_difficulties:
+        if strategy not in wanted_strategies or difficulty not in wanted_difficulties:
             continue
         report = json.loads(row[9]) if row[9] else None
         out.append({"strategy": strategy, "seed": seed, "difficulty": difficulty, "levels": row[3], "tries": row[4], "status": row[5],

@@ -13,9 +13,11 @@ PARAMETERS = ("strategy", "seed", "difficulty", "levels", "tries")
 
 
 def make_runs(selection):
-    """Every run of a selection, in a stable order: strategies, then difficulties, then seeds."""
+    """Every run of a selection, in a stable order: strategies, then difficulties, then seeds (from the
+    first to the last of selection["seeds"])."""
+    first, last = selection["seeds"]
     return [{"strategy": s, "seed": seed, "difficulty": float(d), "levels": selection["levels"], "tries": selection["tries"]}
-            for s, d, seed in itertools.product(selection["strategies"], selection["difficulties"], selection["seeds"])]
+            for s, d, seed in itertools.product(selection["strategies"], selection["difficulties"], range(first, last + 1))]
 
 
 def task_key(content, binary, run):
