@@ -10,6 +10,14 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 MAX_SEED = 2 ** 63 - 1  # SQLite's integers
 
 
+def cores():
+    """The cores this process may run on (a CI job pinned to two has two, whatever the machine has)."""
+    try:
+        return len(os.sched_getaffinity(0))
+    except (AttributeError, OSError):
+        return os.cpu_count() or 1
+
+
 def positive_int(name, low, high):
     def parse(text):
         try:
@@ -44,7 +52,7 @@ def parse_args(argv):
     g.add_argument("--tries", type=positive_int("--tries", 1, 100), default=5, help="tries a bot has per level")
     g.add_argument("--content", default=os.path.join(ROOT, "content"), help="the content folder to play")
     g = p.add_argument_group("where to play")
-    g.add_argument("--workers", type=positive_int("--workers", 1, 1024), default=os.cpu_count() or 1,
+    g.add_argument("--workers", type=positive_int("--workers", 1, 1024), default=cores(),
                    help="worker processes of the embedded cluster (one per core by default)")
     g.add_argument("--scheduler", metavar="tcp://HOST:PORT", help="play on this running Dask scheduler's workers instead")
     g.add_argument("--timeout", type=float, default=0.0,
