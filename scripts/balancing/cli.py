@@ -68,7 +68,7 @@ def parse_args(argv):
     g.add_argument("--page-only", action="store_true", help="build the page of the results file's last sweep, playing nothing")
     g.add_argument("--compare", metavar="OTHER", help="compare the results file with OTHER, apart from timings, and exit 1 if they differ")
     a = p.parse_args(argv)
-    a.strategies = [s for s in a.strategies.split(",") if s]
+    a.strategies = list(dict.fromkeys(s for s in a.strategies.split(",") if s))
     if not a.strategies:
         p.error("--strategies names no strategy")
     if a.seeds > MAX_SEED:

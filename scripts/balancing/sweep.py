@@ -115,7 +115,12 @@ def play_sweep(db, client, cluster_name, content_dir, binary_path, selection, ti
     if planned is None:
         planned = runs.make_runs(selection)
     stored = results.stored_keys(db, content_hash, binary_hash, rerun_faults)
-    todo = [r for r in planned if results.key_of(content_hash, binary_hash, r) not in stored]
+    todo, seen = [], set(stored)
+    for r in planned:
+        key = results.key_of(content_hash, binary_hash, r)
+        if key not in seen:  # a run named twice is played once
+            seen.add(key)
+            todo.append(r)
     sweep = results.begin_sweep(db, cluster_name, content_hash, binary_hash, selection, len(planned), len(planned) - len(todo))
     say("%d runs: %d stored already, %d to play" % (len(planned), len(planned) - len(todo), len(todo)))
     started = time.monotonic()
@@ -159,7 +164,16 @@ def play_sweep(db, client, cluster_name, content_dir, binary_path, selection, ti
                 losses = client.run_on_scheduler(worker.worker_losses, keys=keys)
                 # One gather a batch: a result fetched on its own is a round trip to its worker each.
                 finished = [f for f in batch if f.status == "finished"]
-                values = dict(zip([f.key for f in finished], client.gather(finished)))
+                try:
+                    values = dict(zip([f.key for f in finished], client.gather(finished)))
+                except Exception:
+                    # A result lost with its worker since: each on its own, what cannot be had is a fault.
+                    values = {}
+                    for f in finished:
+                        try:
+                            values[f.key] = f.result()
+                        except Exception:
+                            pass
                 items = []
                 faults = 0
                 for f in batch:
@@ -193,8 +207,11 @@ def play_sweep(db, client, cluster_name, content_dir, binary_path, selection, ti
 
 def outcome(future, value, losses):
     """A finished task's result (its value), or what its failure says of the run."""
-    if future.status == "finished":
+    if future.status == "finished" and value is not None:
         result = value
+    elif future.status == "finished":
+        result = {"status": worker.ERROR, "exitCode": None, "report": None, "wall": None, "worker": None,
+                  "message": "its result was lost with the worker that held it"}
     else:
         error = future.exception()
         if isinstance(error, KilledWorker):
