@@ -98,23 +98,18 @@ def signal_name(code):
         return "signal %d" % code
 
 
-def play(run, bundle_name, timeout, binary=None, content=None):
-    """Plays one run; returns its result (status, exit code, report text, message, wall seconds, worker).
-    binary and content, when given, are used as they are instead of the uploaded bundle (tests)."""
+def play(run, bundle_name, timeout):
+    """Plays one run on this worker with the uploaded bundle; returns its result (status, exit code,
+    report text, message, wall seconds, worker)."""
     started = time.monotonic()
-    worker = ""
-    try:
-        if binary is None:
-            w = get_worker()
-            worker = w.address
-            bundle = w.plugins.get(bundle_name)
-            if bundle is None or not bundle.folder:
-                return {"status": ERROR, "exitCode": None, "report": None, "wall": 0.0, "worker": worker,
-                        "message": "the worker has no bundle %s (its setup failed, see the worker's log)" % bundle_name}
-            binary = os.path.join(bundle.folder, "roadsiege")
-            content = os.path.join(bundle.folder, "content")
-    except ValueError:
-        pass  # not on a worker: binary and content were given
+    w = get_worker()
+    worker = w.address
+    bundle = w.plugins.get(bundle_name)
+    if bundle is None or not bundle.folder:
+        return {"status": ERROR, "exitCode": None, "report": None, "wall": 0.0, "worker": worker,
+                "message": "the worker has no bundle %s (its setup failed, see the worker's log)" % bundle_name}
+    binary = os.path.join(bundle.folder, "roadsiege")
+    content = os.path.join(bundle.folder, "content")
     with tempfile.TemporaryDirectory(prefix="roadsiege-run-", dir=data_parent()) as data:
         report_path = os.path.join(data, "report.json")
         cmd = command(binary, content, run, data, report_path)
@@ -139,7 +134,7 @@ def play(run, bundle_name, timeout, binary=None, content=None):
             stderr = err.read().decode("utf-8", "replace")
         report = None
         if os.path.exists(report_path):
-            with open(report_path, encoding="utf-8") as f:
+            with open(report_path, encoding="utf-8", errors="replace") as f:
                 report = f.read()
     wall = time.monotonic() - started
     result = {"exitCode": code, "report": None, "wall": wall, "worker": worker, "message": stderr.strip()}
