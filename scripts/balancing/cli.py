@@ -150,7 +150,7 @@ def main(argv=None):
         check_runs(args.binary, args.content, args.strategies, args.difficulties)
         db = results.open_results(args.results)
         try:
-            client, cluster, name = sweeping.connect(args.scheduler, args.workers, say)
+            client, cluster, name = sweeping.connect(args.scheduler, args.workers)
         except (OSError, TimeoutError) as e:
             sys.exit("scripts/balance: cannot reach the Dask scheduler at %s: %s" % (args.scheduler, e))
         try:

@@ -2,7 +2,6 @@
 stores each result in the results file as it comes."""
 import importlib.util
 import itertools
-import os
 import signal
 import sys
 import tempfile
@@ -71,7 +70,7 @@ def duration(seconds):
     return "%d h %02d min" % (h, rest // 60)
 
 
-def connect(scheduler, workers, say):
+def connect(scheduler, workers):
     """A client of the running scheduler, or of a LocalCluster of worker processes that the caller closes."""
     if scheduler:
         return Client(scheduler, timeout="30s"), None, scheduler
