@@ -90,9 +90,10 @@ def connect(scheduler, workers):
 def dashboard(client):
     """What to print of the dashboard: Dask's needs bokeh, which Debian 12 does not package; the
     scheduler's own pages are there without it."""
+    # Dask makes up a link on its default port for a scheduler that serves no pages.
+    if "dashboard" not in client.scheduler_info().get("services", {}):
+        return "Dask dashboard: none (the scheduler was started without one)"
     link = client.dashboard_link
-    if not link:
-        return None
     try:
         has_bokeh = client.run_on_scheduler(lambda: importlib.util.find_spec("bokeh") is not None)
     except Exception:
