@@ -108,7 +108,9 @@ def make_page(db, out, sweep, say):
     from . import page, results
     stored = results.select_runs(db, sweep["content"], sweep["binary"], sweep["selection"])
     summary = page.summarise(stored, sweep["selection"])
-    note = "Sweep %d (%s), content %s, binary %s." % (sweep["id"], sweep["state"], sweep["content"][:12], sweep["binary"][:12])
+    note = "Sweep %d (%s), started %s on %s: %d runs played in %.0f s, %d stored before it; content %s, binary %s." % (
+        sweep["id"], sweep["state"], sweep["started"], sweep["cluster"], sweep["played"], sweep["wall"] or 0.0, sweep["storedBefore"],
+        sweep["content"][:12], sweep["binary"][:12])
     os.makedirs(out, exist_ok=True)
     page.write(out, summary, sweep["selection"], note)
     for line in page.level_lines(summary, sweep["selection"]["levels"]):

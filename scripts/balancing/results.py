@@ -131,10 +131,12 @@ def store(db, sweep, content, binary, items):
 
 
 def last_sweep(db):
-    row = db.execute("SELECT id, content, binary, selection, state FROM sweeps ORDER BY id DESC LIMIT 1").fetchone()
+    row = db.execute("SELECT id, content, binary, selection, state, cluster, started, played, stored_before, wall_seconds FROM sweeps "
+                     "ORDER BY id DESC LIMIT 1").fetchone()
     if row is None:
         return None
-    return {"id": row[0], "content": row[1], "binary": row[2], "selection": json.loads(row[3]), "state": row[4]}
+    return {"id": row[0], "content": row[1], "binary": row[2], "selection": json.loads(row[3]), "state": row[4], "cluster": row[5],
+            "started": row[6], "played": row[7], "storedBefore": row[8], "wall": row[9]}
 
 
 def select_runs(db, content, binary, selection):
