@@ -6,6 +6,7 @@ import signal
 import sys
 import tempfile
 import time
+import urllib.request
 
 import cloudpickle
 import dask
@@ -90,17 +91,20 @@ def connect(scheduler, workers):
 def dashboard(client):
     """What to print of the dashboard: Dask's needs bokeh, which Debian 12 does not package; the
     scheduler's own pages are there without it."""
-    # Dask makes up a link on its default port for a scheduler that serves no pages.
-    if "dashboard" not in client.scheduler_info().get("services", {}):
-        return "Dask dashboard: none (the scheduler was started without one)"
     link = client.dashboard_link
+    base = link.rsplit("/", 1)[0]
+    # A scheduler started without its pages still names the default port: ask it.
+    try:
+        with urllib.request.urlopen(base + "/health", timeout=3) as answer:
+            answer.read()
+    except OSError:
+        return "Dask dashboard: none answers at %s (the scheduler may have been started without one)" % base
     try:
         has_bokeh = client.run_on_scheduler(lambda: importlib.util.find_spec("bokeh") is not None)
     except Exception:
         has_bokeh = False
     if has_bokeh:
         return "Dask dashboard: %s" % link
-    base = link.rsplit("/", 1)[0]
     return "Dask dashboard: not available (the scheduler has no bokeh); its workers and tasks: %s/info/main/workers.html" % base
 
 
