@@ -12,7 +12,7 @@ import os
 import statistics
 
 COLORS = {"greedy": "#d9480f", "saver": "#1971c2", "cover": "#2f9e44"}
-FALLBACK_COLORS = ["#2f9e44", "#ae3ec9", "#f08c00", "#495057"]
+FALLBACK_COLORS = ["#ae3ec9", "#f08c00", "#0c8599", "#495057"]  # none of the three above
 
 
 def mean(values):
