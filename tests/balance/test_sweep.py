@@ -220,14 +220,15 @@ esac
 exec %s "$@"
 """ % (marker, BINARY))
         os.chmod(stand_in, 0o755)
-        balance(out, "--workers", "2", "--strategies", "greedy", "--seeds", "5", "--timeout", "3", binary=stand_in)
+        # Long enough for a real run on two busy cores; the hang is the only run that waits for it.
+        balance(out, "--workers", "2", "--strategies", "greedy", "--seeds", "5", "--timeout", "8", binary=stand_in)
 
         stored = {r[0]: r[1:] for r in rows(store, "SELECT seed, status, exit_code, message, report IS NOT NULL FROM runs")}
         cases = [  # seed, status, exit code, in the message
             (1, "ok", 0, None),
             (2, "crashed", -signal.SIGSEGV, "killed by SIGSEGV"),
             (3, "crashed", 7, "the store could not be read"),
-            (4, "timeout", -signal.SIGKILL, "still running after 3 s"),
+            (4, "timeout", -signal.SIGKILL, "still running after 8 s"),
             (5, "ok", 0, None),
         ]
         for seed, status, code, text in cases:
@@ -241,12 +242,12 @@ exec %s "$@"
         with open(os.path.join(out, "index.html")) as f:
             shown = f.read()
         self.assertIn("Runs that did not play to the end (3:", shown)
-        for text in ("killed by SIGSEGV", "exit code 7", "still running after 3 s"):
+        for text in ("killed by SIGSEGV", "exit code 7", "still running after 8 s"):
             self.assertIn(text, shown)
 
         # Faults are results: only --rerun-faults plays them again, and only them.
         self.assertIn("0 to play", balance(out, "--workers", "2", "--strategies", "greedy", "--seeds", "5", binary=stand_in))
-        balance(out, "--workers", "2", "--strategies", "greedy", "--seeds", "5", "--timeout", "3", "--rerun-faults", binary=stand_in)
+        balance(out, "--workers", "2", "--strategies", "greedy", "--seeds", "5", "--timeout", "1", "--rerun-faults", binary=stand_in)
         last = rows(store, "SELECT max(id) FROM sweeps")[0][0]
         self.assertEqual(sorted(r[0] for r in rows(store, "SELECT seed FROM runs WHERE sweep = ?", last)), [2, 3, 4])
 
