@@ -156,7 +156,8 @@ def main(argv=None):
         except (OSError, TimeoutError) as e:
             sys.exit("scripts/balance: cannot reach the Dask scheduler at %s: %s" % (args.scheduler, e))
         try:
-            say("cluster: %s, %d worker threads" % (name, sum(client.nthreads().values())))
+            threads = sum(client.nthreads().values())
+            say("cluster: %s, %d worker threads%s" % (name, threads, "" if threads else "; the runs wait for workers to join"))
             board = sweeping.dashboard(client)
             if board:
                 say(board)
