@@ -129,6 +129,7 @@ void Bot::Frame(engine::World& world, engine::RunnerControl& control) {
     }
     reader_.Read(world, view_);
     if (view_.phase == LevelPhase::None) return;
+    topMergeIndex_ = view_.field.topMergeIndex;
     // The bot is the one that starts the fight, and looks at the field right after.
     if (current_ && view_.phase == LevelPhase::Fight && !fightSeen_) {
         fightSeen_ = true;
@@ -241,6 +242,7 @@ nlohmann::ordered_json Bot::Summary() const {
     out["tries"] = options_.tries;
     out["won"] = won;
     out["stopped"] = EndName(end_);
+    out["topCarLevel"] = topMergeIndex_;
     return out;
 }
 

@@ -92,6 +92,7 @@ private:
     // which the new-car pop-up does not stop).
     bool reactionDue_ = false;
     double nextActionAt_ = 0.0;
+    int topMergeIndex_ = -1;  // the campaign's highest car level, once a field has been read
 };
 
 // Lets the bot play the game: the runner's controller, the "bot" and "botRun" report sections, and

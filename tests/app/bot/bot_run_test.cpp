@@ -16,6 +16,7 @@
 #include "app/bot/bot.hpp"
 #include "app/game_install.hpp"
 #include "app/runner_game.hpp"
+#include "config/merge_config.hpp"
 #include "tests/app/run_game.hpp"
 #include "core/events/event_manager.hpp"
 #include "engine/runner/runner.hpp"
@@ -164,6 +165,8 @@ TEST_F(BotRunTest, EveryStrategyWinsTheFirstLevelThroughItsTutorial) {
         EXPECT_LT(seconds, 30.0);
         EXPECT_EQ(run.report["botRun"]["stopped"], "levels");
         EXPECT_EQ(run.report["botRun"]["won"], 1);
+        EXPECT_EQ(run.report["botRun"]["topCarLevel"].get<int>() + 1, roadsiege::BuiltInContent()->Records<Quarrix::Roadsiege::CoreMergeConfig>()[0].second->MergeConfigsCount())
+            << "the merge list's last level";
         // The run ends on the win screen: the record holds the next level, the tutorial is over.
         EXPECT_EQ(run.report["screens"], nlohmann::ordered_json::parse(R"(["WinScreen"])"));
         EXPECT_EQ(run.report["save"]["LevelNumber"], 1);
