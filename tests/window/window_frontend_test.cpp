@@ -44,8 +44,11 @@ TEST(WindowFrontendTest, AStepWaitsWhileTheWindowIsAwayAndComesWhenItIsBack) {
     ASSERT_NE(frontend, nullptr) << error;
     engine::World world;
     engine::ScriptedTouchSource script;
-    world.AddSubsystem<engine::Input>();
-    frontend->Attach(world, script);
+    engine::WorldParts parts;
+    frontend->Provide(parts, script);
+    world.AddSubsystem<engine::Input>().SetSource(parts.touches);
+    world.AdoptSubsystem<engine::Audio>(std::move(parts.audio));
+    frontend->Attach(world);
     ASSERT_TRUE(frontend->BeforeFrame(world));
 
     struct Case {
