@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/content_hash.hpp"
 #include "app/debug_commands.hpp"
 #include "app/event_log.hpp"
 #include "app/game_sounds.hpp"
@@ -83,6 +84,20 @@ void BuildGameWorld(engine::World& world, engine::WorldParts parts, const GameWo
     InstallGame(world, parts.dataDir, setup.game);
     RegisterDebugCommands(world.Require<engine::DebugConsole>());
     if (parts.record.on) InstallRecorder(world, parts, setup, std::move(store));
+}
+
+bool ReloadContentFolder(engine::World& world, const std::filesystem::path& dir, std::vector<engine::content::LoadError>& errors) {
+    std::shared_ptr<const engine::content::ContentStore> content = LoadGameContent(dir, errors);
+    if (!content) return false;
+    std::string hashError;
+    const std::string hash = ContentHash(dir, hashError);
+    if (hash.empty()) {
+        errors.push_back({"", "", hashError});
+        return false;
+    }
+    ReloadGameContent(world, std::move(content));
+    if (engine::Recorder* recorder = world.GetSubsystem<engine::Recorder>()) recorder->OnContent(world, hash);
+    return true;
 }
 
 }  // namespace roadsiege

@@ -3,7 +3,9 @@
 // their parts (engine::WorldParts: the seed, the store, their touches, sound and haptics, the data
 // folder, whether the play is recorded) and the rest is put in here the same way for all three, so that
 // a game recorded in one plays again, frame for frame, in another.
+#include <filesystem>
 #include <memory>
+#include <vector>
 #include <ostream>
 #include <string>
 
@@ -31,5 +33,10 @@ struct GameWorldSetup {
 // parts.record says so, a recorder of the play with the console command that saves it. The caller
 // loads scene 0 when it is ready to play.
 void BuildGameWorld(engine::World& world, engine::WorldParts parts, const GameWorldSetup& setup);
+
+// Between frames: loads the content folder again and, when it is sound, plays on with it: the level
+// starts again on the new content (ReloadGameContent) and a recording notes the change. Content with
+// faults changes nothing: false, with the faults in errors (each with its file and JSON pointer).
+bool ReloadContentFolder(engine::World& world, const std::filesystem::path& dir, std::vector<engine::content::LoadError>& errors);
 
 }  // namespace roadsiege

@@ -10,7 +10,6 @@
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 #endif
 
-#include "app/content_hash.hpp"
 #include "app/debug_commands.hpp"
 #include "app/game_install.hpp"
 #include "app/game_world.hpp"
@@ -19,7 +18,6 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 #include "engine/core/log.hpp"
 #include "engine/frontend/window_frontend.hpp"
 #include "engine/runner/checked_input.hpp"
-#include "engine/runner/recording.hpp"
 #include "app/window/content_watch.hpp"
 
 namespace roadsiege {
@@ -27,14 +25,10 @@ namespace roadsiege {
 namespace {
 
 // The content folder loaded again after an edit. Sound content replaces what is in play and the level
-// starts again on it; content with faults leaves the game as it was and shows them until mended.
+// starts again on it; content with faults leaves the game as it was and shows them, until mended.
 void ReloadEditedContent(engine::World& world, engine::frontend::WindowFrontend& frontend, const std::filesystem::path& dir) {
     std::vector<engine::content::LoadError> errors;
-    std::shared_ptr<const engine::content::ContentStore> content = LoadGameContent(dir, errors);
-    std::string hashError;
-    const std::string hash = content ? ContentHash(dir, hashError) : std::string();
-    if (content && hash.empty()) errors.push_back({"", "", hashError});
-    if (!content || hash.empty()) {
+    if (!ReloadContentFolder(world, dir, errors)) {
         std::vector<std::string> lines;
         for (const auto& e : errors) lines.push_back(engine::Printable(e.ToString()));
         for (const auto& line : lines) engine::log::Error("content: " + line);
@@ -44,9 +38,8 @@ void ReloadEditedContent(engine::World& world, engine::frontend::WindowFrontend&
         return;
     }
     frontend.Console().SetPanel("", {});
+    // What the renderer kept by the old content's addresses would be taken for the new content's.
     frontend.Renderer().ForgetContent();
-    ReloadGameContent(world, std::move(content));
-    if (engine::Recorder* recorder = world.GetSubsystem<engine::Recorder>()) recorder->OnContent(world, hash);
     engine::log::Info("content loaded again from " + dir.string() + "; the level starts again");
 }
 
