@@ -68,8 +68,10 @@ private:
 };
 
 struct Fight {
+    std::vector<std::vector<engine::Touch>> touches;  // each timed frame's, as the input read them
     std::vector<double> frameSeconds;  // each timed frame, the recorder's work included
     double recorderSeconds = 0.0;      // the recorder's work over the timed frames
+    double checksumSeconds = 0.0;      // of which the checksums
     int touchFrames = 0;               // timed frames in which a finger was down
 };
 
@@ -89,11 +91,23 @@ Fight PlayFight(const std::string& record, bool recorded, const std::string& fil
         world.Scenes().LoadScene(0);
 
         // Recorded as the runner records, with the recorder's work run here so that it can be timed.
+        Clock::duration checksumWork{};
+        std::vector<char> fileBuffer(1 << 16);
         std::unique_ptr<engine::Recorder> recorder;
         std::unique_ptr<TimedObserver> observer;
         if (recorded) {
             engine::Recorder::Header header{"bench", 1, kDt, roadsiege::BuiltInContentHash(), {{"Brakkenfold", record}}};
-            recorder = std::make_unique<engine::Recorder>(header, roadsiege::WorldChecksum, std::make_shared<std::ofstream>(file, std::ios::trunc));
+            auto timedChecksum = [&checksumWork](engine::World& w) {
+                const auto start = Clock::now();
+                const std::uint64_t sum = roadsiege::WorldChecksum(w);
+                checksumWork += Clock::now() - start;
+                return sum;
+            };
+            // As the runner opens a recording's file: with a buffer of 64 KiB.
+            auto out = std::make_shared<std::ofstream>();
+            out->rdbuf()->pubsetbuf(fileBuffer.data(), static_cast<std::streamsize>(fileBuffer.size()));
+            out->open(file, std::ios::trunc);
+            recorder = std::make_unique<engine::Recorder>(header, timedChecksum, out);
             observer = std::make_unique<TimedObserver>(*recorder);
             world.Require<engine::Input>().SetObserver(observer.get());
         }
@@ -116,18 +130,57 @@ Fight PlayFight(const std::string& record, bool recorded, const std::string& fil
                 spentInRun = Clock::now() - run;
             }
             const auto end = Clock::now();
-            if (f == first && observer) observer->spent = {};
+            if (f == first) {
+                if (observer) observer->spent = {};
+                checksumWork = {};
+            }
             if (f >= first) {
                 out.frameSeconds.push_back(Seconds(end - start));
                 recorderWork += spentInRun;
                 if (world.Require<engine::Input>().TouchCount() > 0) ++out.touchFrames;
+                out.touches.push_back(world.Require<engine::Input>().Touches());
             }
         }
         if (observer) out.recorderSeconds = Seconds(recorderWork + observer->spent);
+        out.checksumSeconds = Seconds(checksumWork);
         if (recorder) recorder->Finish(world);
     }
     Quarrix::EventManager::ResetForTests();
     return out;
+}
+
+// What timing a call adds to what is timed (a clock read): taken off the recorder's figure, which is
+// two timed calls a frame.
+double TimingOverheadSeconds() {
+    Clock::duration spent{};
+    constexpr int kCalls = 2000000;
+    for (int i = 0; i < kCalls; ++i) {
+        const auto start = Clock::now();
+        benchmark::ClobberMemory();
+        spent += Clock::now() - start;
+    }
+    return Seconds(spent) / kCalls;
+}
+
+// The recorder's work on a fight's touches alone, timed whole rather than call by call: the touches
+// of every frame, a check every 30 frames (its checksum left out: it is timed in the game), the text
+// and the file. Seconds a frame.
+double TouchWorkSeconds(const std::vector<std::vector<engine::Touch>>& frames, const std::string& file) {
+    std::vector<char> fileBuffer(1 << 16);
+    auto out = std::make_shared<std::ofstream>();
+    out->rdbuf()->pubsetbuf(fileBuffer.data(), static_cast<std::streamsize>(fileBuffer.size()));
+    out->open(file, std::ios::trunc);
+    engine::World world;
+    engine::Recorder recorder(engine::Recorder::Header{"bench", 1, kDt, "c", {}}, [](engine::World&) { return std::uint64_t{42}; }, out);
+    const auto start = Clock::now();
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+        world.time.frameCount = f + 1;
+        recorder.OnTouches(world.time.frameCount, frames[f]);
+        recorder.Run(engine::Phase::Draw, world);
+    }
+    const double seconds = Seconds(Clock::now() - start);
+    recorder.Finish(world);
+    return seconds / static_cast<double>(std::max<std::size_t>(frames.size(), 1));
 }
 
 double Median(std::vector<double> v) {
@@ -158,7 +211,7 @@ void BM_RecordingAFightFrame(benchmark::State& state) {
         return;
     }
     std::vector<double> plain, recorded;
-    double recorderSeconds = 0.0;
+    double recorderSeconds = 0.0, checksumSeconds = 0.0, touchWork = 0.0;
     int frames = 0, touchFrames = 0;
     const double loadBefore = LoadAverage();
     for (auto _ : state) {
@@ -168,21 +221,33 @@ void BM_RecordingAFightFrame(benchmark::State& state) {
             plain.insert(plain.end(), a.frameSeconds.begin(), a.frameSeconds.end());
             recorded.insert(recorded.end(), b.frameSeconds.begin(), b.frameSeconds.end());
             recorderSeconds += b.recorderSeconds;
+            checksumSeconds += b.checksumSeconds;
+            touchWork += TouchWorkSeconds(b.touches, folder.File("touches.recording")) * static_cast<double>(b.frameSeconds.size());
             frames += static_cast<int>(b.frameSeconds.size());
             touchFrames += b.touchFrames;
         }
     }
-    const double recordingPerFrame = recorderSeconds / std::max(frames, 1);
+    const double timing = TimingOverheadSeconds();
+    const double measuredPerFrame = recorderSeconds / std::max(frames, 1);
+    const double recordingPerFrame = std::max(0.0, measuredPerFrame - 2.0 * timing);
+    state.counters["timing_overhead_ns_per_call"] = timing * 1e9;
+    state.counters["recording_measured_ns_per_frame"] = measuredPerFrame * 1e9;
     state.counters["frame_us_plain_median"] = Median(plain) * 1e6;
     state.counters["frame_us_plain_mean"] = Mean(plain) * 1e6;
     state.counters["frame_us_recorded_median"] = Median(recorded) * 1e6;
     state.counters["frame_us_recorded_mean"] = Mean(recorded) * 1e6;
-    state.counters["recording_ns_per_frame"] = recordingPerFrame * 1e9;
-    state.counters["recording_share_of_frame_pct"] = 100.0 * recordingPerFrame / std::max(Mean(plain), 1e-12);
+    state.counters["recording_in_frame_ns_per_frame"] = recordingPerFrame * 1e9;
+    // The work itself: the touches' part timed whole, the checksums as they ran in the game.
+    const double work = (touchWork + checksumSeconds) / std::max(frames, 1);
+    state.counters["recording_ns_per_frame"] = work * 1e9;
+    state.counters["of_which_checksum_ns_per_frame"] = checksumSeconds / std::max(frames, 1) * 1e9;
+    state.counters["recording_share_of_frame_pct"] = 100.0 * work / std::max(Mean(plain), 1e-12);
+    state.counters["recording_in_frame_share_pct"] = 100.0 * recordingPerFrame / std::max(Mean(plain), 1e-12);
     state.counters["frames_with_a_finger_pct"] = 100.0 * touchFrames / std::max(frames, 1);
     state.counters["load_before"] = loadBefore;
     state.counters["load_after"] = LoadAverage();
 }
 BENCHMARK(BM_RecordingAFightFrame)->Iterations(1)->Unit(benchmark::kSecond);
+
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +38,59 @@ std::string FloatText(float value) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.9g", static_cast<double>(value));
     return buffer;
+}
+
+constexpr double kPowersOfTen[] = {1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13};
+
+char* WriteUnsigned(char* out, std::uint64_t v) {
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v);
+    while (n) *out++ = digits[--n];
+    return out;
+}
+
+// A float as nine significant digits in plain decimal, trailing zeros of the fraction left out ("360",
+// "194.399994"), as %.9g writes the positions a touch has, at a tenth of its cost: the recorder writes
+// one for every finger that moves in a frame. Nine digits are within half a unit in the float's last
+// place of the value, so they read back as the same float even where the last digit is one off from
+// the nearest decimal. Other values (huge, tiny, not finite) go to %.9g.
+char* WriteFloat(char* out, float value) {
+    const double d = std::fabs(static_cast<double>(value));
+    if (!(d >= 1e-4 && d < 1e9)) {
+        if (value == 0.f) {
+            if (std::signbit(value)) *out++ = '-';
+            *out++ = '0';
+            return out;
+        }
+        return out + std::snprintf(out, 32, "%.9g", static_cast<double>(value));
+    }
+    int k = 0;  // 10^k <= d < 10^(k+1)
+    while (kPowersOfTen[k + 6] <= d) ++k;
+    while (kPowersOfTen[k + 5] > d) --k;
+    int fraction = 8 - k;  // digits after the point
+    std::uint64_t scaled = static_cast<std::uint64_t>(std::llround(d * (fraction >= 0 ? kPowersOfTen[fraction + 5] : 1.0 / kPowersOfTen[-fraction + 5])));
+    if (value < 0) *out++ = '-';
+    if (fraction <= 0) return WriteUnsigned(out, scaled * static_cast<std::uint64_t>(kPowersOfTen[-fraction + 5]));
+    const std::uint64_t unit = static_cast<std::uint64_t>(kPowersOfTen[fraction + 5]);
+    out = WriteUnsigned(out, scaled / unit);
+    std::uint64_t rest = scaled % unit;
+    if (rest == 0) return out;
+    while (rest % 10 == 0) {
+        rest /= 10;
+        --fraction;
+    }
+    *out++ = '.';
+    char digits[24];
+    for (int i = fraction - 1; i >= 0; --i) {
+        digits[i] = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    }
+    std::memcpy(out, digits, static_cast<std::size_t>(fraction));
+    return out + fraction;
 }
 
 bool SameBits(float a, float b) {
@@ -199,8 +253,8 @@ std::string ParseRecording(const std::string& text, Recording& out) {
                 if (finger != static_cast<double>(static_cast<int>(finger))) return fail("the finger must be a whole number, found " + Quoted(t[3]));
                 const std::optional<TouchPhase> phase = TouchPhaseFromString(t[4]);
                 if (!phase) return fail("unknown touch phase " + Quoted(t[4]) + " (began, moved, stationary, ended or cancelled)");
-                if (std::string e = CheckNumber("X", t[5], -1e6, 1e6, x); !e.empty()) return fail(e);
-                if (std::string e = CheckNumber("Y", t[6], -1e6, 1e6, y); !e.empty()) return fail(e);
+                if (std::string e = CheckNumber("X", t[5], -3.4e38, 3.4e38, x); !e.empty()) return fail(e);
+                if (std::string e = CheckNumber("Y", t[6], -3.4e38, 3.4e38, y); !e.empty()) return fail(e);
                 f.touchesGiven = true;
                 f.touches.push_back({static_cast<int>(finger), *phase, Vec2(std::strtof(t[5].c_str(), nullptr), std::strtof(t[6].c_str(), nullptr))});
             } else if (what == "console") {
@@ -260,6 +314,7 @@ Recorder::Recorder(const Header& header, WorldChecksum checksum, std::shared_ptr
 }
 
 void Recorder::Line(std::string_view line) {
+    if (!pending_.empty()) WritePending();
     text_.append(line);
     text_ += '\n';
 }
@@ -288,19 +343,41 @@ void Recorder::OnTouches(std::uint64_t frame, const std::vector<Touch>& touches)
         held = a.fingerId == b.fingerId && a.phase == TouchPhase::Stationary && SameBits(a.position.x, b.position.x) &&
                SameBits(a.position.y, b.position.y);
     }
+    // Kept as they are and written as text with the next line of another kind (a check at the latest):
+    // a frame pays for a copy, and the writing is done in a run of lines at a time.
     if (!held) {
-        char buffer[128];
-        if (touches.empty()) {
-            std::snprintf(buffer, sizeof buffer, "frame %" PRIu64 " touch none", frame);
-            Line(buffer);
-        }
-        for (const Touch& t : touches) {
-            std::snprintf(buffer, sizeof buffer, "frame %" PRIu64 " touch %d %s %.9g %.9g", frame, t.fingerId, std::string(ToString(t.phase)).c_str(),
-                          static_cast<double>(t.position.x), static_cast<double>(t.position.y));
-            Line(buffer);
-        }
+        if (touches.empty()) pending_.push_back({frame, Touch{}, true});
+        for (const Touch& t : touches) pending_.push_back({frame, t, false});
     }
     KeepDown(touches, live_);
+}
+
+void Recorder::WritePending() {
+    char buffer[160];
+    auto put = [](char* out, std::string_view text) {
+        std::memcpy(out, text.data(), text.size());
+        return out + text.size();
+    };
+    for (const PendingTouch& p : pending_) {
+        char* out = WriteUnsigned(put(buffer, "frame "), p.frame);
+        if (p.none) {
+            out = put(out, " touch none");
+        } else {
+            const Touch& t = p.touch;
+            out = put(out, " touch ");
+            if (t.fingerId < 0) *out++ = '-';
+            out = WriteUnsigned(out, static_cast<std::uint64_t>(t.fingerId < 0 ? -static_cast<std::int64_t>(t.fingerId) : t.fingerId));
+            *out++ = ' ';
+            out = put(out, ToString(t.phase));
+            *out++ = ' ';
+            out = WriteFloat(out, t.position.x);
+            *out++ = ' ';
+            out = WriteFloat(out, t.position.y);
+        }
+        *out++ = '\n';
+        text_.append(buffer, static_cast<std::size_t>(out - buffer));
+    }
+    pending_.clear();
 }
 
 void Recorder::OnConsole(const World& world, std::string_view name) {
@@ -325,7 +402,8 @@ void Recorder::Run(Phase, World& world) {
     WriteFile(false);
 }
 
-std::string Recorder::Text(World& world) const {
+std::string Recorder::Text(World& world) {
+    if (!pending_.empty()) WritePending();
     std::string text = text_;
     if (finished_) return text;
     const std::uint64_t frame = world.time.frameCount;
@@ -334,7 +412,7 @@ std::string Recorder::Text(World& world) const {
     return text;
 }
 
-std::string Recorder::Save(World& world, const std::string& path) const {
+std::string Recorder::Save(World& world, const std::string& path) {
     namespace fs = std::filesystem;
     const std::string part = path + ".part";
     {

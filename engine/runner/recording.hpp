@@ -131,15 +131,21 @@ public:
     void OnContent(const World& world, std::string_view hash);
 
     // The whole recording up to the world's last frame, ended there (with that frame's checksum).
-    std::string Text(World& world) const;
+    std::string Text(World& world);
     // Text into a file (written whole, then moved into place). Empty on success, else why not.
-    std::string Save(World& world, const std::string& path) const;
+    std::string Save(World& world, const std::string& path);
     // At the end of the run: the last checksum and the end into the file. Empty on success, else what
     // went wrong with the file (while recording or now).
     std::string Finish(World& world);
 
 private:
+    struct PendingTouch {
+        std::uint64_t frame = 0;
+        Touch touch;
+        bool none = false;  // "touch none"
+    };
     void Line(std::string_view line);
+    void WritePending();
     void WriteFile(bool force);
 
     WorldChecksum checksum_;
@@ -150,6 +156,7 @@ private:
     bool fileFailed_ = false;
     bool finished_ = false;
     std::vector<Touch> live_;  // the fingers down after the last recorded frame
+    std::vector<PendingTouch> pending_;  // recorded, not yet written as text
     std::uint64_t lastCheck_ = 0;
 };
 

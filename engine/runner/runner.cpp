@@ -140,6 +140,19 @@ private:
     std::string path_;
 };
 
+// A recording's file with a buffer of its own, large enough that a fast headless run writes to the
+// disk a few times a second rather than every few frames (the recorder flushes it once a second).
+class RecordingFile final : public std::ofstream {
+public:
+    explicit RecordingFile(const std::string& path) : buffer_(1 << 16) {
+        rdbuf()->pubsetbuf(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+        open(path, std::ios::binary | std::ios::trunc);
+    }
+
+private:
+    std::vector<char> buffer_;
+};
+
 // The options that a recording fixes, or that play instead of it.
 std::string CheckReplayOptions(const RunnerOptions& options) {
     if (options.scriptPath) return "--replay plays the recording's own touches; leave out --script";
@@ -250,7 +263,7 @@ int RunSession(const RunnerOptions& options, RunnerGame& game) {
             }
     std::shared_ptr<std::ostream> recordFile;
     if (options.recordPath) {
-        auto file = std::make_shared<std::ofstream>(*options.recordPath, std::ios::binary | std::ios::trunc);
+        auto file = std::make_shared<RecordingFile>(*options.recordPath);
         if (!*file) {
             PrintError(options, "cannot write the recording '" + *options.recordPath + "': " + std::strerror(errno));
             return kExitFailure;

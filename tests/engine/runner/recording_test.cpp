@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,26 @@ TEST(Recording, EveryFramesTouchesComeBackAsTheInputSawThem) {
         SCOPED_TRACE(c.what);
         ExpectSame(c.frames, RoundTrip(c.frames));
     }
+}
+
+// Positions are written as short decimals: every float reads back as itself, whatever its size.
+TEST(Recording, EveryPositionReadsBackAsTheSameFloat) {
+    Frames frames = {{T(0, TouchPhase::Began, 0.f, 0.f)}};
+    std::uint32_t state = 7;
+    auto bits = [&] {
+        state = state * 1664525u + 1013904223u;
+        return state;
+    };
+    for (int i = 0; i < 40000; ++i) {
+        // Any float of either sign from 1e-6 to 1e7 (past the short form's ends), and screen-like ones.
+        float x = 0.f;
+        const std::uint32_t b = (bits() & 0x007FFFFFu) | ((104u + bits() % 50u) << 23) | (bits() & 0x80000000u);
+        std::memcpy(&x, &b, sizeof x);
+        const float y = static_cast<float>(bits() % 1280000u) / 1000.f;
+        frames.push_back({T(0, TouchPhase::Moved, x, y)});
+    }
+    frames.push_back({T(0, TouchPhase::Ended, 1.f, 1.f)});
+    ExpectSame(frames, RoundTrip(frames));
 }
 
 TEST(Recording, AFingerHeldStillWritesNothingUntilItChanges) {
