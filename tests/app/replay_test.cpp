@@ -82,7 +82,15 @@ protected:
 };
 
 // The bot's whole campaign, twenty levels with every try it took, recorded and played again: the
-// report is the recorded run's but for what only the bot knew of it (its own sections).
+// report is the recorded run's but for what only the bot knew of it (its own sections). The sanitizers'
+// build plays the first six: it is there for what memory the recording and the replay touch, which a
+// longer game only repeats, at four times the cost.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kCampaignLevels = 6;
+#else
+constexpr int kCampaignLevels = 20;
+#endif
+
 TEST_F(ReplayTest, TheBotsCampaignRecordedPlaysAgainToTheSameReport) {
     const std::string recording = folder.File("campaign.recording");
     std::shared_ptr<const roadsiege::bot::Bot> bot;
@@ -91,12 +99,12 @@ TEST_F(ReplayTest, TheBotsCampaignRecordedPlaysAgainToTheSameReport) {
         o.recordPath = recording;
         roadsiege::bot::BotOptions botOptions;
         botOptions.strategy = roadsiege::bot::Strategy::Greedy;
-        botOptions.levels = 20;
+        botOptions.levels = kCampaignLevels;
         botOptions.tries = 5;
         bot = roadsiege::bot::AttachBot(game, botOptions, o);
     });
     ASSERT_EQ(played.exit, engine::kExitOk) << played.errors;
-    ASSERT_EQ(played.report["botRun"]["won"], 20) << played.report["botRun"].dump();
+    ASSERT_EQ(played.report["botRun"]["won"], kCampaignLevels) << played.report["botRun"].dump();
     played.report.erase("bot");
     played.report.erase("botRun");
 

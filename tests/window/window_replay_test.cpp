@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "tests/window/window_fixture.hpp"
 
@@ -54,6 +55,7 @@ public:
         Sleep(0.15);
         Run("mouseup 1");
     }
+    void Key(const std::string& key) { Run("key --window " + window_ + " " + key); }
     void Drag(engine::Vec2 from, engine::Vec2 to) {
         Run("mousemove --window " + window_ + " " + Point(from) + " mousedown 1");
         for (int i = 1; i <= 8; ++i) {
@@ -101,6 +103,7 @@ TEST_F(WindowTest, AGamePlayedWithTheMouseAndRecordedPlaysAgainHeadlessToTheSame
         Sleep(1.0);
         mouse.Press(at.fight.Centre());
         drove = WaitFor(events, "LevelFinish", 1);
+        if (drove) mouse.Key("F8");  // the recording so far, into the data folder
     });
     GameRun run = Play("played", "", 36.0, "", "--events " + events + " --record " + recording);
     player.join();
@@ -117,6 +120,26 @@ TEST_F(WindowTest, AGamePlayedWithTheMouseAndRecordedPlaysAgainHeadlessToTheSame
     EXPECT_EQ(again["frame"], run.report["frame"]);
     for (const auto& [key, value] : run.report.items()) EXPECT_EQ(again[key], value) << key;
     EXPECT_EQ(again, run.report);
+
+    // Played again in the window, eight times as fast: the same game.
+    const std::string shown = folder.File("shown.json");
+    const std::string window = std::string(ROADSIEGE_BINARY) + " --window 540x960 --speed 8 --replay " + recording + " --report " + shown + " 2>&1";
+    ASSERT_EQ(std::system(window.c_str()), 0) << window;
+    EXPECT_EQ(ReadJson(shown), run.report);
+
+    // F8 after the win saved what was played up to then; it plays again without a fault.
+    namespace fs = std::filesystem;
+    const fs::path replays = fs::path(folder.File("played-data")) / "replays";
+    std::vector<fs::path> saved;
+    if (fs::is_directory(replays))
+        for (const auto& e : fs::directory_iterator(replays)) saved.push_back(e.path());
+    ASSERT_EQ(saved.size(), 1u) << "F8 saved no recording into " << replays;
+    const std::string savedReport = folder.File("saved.json");
+    const std::string again8 = std::string(ROADSIEGE_BINARY) + " --headless --replay " + saved[0].string() + " --report " + savedReport + " 2>&1";
+    ASSERT_EQ(std::system(again8.c_str()), 0) << again8;
+    const nlohmann::json atF8 = ReadJson(savedReport);
+    EXPECT_LT(atF8["frame"].get<int>(), run.report["frame"].get<int>());
+    EXPECT_EQ(atF8["level"]["state"], "Finish") << "saved after the level's end";
 }
 
 // A designer's edits while the window plays: the first level's second lane gets two more grunts and the
