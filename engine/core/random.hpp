@@ -1,7 +1,9 @@
 #pragma once
 // The game's one random source: seeded per run so that a run can be replayed exactly, on any platform:
-// Range is computed here rather than by the standard library's distributions, whose algorithms are
-// each library's own (the browser's libc++ and the desktop's libstdc++ would tell different games).
+// Range, which is all the game draws, is computed here rather than by the standard library's
+// distributions, whose algorithms are each library's own (the browser's libc++ and the desktop's
+// libstdc++ would tell different games). RangeInt still uses the library's: only the publisher SDK's
+// own source draws from it, for an id that is no part of the game.
 #include <cstdint>
 #include <random>
 
