@@ -56,6 +56,8 @@ int RunWindowed(engine::RunnerOptions options, const WindowGameOptions& window, 
     f.screenshot = window.screenshot;
     if (options.dt > 0.f) f.stepsPerSecond = window.speed / options.dt;
     f.keyCommands = {{SDLK_F8, kSaveReplayCommand}};
+    // A designer edits the content in another window and watches the game take it.
+    f.pauseWhenUnfocused = !window.watch;
     std::string error;
     std::unique_ptr<engine::frontend::WindowFrontend> frontend = engine::frontend::WindowFrontend::Open(f, error);
     if (!frontend) {

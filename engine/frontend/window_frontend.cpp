@@ -114,7 +114,7 @@ bool WindowFrontend::PumpEvents(World& world) {
             default: break;
         }
     }
-    SetPaused(world, focusLost_ || minimised_ || background_);
+    SetPaused(world, (focusLost_ && options_.pauseWhenUnfocused) || minimised_ || background_);
     // While paused nothing is stepped; a window shown again still gets its picture.
     if (exposed && paused_ && !minimised_ && started_) Draw(world);
     if (audio_) audio_->Pump();

@@ -32,6 +32,9 @@ struct FrontendOptions {
     gl::RendererOptions renderer;
     std::optional<std::string> screenshot;  // a PNG of the last picture, written at the end
     float stepsPerSecond = 60.f;
+    // False: the game goes on while another window has the focus (a designer editing content beside
+    // it); minimised or in the background it still stops.
+    bool pauseWhenUnfocused = true;
     // Keys that run a console command of the world's (SDL key codes), e.g. F8 saving the recording.
     std::vector<std::pair<int, std::string>> keyCommands;
 };
