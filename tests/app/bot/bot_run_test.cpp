@@ -117,10 +117,10 @@ protected:
         runner.reportPath = folder.File("report.json");
         runner.frames = frames;
         runner.seed = seed;
-        engine::RunnerGame game = roadsiege::MakeGame(content ? content : roadsiege::BuiltInContent(), nullptr, difficulty);
+        engine::RunnerGame game = roadsiege::MakeGame(content ? content : roadsiege::BuiltInContent(), nullptr, roadsiege::BuiltInContentHash(), difficulty);
         Run run;
         run.bot = roadsiege::bot::AttachBot(game, options, runner);
-        run.exit = engine::RunHeadless(runner, game);
+        run.exit = engine::RunSession(runner, game);
         Quarrix::EventManager::ResetForTests();
         std::ifstream in(*runner.reportPath);
         if (in) run.report = nlohmann::ordered_json::parse(in, nullptr, false);
