@@ -23,7 +23,8 @@ bool IsEditorLeftover(const std::filesystem::path& relative) {
 
 std::string ContentHashAtDifficulty(std::string contentHash, double difficulty) {
     if (difficulty == 1.0 || contentHash.empty()) return contentHash;
-    return contentHash + " at difficulty " + engine::FormatLimit(difficulty);
+    // One word: a recording keeps the hash as one.
+    return contentHash + "-difficulty-" + engine::FormatLimit(difficulty);
 }
 
 std::string ContentHash(const std::filesystem::path& dir, std::string& error) {

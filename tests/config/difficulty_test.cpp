@@ -17,6 +17,7 @@
 #include "config/hp_config.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/world.hpp"
+#include "tests/app/run_game.hpp"
 #include "tests/engine/store/temp_folder.hpp"
 
 namespace {
@@ -99,4 +100,21 @@ TEST(Difficulty, ARecordAnEnemySharesWithThePlayersSideIsRefused) {
                                      "'templates/fighters/fighters#Soldier' uses it too"),
               std::string::npos)
         << errors[0].message;
+}
+
+// Played at another difficulty the content is not the folder's as authored: a recording carries the
+// factor, and is replayed only at the same.
+TEST(Difficulty, ARecordingIsReplayedOnlyAtTheDifficultyItWasMadeAt) {
+    engine::testing::TempFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    const std::string recording = folder.File("harder.recording");
+    const roadsiegetest::GameOutcome made = roadsiegetest::RunGame("--headless --seconds 2 --difficulty 2 --data-dir " + folder.File("made") +
+                                                                  " --record " + recording);
+    ASSERT_EQ(made.exit, 0) << made.output;
+    const roadsiegetest::GameOutcome plain = roadsiegetest::RunGame("--headless --replay " + recording + " --data-dir " + folder.File("plain"));
+    EXPECT_EQ(plain.exit, 4) << plain.output;
+    EXPECT_NE(plain.output.find("-difficulty-2"), std::string::npos) << plain.output;
+    const roadsiegetest::GameOutcome same = roadsiegetest::RunGame("--headless --replay " + recording + " --difficulty 2 --data-dir " +
+                                                                  folder.File("same"));
+    EXPECT_EQ(same.exit, 0) << same.output;
 }
