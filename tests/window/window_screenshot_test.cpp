@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -28,11 +29,13 @@
 #include "engine/render/camera.hpp"
 #include "engine/render/screen.hpp"
 #include "engine/store/key_value_store.hpp"
+#include "engine/store/sqlite_store.hpp"
 #include "engine/store/temp_folder.hpp"
 #include "engine/ui/rect.hpp"
 #include "field/grid/cell.hpp"
 #include "field/grid/column.hpp"
 #include "field/grid/game_field.hpp"
+#include "core/save/save_load_controller.hpp"
 
 namespace {
 
@@ -148,6 +151,45 @@ const Layout& FirstLevel() {
     return layout;
 }
 
+// A stored record of a later level: level 19 (number 18) with a first-level car in the first cell of
+// every lane but lane 1, and a second one behind column 0's, all three rows open and no money.
+std::string LaterLevelRecord() {
+    nlohmann::json field = nlohmann::json::array();
+    for (int column = 0; column < 5; ++column) {
+        nlohmann::json cells = nlohmann::json::array();
+        for (int cell = 0; cell < 4; ++cell) {
+            const bool car = (column != 1 && cell == 0) || (column == 0 && cell == 1);
+            cells.push_back({{"MergeIndex", car ? 0 : -1}, {"Cost", car ? 100 : 0}});
+        }
+        field.push_back(cells);
+    }
+    return nlohmann::json{{"Resources", {{"Money", 0}}}, {"LevelNumber", 18}, {"GameFieldValues", field}, {"OpenRowsCount", 3},
+                          {"LastOpenCarIndex", 5}, {"TutorialIndex", 4}}
+        .dump();
+}
+
+// Where lane 1's last cell is on the screen, and where a car that drives down the lane meets its barrier
+// (the car's middle a little short of it), from a headless world of that record.
+struct LaneEnds {
+    engine::Vec2 cell, barrier;
+    static LaneEnds Of(const std::string& record) {
+        engine::World world;
+        world.AddSubsystem<engine::KeyValueStore, engine::MemoryStore>().Set(Quarrix::SaveLoadController::kStoreKey, record);
+        roadsiege::InstallGame(world, "", {roadsiege::BuiltInContent(), {}});
+        world.Scenes().LoadScene(0);
+        world.Run(150, 1.f / 60.f);
+        const auto* field = Quarrix::GameManager::Instance()->LevelManager()->CurrentLevel()->GameField();
+        const engine::Camera* camera = engine::Camera::Main(world);
+        const Quarrix::Roadsiege::Column* lane = field->columns.at(1).Get();
+        auto screen = [camera](engine::Vec3 p) {
+            const engine::Vec3 s = camera->WorldToScreenPoint(p);
+            return engine::Vec2(s.x, s.y);
+        };
+        const engine::Vec3 barrier = lane->GetNode()->FindChild("Barrier")->Position();
+        return {screen(lane->GetCell(2)->GetNode()->Position()), screen({barrier.x, 0.3f, barrier.z - 1.2f})};
+    }
+};
+
 // One start of the windowed game.
 struct GameRun {
     int exit = -1;
@@ -185,6 +227,15 @@ protected:
         std::ifstream in(report);
         run.report = nlohmann::json::parse(in, nullptr, false);
         return run;
+    }
+
+    // The data folder of the run of that name, with the record already stored, as an earlier session left it.
+    void Seed(const std::string& name, const std::string& record) {
+        std::filesystem::create_directories(folder.File(name + "-data"));
+        std::string error;
+        auto store = engine::SqliteStore::Open(folder.File(name + "-data/store.sqlite3"), error);
+        ASSERT_NE(store, nullptr) << error;
+        ASSERT_TRUE(store->Set(Quarrix::SaveLoadController::kStoreKey, record));
     }
 
     engine::testing::TempFolder folder;
@@ -342,6 +393,32 @@ TEST_F(WindowTest, AMouseDragInTheWindowMergesTwoCars) {
     const auto& cells = run.report["field"]["cells"];
     EXPECT_EQ(cells[0][0], (nlohmann::json{{"MergeIndex", 1}, {"Cost", 450}})) << cells.dump();
     EXPECT_TRUE(cells[1][0].is_null()) << cells.dump();
+}
+
+// A car that sets off rams down its lane and dies at the barrier: its wreck is drawn there, at the far
+// end, and its cell is left empty. (When the skins kept the wreck in the cell, it burst and burned in the
+// cell it had left, if it died at all.) Column 0's second car is dropped into lane 1's last cell, where
+// the lane's runners soon break through its soldiers and reach it.
+TEST_F(WindowTest, ACarThatRamsDownItsLaneLeavesItsWreckAtTheBarrierNotInItsCell) {
+    const std::string record = LaterLevelRecord();
+    const LaneEnds at = LaneEnds::Of(record);
+    Seed("wreck", record);
+    const std::string events = folder.File("wreck.events");
+    GameRun run = Play("wreck", "at 2 press FightButton\nat 11 dragcell 0 1 1 2 0.25\n", 18.2, "", "--events " + events);
+    ASSERT_EQ(run.exit, 0) << run.output;
+    std::ifstream log(events);
+    std::string line, seen;
+    while (std::getline(log, line))
+        for (const char* id : {"\"CarStartLastDriving\"", "\"CarExplosion\""})
+            if (line.find(id) != std::string::npos) seen += id;
+    ASSERT_EQ(seen, "\"CarStartLastDriving\"\"CarExplosion\"") << "the car was meant to set off and die before the picture";
+
+    // The wreck's burnt shell is a dark, grey-brown block; the road is a lighter grey, the fighters are coloured.
+    auto burnt = [](const Rgb& c) { return c.Brightness() < 150 && std::abs(c.r - c.b) < 24 && std::abs(c.g - c.b) < 24; };
+    const Picture& p = run.picture;
+    EXPECT_GT(p.Count(at.barrier, 24.f, burnt), 12) << "no wreck at the barrier, around " << p.At(at.barrier);
+    EXPECT_LT(p.Count(at.cell, 30.f, burnt), 3) << "a wreck in the cell the car left";
+    EXPECT_LT(p.Count(at.cell, 30.f, [](const Rgb& c) { return c.b > c.r + 60; }), 20) << "the car still in its cell";
 }
 
 }  // namespace
