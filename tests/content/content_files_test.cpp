@@ -466,8 +466,9 @@ TEST_F(ContentFilesTest, EveryCarSkinCarriesWhatItsLevelAndItsCrashNeed) {
     EXPECT_EQ(merge->CellContentPrefab(), content->FindTemplate("templates/cars/car"));
 }
 
-// A look that names a mesh or a sprite nobody made draws nothing, or a plain rectangle, and no load
-// fails for it: every name the files give a renderer or an image must be one the content made.
+// A look that names a mesh or a sprite nobody made draws nothing, or a plain rectangle. The load refuses
+// such a name in every field registered as naming one; this walk of the files themselves, which knows
+// nothing of those registrations, checks the renderers and images again.
 TEST_F(ContentFilesTest, EveryRendererAndImageNamesAMeshOrSpriteThatExists) {
     std::vector<std::string> missing;
     std::function<void(const nlohmann::json&, const std::string&)> walk = [&](const nlohmann::json& j, const std::string& where) {

@@ -50,7 +50,9 @@ namespace {
 const engine::reflect::ComponentType<Quarrix::Roadsiege::FinishBarIconController> kFinishBarIconControllerType{"FinishBarIconController", [](auto& t) {
     t.Field("finishImage", &Quarrix::Roadsiege::FinishBarIconController::finishImage)
         .Field("defaultIconSprite", &Quarrix::Roadsiege::FinishBarIconController::defaultIconSprite)
-        .Field("blueIconSprite", &Quarrix::Roadsiege::FinishBarIconController::blueIconSprite);
+        .Names("sprite")
+        .Field("blueIconSprite", &Quarrix::Roadsiege::FinishBarIconController::blueIconSprite)
+        .Names("sprite");
 }};
 const engine::reflect::ComponentType<Quarrix::Roadsiege::ProgressBar> kProgressBarType{"ProgressBar", [](auto& t) {
     t.Field("fillImage", &Quarrix::Roadsiege::ProgressBar::fillImage).Required()
