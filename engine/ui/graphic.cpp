@@ -23,7 +23,8 @@ const reflect::ComponentType<Text> kText{"Text", [](auto& t) {
         .Field("alignment", &Text::alignment)
         .Field("bold", &Text::bold)
         .Field("outlineColor", &Text::outlineColor)
-        .Field("outlineWidth", &Text::outlineWidth);
+        .Field("outlineWidth", &Text::outlineWidth)
+        .Field("shrinkToFit", &Text::shrinkToFit);
 }};
 }  // namespace
 

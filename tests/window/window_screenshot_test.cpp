@@ -107,6 +107,7 @@ bool Gold(const Rgb& c) { return c.r > 200 && c.g > 150 && c.b < 120; }
 // The layout of the first level, from a headless world of the same content.
 struct Layout {
     engine::ScreenRect fight, buyCar, openRow, nextLevel, settings, money, rewardPanel, bigStar;
+    engine::ScreenRect moneyText, coin, level, levelText;
     std::vector<std::vector<engine::Vec2>> cells;  // [column][cell]
 
     static Layout OfFirstLevel() {
@@ -133,6 +134,10 @@ struct Layout {
         l.money = rect("MoneyPanel");
         l.rewardPanel = rect("RewardPanel");
         l.bigStar = rect("Star1");
+        l.moneyText = rect("MoneyText");
+        l.coin = rect("MoneyIcon");
+        l.level = rect("LevelPanel");
+        l.levelText = rect("LevelText");
         const auto* field = Quarrix::GameManager::Instance()->LevelManager()->CurrentLevel()->GameField();
         const engine::Camera* camera = engine::Camera::Main(world);
         for (const auto& column : field->columns) {
@@ -393,6 +398,31 @@ TEST_F(WindowTest, AMouseDragInTheWindowMergesTwoCars) {
     const auto& cells = run.report["field"]["cells"];
     EXPECT_EQ(cells[0][0], (nlohmann::json{{"MergeIndex", 1}, {"Cost", 450}})) << cells.dump();
     EXPECT_TRUE(cells[1][0].is_null()) << cells.dump();
+}
+
+// Money and level numbers far past what a first start shows still fit their panels: set smaller, off
+// the coin and the "Level" caption, and within the screen.
+TEST_F(WindowTest, TheLargestMoneyAndLevelFiguresFitTheirPanels) {
+    const Layout& at = FirstLevel();
+    Seed("figures", nlohmann::json{{"Resources", {{"Money", 2147483647}}}, {"LevelNumber", 99998}, {"TutorialIndex", 4}}.dump());
+    GameRun run = Play("figures", "", 2.5);
+    ASSERT_EQ(run.exit, 0) << run.output;
+    ASSERT_EQ(run.report["hud"]["money"], "2147483647");
+    ASSERT_EQ(run.report["hud"]["level"], "99999");
+    const Picture& p = run.picture;
+    auto inside = [](const engine::ScreenRect& r, engine::Vec2 v) { return v.x >= r.min.x && v.x <= r.max.x && v.y >= r.min.y && v.y <= r.max.y; };
+    // The figures are the band's only white: any white pixel out of their rectangles is a figure run over.
+    int figures = 0, strays = 0;
+    for (float y = at.money.min.y; y <= at.money.max.y; y += 2.f)
+        for (float x = at.level.min.x; x < 720.f; x += 2.f) {
+            const engine::Vec2 v{x, y};
+            if (!White(p.At(v))) continue;
+            if (inside(at.moneyText, v) || inside(at.levelText, v)) ++figures;
+            else ++strays;
+        }
+    EXPECT_GT(figures, 40) << "the figures are drawn";
+    EXPECT_EQ(strays, 0) << "a figure runs out of its rectangle";
+    EXPECT_GT(p.Count(at.coin.Centre(), 16.f, Gold), 150) << "the coin shows clear of the money";
 }
 
 // A car that sets off rams down its lane and dies at the barrier: its wreck is drawn there, at the far
