@@ -35,7 +35,7 @@ int RunWindowed(engine::RunnerOptions options, const WindowGameOptions& window, 
     }
     frontend->onAttach = [&frontend](engine::World& world) {
         if (auto* audio = world.GetSubsystem<engine::Audio>()) world.AddSubsystem<GameSounds>(audio->GetMixer());
-        if (auto* console = world.GetSubsystem<engine::DebugConsole>()) RegisterDebugCommands(*console);
+        if (auto* console = world.GetSubsystem<engine::DebugConsole>()) RegisterDebugCommands(*console, world);
         frontend->Console().AddFigure("fighters", [](engine::World& w) { return std::to_string(CountFighters(w)); });
     };
     options.frameSource = frontend.get();

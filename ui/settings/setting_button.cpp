@@ -35,6 +35,11 @@ void SettingButton::StartInit() {
 
 void SettingButton::OnClick() {
     UIBaseButton::OnClick();
+    Toggle();
+}
+
+void SettingButton::Toggle() {
+    AwakeInit();
     // A switch pressed before its first frame must not flip a state it has not read yet.
     StartInit();
     isOn = !isOn;
