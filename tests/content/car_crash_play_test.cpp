@@ -25,7 +25,9 @@
 #include "run/car_crash/car_explosion_effect_transform.hpp"
 #include "run/car_move/car_move_object.hpp"
 #include "run/spawners/enemy_column_spawners_manager.hpp"
+#include "engine/ui/graphic.hpp"
 #include "tests/ui/game_session.hpp"
+#include "ui/feedback/ui_money_spawner.hpp"
 
 using namespace uitest;
 using Quarrix::Roadsiege::CarSkin;
@@ -177,6 +179,14 @@ TEST_P(CarLastDriveTest, ACarDroppedInFrontOfAnEnemyRamsTheLaneDiesAtTheBarrierP
     for (const Raise& r : log->Of("ResourcePartValueChanged"))
         paid = paid || (r.frame == bursts[0].frame && r.args == std::vector<std::string>{"Money", "EnemyDie", std::to_string(kCost)});
     EXPECT_TRUE(paid) << "a dying car pays back exactly its worth";
+    int labels = 0;
+    for (std::size_t i = 0; i < s.world.RootCount(); ++i)
+        for (const auto* label : s.world.Root(i)->GetComponentsInChildren<Quarrix::UIMoneyParticle>())
+            if (label->textMesh && label->textMesh->text == std::to_string(kCost)) {
+                ++labels;
+                EXPECT_NEAR(label->GetNode()->Position().z, barrierZ, 2.5f) << "the car's pay label shows where it died";
+            }
+    EXPECT_EQ(labels, 1);
     const auto* crash = car->GetNode()->GetComponent<Quarrix::Roadsiege::CarCrashComponent>();
     ASSERT_TRUE(crash->crashedCar && crash->combinedCar);
     EXPECT_TRUE(crash->crashedCar->ActiveInHierarchy());
