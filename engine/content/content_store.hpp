@@ -40,6 +40,11 @@ class World;
 
 namespace engine::content {
 
+// "; did you mean 'X'?" (or 'X' or 'Y') with the valid names nearest to a misspelt one: a few edits
+// away, the same but for case, or one holding the other; "" when none is near. For messages of the
+// loader and of the checks made after it.
+std::string DidYouMean(std::string_view wrong, const std::vector<std::string>& names);
+
 struct LoadError {
     std::string file;     // below the content folder: "templates/cars/car.json"
     std::string pointer;  // the JSON pointer of the value at fault ("" for the whole file)
