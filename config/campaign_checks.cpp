@@ -3,9 +3,9 @@
 #include <string>
 
 #include "battle/fighter/base_column_fighter.hpp"
+#include "config/campaign.hpp"
 #include "config/core_config.hpp"
 #include "config/enemy_spawner_config.hpp"
-#include "config/level_rewards_config.hpp"
 #include "config/merge_config.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/template.hpp"
@@ -36,55 +36,50 @@ std::string TemplateName(const ContentStore& content, const engine::Template* tm
     return tmpl ? "'" + tmpl->Name() + "'" : "none";
 }
 
-void CheckRewards(const ContentStore& content, const CoreConfig& core, const Place& corePlace, std::vector<LoadError>& errors) {
-    const ::LevelRewardsConfig* rewards = core.LevelRewardsConfig();
-    if (!rewards) {
-        errors.push_back({corePlace.file, corePlace.pointer + "/levelRewardsConfig", "the core config names no reward table: no level would pay"});
-        return;
-    }
-    if (rewards->LevelRewards().size() < core.Levels().size()) {
-        const Place p = PlaceOf(content, rewards, {corePlace.file, corePlace.pointer + "/levelRewardsConfig"});
-        errors.push_back({p.file, p.pointer + "/levelRewards",
-                          "the reward table has " + std::to_string(rewards->LevelRewards().size()) + " entries for " +
-                              std::to_string(core.Levels().size()) + " levels; every level of the list needs its reward"});
-    }
+// An enemy list entry names a fighter kind (the loader makes sure of that); it must be an enemy's.
+void CheckEnemy(const ContentStore& content, engine::World& scratch, const EnemySpawnStruct& entry, const Place& at, std::vector<LoadError>& errors) {
+    if (!entry.RowFighter) return;
+    const BaseColumnFighter* fighter = scratch.Prototype(*entry.RowFighter).GetComponent<BaseColumnFighter>();
+    if (fighter && fighter->IsPlayer())
+        errors.push_back({at.file, at.pointer + "/RowFighter", TemplateName(content, entry.RowFighter) + " is the player's fighter kind, not an enemy"});
 }
 
 void CheckEnemyLists(const ContentStore& content, engine::World& scratch, std::vector<LoadError>& errors) {
-    for (const auto& [origin, list] : content.Records<::EnemyFighterSpawnerConfig>()) {
-        for (std::size_t i = 0; i < list->EnemySpawnStructs().size(); ++i) {
-            const engine::Template* kind = list->EnemySpawnStructs()[i].RowFighter;
-            const std::string at = origin.pointer + "/enemySpawnStructs/" + std::to_string(i) + "/RowFighter";
-            if (!kind) {
-                errors.push_back({origin.file, at, "an enemy list entry names no fighter kind"});
-                continue;
-            }
-            const BaseColumnFighter* fighter = scratch.Prototype(*kind).GetComponent<BaseColumnFighter>();
-            if (!fighter)
-                errors.push_back({origin.file, at, TemplateName(content, kind) + " is no fighter kind: its root carries no fighter"});
-            else if (fighter->IsPlayer())
-                errors.push_back({origin.file, at, TemplateName(content, kind) + " is the player's fighter kind, not an enemy"});
-        }
-    }
+    for (const auto& [origin, list] : content.Records<::EnemyFighterSpawnerConfig>())
+        for (std::size_t i = 0; i < list->EnemySpawnStructs().size(); ++i)
+            CheckEnemy(content, scratch, list->EnemySpawnStructs()[i], {origin.file, origin.pointer + "/enemySpawnStructs/" + std::to_string(i)}, errors);
 }
 
-void CheckLevels(const ContentStore& content, engine::World& scratch, const CoreConfig& core, const Place& corePlace,
-                 std::vector<LoadError>& errors) {
-    for (std::size_t i = 0; i < core.Levels().size(); ++i) {
-        const engine::Template* level = core.Levels()[i];
-        if (!level) {
-            errors.push_back({corePlace.file, corePlace.pointer + "/levels/" + std::to_string(i), "a level of the list is none"});
+// Every enemy post of a level gets one lane, in scene-tree order: as many lanes as posts.
+void CheckLevels(const ContentStore& content, engine::World& scratch, const Campaign& campaign, const Place& place, std::vector<LoadError>& errors) {
+    for (std::size_t i = 0; i < campaign.levels.size(); ++i) {
+        const CampaignLevel& level = campaign.levels[i];
+        const Place at{place.file, place.pointer + "/levels/" + std::to_string(i)};
+        for (std::size_t k = 0; k < level.lanes.size(); ++k)
+            for (std::size_t e = 0; e < level.lanes[k].enemies.size(); ++e)
+                CheckEnemy(content, scratch, level.lanes[k].enemies[e],
+                           {at.file, at.pointer + "/lanes/" + std::to_string(k) + "/enemies/" + std::to_string(e)}, errors);
+        const auto origin = content.OriginOf(level.level);
+        if (!level.level || !origin) continue;
+        const EnemySpawnersManager* manager = scratch.Prototype(*level.level).GetComponent<EnemySpawnersManager>();
+        const std::size_t posts = content.NodesWith(origin->id, "EnemyFighterSpawner").size();
+        const std::string name = "'" + origin->id + "'";
+        if (!manager) {
+            if (!level.lanes.empty() || posts > 0)
+                errors.push_back({at.file, at.pointer + "/template", name + " has no EnemySpawnersManager on its root to hand its " + std::to_string(posts) +
+                                                                     " enemy posts their lanes"});
             continue;
         }
-        const auto origin = content.OriginOf(level);
-        const Place place = origin ? Place{origin->file, origin->pointer} : Place{corePlace.file, corePlace.pointer + "/levels/" + std::to_string(i)};
-        const EnemySpawnersManager* manager = scratch.Prototype(*level).GetComponent<EnemySpawnersManager>();
-        if (!manager || !origin) continue;  // a level without enemies to manage has nothing to count
-        const std::size_t posts = content.NodesWith(origin->id, "EnemyFighterSpawner").size();
-        const std::size_t lists = manager->config ? manager->config->Configs().size() : 0;
-        if (lists < posts)
-            errors.push_back({place.file, place.pointer, "the level has " + std::to_string(posts) + " enemy posts but its enemy config has " +
-                                                             std::to_string(lists) + " lists; every post needs one, or its column can never be won"});
+        if (manager->config) {
+            if (!level.lanes.empty())
+                errors.push_back({at.file, at.pointer + "/lanes", "the level's EnemySpawnersManager (" + name +
+                                                                  ") has waves of its own (config); give the waves once, here or there"});
+            continue;
+        }
+        if (level.lanes.size() != posts)
+            errors.push_back({at.file, at.pointer + "/lanes", "the level has " + std::to_string(level.lanes.size()) + " lanes for the " + std::to_string(posts) +
+                                                              " enemy posts of " + name + "; each post takes one lane, in order" +
+                                                              (level.lanes.size() < posts ? ", and a post without one sends nobody: its column could never be won" : "")});
     }
 }
 
@@ -114,15 +109,16 @@ void CheckCarLevels(const ContentStore& content, const CoreConfig& core, const P
 
 void CheckCampaign(const ContentStore& content, std::vector<LoadError>& errors) {
     const auto cores = content.Records<CoreConfig>();
-    if (cores.empty()) errors.push_back({"configs", "", "the game needs a core config (a \"CoreConfig\" item): the levels and their records"});
+    if (cores.empty()) errors.push_back({"configs", "", "the game needs a core config (a \"CoreConfig\" item): the campaign and the merge levels"});
     // Templates are looked at in a world of their own that never runs: nothing in them wakes.
     engine::World scratch;
     CheckEnemyLists(content, scratch, errors);
     for (const auto& [origin, core] : cores) {
         const Place corePlace{origin.file, origin.pointer};
-        if (core->Levels().empty()) errors.push_back({corePlace.file, corePlace.pointer + "/levels", "the level list is empty: there is nothing to play"});
-        CheckRewards(content, *core, corePlace, errors);
-        CheckLevels(content, scratch, *core, corePlace, errors);
+        if (const Campaign* campaign = core->Campaign())
+            CheckLevels(content, scratch, *campaign, PlaceOf(content, campaign, {corePlace.file, corePlace.pointer + "/campaign"}), errors);
+        else
+            errors.push_back({corePlace.file, corePlace.pointer + "/campaign", "the core config names no campaign: there is nothing to play"});
         CheckCarLevels(content, *core, corePlace, errors);
     }
 }

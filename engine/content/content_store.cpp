@@ -133,6 +133,12 @@ std::string Join(const std::vector<std::string>& names) {
     return out.empty() ? "none" : out;
 }
 
+// "a Cell", "an EnemySpawnStruct".
+std::string A(const std::string& name) {
+    const char c = name.empty() ? 'x' : name.front();
+    return (c == 'A' || c == 'E' || c == 'I' || c == 'O' || c == 'U' ? "an " : "a ") + name;
+}
+
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Edits (a letter added, dropped, changed, or two neighbours swapped) from one name to the other,
@@ -282,12 +288,13 @@ public:
             }
         }
         // Every record has its fields now, so a check may look at the records it refers to.
+        // A record whose fields did not all read is at fault already: its checks would only see the gaps.
         for (auto& item : impl_.items)
-            if (item->kind == Item::Kind::Record && item->record->loaded)
+            if (item->kind == Item::Kind::Record && !item->failed && item->record->loaded)
                 if (std::string problem = item->record->loaded(item->object.get()); !problem.empty())
                     Fail(Where{item->file, item->pointer}, item->record->name + ": " + problem);
         for (auto& item : impl_.items)
-            if (item->kind == Item::Kind::Record && item->record->checked) {
+            if (item->kind == Item::Kind::Record && !item->failed && item->record->checked) {
                 const Where w{item->file, item->pointer};
                 item->record->checked(item->object.get(), [&](const std::string& pointer, const std::string& message) {
                     Fail(Where{w.file, w.pointer + pointer}, item->record->name + ": " + message);
@@ -363,7 +370,11 @@ private:
 
     // --- records -----------------------------------------------------------------------------------
 
-    void CompileRecord(Item& item) { ReadRecordFields(*item.record, item.object.get(), *item.source, Where{item.file, item.pointer}); }
+    void CompileRecord(Item& item) {
+        const std::size_t errorsBefore = errors_.size();
+        ReadRecordFields(*item.record, item.object.get(), *item.source, Where{item.file, item.pointer});
+        item.failed = errors_.size() != errorsBefore;
+    }
 
     void ReadRecordFields(const reflect::RecordInfo& info, void* object, const Json& j, const Where& w) {
         std::string missing;
@@ -1022,7 +1033,7 @@ private:
     // A field that must name something, read (value) or left out (null): a fault when it names none.
     bool CheckSet(const reflect::FieldInfo& field, const reflect::Value* value, const std::string& type, const Where& w) {
         if (!field.mustBeSet || (value && IsSet(*value))) return true;
-        Fail(w, "a " + type + "'s '" + field.name + "' must name " + Wanted(field.shape) + (value ? ", not none" : "; it is left out"));
+        Fail(w, A(type) + "'s '" + field.name + "' must name " + Wanted(field.shape) + (value ? ", not none" : "; it is left out"));
         return false;
     }
     static bool IsSet(const reflect::Value& v) {
@@ -1042,9 +1053,9 @@ private:
     std::string Wanted(const reflect::Shape& shape) const {
         switch (shape.kind) {
             case Kind::NodeRef: return "a node";
-            case Kind::ComponentRef: return "a " + NameOfType(shape.type, shape.typeName);
+            case Kind::ComponentRef: return A(NameOfType(shape.type, shape.typeName));
             case Kind::TemplateRef: return "a template";
-            case Kind::RecordRef: return "a " + NameOfType(shape.type, shape.typeName);
+            case Kind::RecordRef: return A(NameOfType(shape.type, shape.typeName));
             case Kind::List: return shape.element ? Wanted(*shape.element) + " in every entry" : "something";
             default: return "something";
         }
@@ -1132,8 +1143,8 @@ private:
             const PlanNode& root = r.item->plan->nodes[0];
             for (const reflect::Needed& needed : r.shape->rootCarries)
                 if (!Carries(root, needed))
-                    errors_.push_back(LoadError{r.file, r.pointer, "'" + r.item->id + "' cannot be used here: its root must carry a " +
-                                                                     reflect::TypeRegistry::Get().NameOf(needed) + " (it carries " + Carried(root) + ")"});
+                    errors_.push_back(LoadError{r.file, r.pointer, "'" + r.item->id + "' cannot be used here: its root must carry " +
+                                                                     A(reflect::TypeRegistry::Get().NameOf(needed)) + " (it carries " + Carried(root) + ")"});
         }
     }
 
@@ -1158,14 +1169,14 @@ private:
                         const char* where = need.where == reflect::Need::Where::Node          ? " on its node"
                                             : need.where == reflect::Need::Where::NodeOrBelow ? " on its node or one below it"
                                                                                                : " on its node or one above it";
-                        std::string message = "a " + c.info->name + " needs a " + reflect::TypeRegistry::Get().NameOf(need.what) + where + in;
+                        std::string message = A(c.info->name) + " needs " + A(reflect::TypeRegistry::Get().NameOf(need.what)) + where + in;
                         if (need.where == reflect::Need::Where::Node) message += "; the node carries " + Carried(plan.nodes[i]);
                         errors_.push_back(LoadError{file, pointer, message});
                     }
                     for (const reflect::FieldInfo* field : type.mustBeSet) {
                         auto it = std::find_if(c.fields.begin(), c.fields.end(), [&](const auto& f) { return f.first == field; });
                         if ((it != c.fields.end() && IsSet(it->second)) || !told.emplace(c.origin, -1, field).second) continue;
-                        errors_.push_back(LoadError{file, pointer, "a " + c.info->name + "'s '" + field->name + "' must name " + Wanted(field->shape) +
+                        errors_.push_back(LoadError{file, pointer, A(c.info->name) + "'s '" + field->name + "' must name " + Wanted(field->shape) +
                                                                        (it == c.fields.end() ? "; it is left out" : ", not none") + in});
                     }
                 }
