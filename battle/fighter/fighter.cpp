@@ -213,6 +213,10 @@ void Fighter::OnLevelFinish(bool isWin) {
 namespace {
 const engine::reflect::ComponentType<Quarrix::Roadsiege::Fighter> kFighterType{"Fighter", [](auto& t) {
     t.template Inherit<Quarrix::Roadsiege::BaseColumnFighter>();
-    t.Field("config", &Quarrix::Roadsiege::Fighter::config).Required();
+    t.Field("config", &Quarrix::Roadsiege::Fighter::config).Required().MustBeSet();
+    t.template Requires<Quarrix::Roadsiege::FighterMoveComponent, Quarrix::Roadsiege::FighterAttackComponent,
+        Quarrix::Roadsiege::FighterAnimationComponent, Quarrix::Roadsiege::BaseHpComponent, Quarrix::Roadsiege::FighterDeathComponent,
+        Quarrix::MeshColoringComponent, Quarrix::Roadsiege::DeathMoneyRewardComponent>();
+    t.template RequiresBelow<Quarrix::Roadsiege::FighterDetectionComponent>();
 }};
 }  // namespace

@@ -1,6 +1,7 @@
 #include "battle/fighter/fighter_animation_component.hpp"
 
 #include "core/util/animator_helper.hpp"
+#include "engine/anim/animator.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/node.hpp"
 #include "engine/reflect/registry.hpp"
@@ -72,5 +73,7 @@ void FighterAnimationComponent::ActivateDance(bool isWin) {
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::Roadsiege::FighterAnimationComponent> kFighterAnimationComponentType{"FighterAnimationComponent"};
+const engine::reflect::ComponentType<Quarrix::Roadsiege::FighterAnimationComponent> kFighterAnimationComponentType{"FighterAnimationComponent", [](auto& t) {
+    t.template Requires<engine::Animator>();
+}};
 }  // namespace

@@ -34,6 +34,6 @@ IFightable* FighterDetectionComponent::Detection() {
 // The type as content files name it.
 namespace {
 const engine::reflect::ComponentType<Quarrix::Roadsiege::FighterDetectionComponent> kFighterDetectionComponentType{"FighterDetectionComponent", [](auto& t) {
-    t.Field("detectorConfig", &Quarrix::Roadsiege::FighterDetectionComponent::detectorConfig).Required();
+    t.Field("detectorConfig", &Quarrix::Roadsiege::FighterDetectionComponent::detectorConfig).Required().MustBeSet();
 }};
 }  // namespace

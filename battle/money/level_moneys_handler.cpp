@@ -86,5 +86,7 @@ void LevelMoneysHandler::OnLevelFinish(bool isWin) {
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::Roadsiege::LevelMoneysHandler> kLevelMoneysHandlerType{"LevelMoneysHandler"};
+const engine::reflect::ComponentType<Quarrix::Roadsiege::LevelMoneysHandler> kLevelMoneysHandlerType{"LevelMoneysHandler", [](auto& t) {
+    t.template Requires<Quarrix::Roadsiege::LevelCrashedCarCounter>();
+}};
 }  // namespace

@@ -25,5 +25,7 @@ void UIBaseButton::AwakeInit() {
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::UIBaseButton> kUIBaseButtonType{"UIBaseButton"};
+const engine::reflect::ComponentType<Quarrix::UIBaseButton> kUIBaseButtonType{"UIBaseButton", [](auto& t) {
+    t.template Requires<engine::Button>();
+}};
 }  // namespace

@@ -40,5 +40,7 @@ bool UIBaseScreen::IsShown() const { return GetNode()->ActiveInHierarchy(); }
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::UIBaseScreen> kUIBaseScreenType{"UIBaseScreen"};
+const engine::reflect::ComponentType<Quarrix::UIBaseScreen> kUIBaseScreenType{"UIBaseScreen", [](auto& t) {
+    t.template Requires<engine::CanvasGroup>();
+}};
 }  // namespace

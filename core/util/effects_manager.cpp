@@ -64,5 +64,7 @@ BaseEffect* EffectsManager::InstacnceEffect(const engine::Template* effectPrefab
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::EffectsManager> kEffectsManagerType{"EffectsManager"};
+const engine::reflect::ComponentType<Quarrix::EffectsManager> kEffectsManagerType{"EffectsManager", [](auto& t) {
+
+}};
 }  // namespace

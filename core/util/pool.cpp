@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/util/pool_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/world.hpp"
@@ -119,7 +120,7 @@ void Pool::DropDeadIdle() {
 // The type as content files name it.
 namespace {
 const engine::reflect::ComponentType<Quarrix::Pool> kPoolType{"Pool", [](auto& t) {
-    t.Field("poolObjectGOPrefab", &Quarrix::Pool::poolObjectGOPrefab).Required()
+    t.Field("poolObjectGOPrefab", &Quarrix::Pool::poolObjectGOPrefab).Required().MustBeSet().template RootCarries<Quarrix::IPoolObject>()
         .Field("poolCount", &Quarrix::Pool::poolCount);
 }};
 }  // namespace

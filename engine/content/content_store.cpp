@@ -136,7 +136,8 @@ std::string Join(const std::vector<std::string>& names) {
 // "a Cell", "an EnemySpawnStruct".
 std::string A(const std::string& name) {
     const char c = name.empty() ? 'x' : name.front();
-    return (c == 'A' || c == 'E' || c == 'I' || c == 'O' || c == 'U' ? "an " : "a ") + name;
+    const bool acronym = name.size() > 1 && name[1] >= 'A' && name[1] <= 'Z';  // "a UIRect"
+    return (c == 'A' || c == 'E' || c == 'I' || c == 'O' || (c == 'U' && !acronym) ? "an " : "a ") + name;
 }
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }

@@ -176,6 +176,8 @@ void CarSkin::OnCarStartMoving() {
 // The type as content files name it.
 namespace {
 const engine::reflect::ComponentType<Quarrix::Roadsiege::CarSkin> kCarSkinType{"CarSkin", [](auto& t) {
-    t.Field("carConfig", &Quarrix::Roadsiege::CarSkin::carConfig).Required();
+    t.Field("carConfig", &Quarrix::Roadsiege::CarSkin::carConfig).Required().MustBeSet();
+    t.template Requires<Quarrix::Roadsiege::CarMoveComponent, Quarrix::Roadsiege::CarCrashComponent>();
+    t.template RequiresBelow<Quarrix::Roadsiege::PlayerColumnFighterSpawner, Quarrix::Roadsiege::BaseHpComponent>();
 }};
 }  // namespace

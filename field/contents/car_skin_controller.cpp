@@ -82,5 +82,7 @@ void CarSkinController::UpdateSkinAfterMerge(const ::MergeConfig* config) {
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::Roadsiege::CarSkinController> kCarSkinControllerType{"CarSkinController"};
+const engine::reflect::ComponentType<Quarrix::Roadsiege::CarSkinController> kCarSkinControllerType{"CarSkinController", [](auto& t) {
+    t.template Requires<Quarrix::Roadsiege::BaseCellContent>();
+}};
 }  // namespace

@@ -67,6 +67,7 @@ void BuyCellContentHandler::OnBuyCellContent(int cost) {
 // The type as content files name it.
 namespace {
 const engine::reflect::ComponentType<Quarrix::Roadsiege::BuyCellContentHandler> kBuyCellContentHandlerType{"BuyCellContentHandler", [](auto& t) {
-    t.Field("spawnerPrefab", &Quarrix::Roadsiege::BuyCellContentHandler::spawnerPrefab).Required();
+    t.Field("spawnerPrefab", &Quarrix::Roadsiege::BuyCellContentHandler::spawnerPrefab).Required().MustBeSet().template RootCarries<Quarrix::Roadsiege::BaseCellContent>();
+    t.template Requires<Quarrix::Roadsiege::DragCellsManager>();
 }};
 }  // namespace

@@ -19,5 +19,6 @@ namespace {
 const engine::reflect::ComponentType<VisualBuyButtonComponent> kVisualBuyButtonComponentType{"VisualBuyButtonComponent", [](auto& t) {
     t.Field("activeSprite", &VisualBuyButtonComponent::activeSprite)
         .Field("inActiveSprite", &VisualBuyButtonComponent::inActiveSprite);
+    t.template Requires<engine::Image>();
 }};
 }  // namespace

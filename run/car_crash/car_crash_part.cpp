@@ -43,5 +43,6 @@ namespace {
 const engine::reflect::ComponentType<Quarrix::Roadsiege::CarCrashPart> kCarCrashPartType{"CarCrashPart", [](auto& t) {
     t.Field("crashDirection", &Quarrix::Roadsiege::CarCrashPart::crashDirection)
         .Field("crashForse", &Quarrix::Roadsiege::CarCrashPart::crashForse);
+    t.template Requires<engine::Rigidbody>();
 }};
 }  // namespace

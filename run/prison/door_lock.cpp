@@ -45,5 +45,7 @@ void DoorLock::CloseLock() {
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::Roadsiege::DoorLock> kDoorLockType{"DoorLock"};
+const engine::reflect::ComponentType<Quarrix::Roadsiege::DoorLock> kDoorLockType{"DoorLock", [](auto& t) {
+    t.template Requires<engine::Rigidbody>();
+}};
 }  // namespace

@@ -60,5 +60,7 @@ void EnemyOpenDoorTrigger::OnTriggerExit(engine::Collider& other) {
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::Roadsiege::EnemyOpenDoorTrigger> kEnemyOpenDoorTriggerType{"EnemyOpenDoorTrigger"};
+const engine::reflect::ComponentType<Quarrix::Roadsiege::EnemyOpenDoorTrigger> kEnemyOpenDoorTriggerType{"EnemyOpenDoorTrigger", [](auto& t) {
+    t.template RequiresAbove<Quarrix::Roadsiege::EnemyFighterSpawner, Quarrix::Roadsiege::PrisonStation>();
+}};
 }  // namespace

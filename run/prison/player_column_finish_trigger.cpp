@@ -41,5 +41,7 @@ void PlayerColumnFinishTrigger::OnTriggerEnter(engine::Collider& other) {
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::Roadsiege::PlayerColumnFinishTrigger> kPlayerColumnFinishTriggerType{"PlayerColumnFinishTrigger"};
+const engine::reflect::ComponentType<Quarrix::Roadsiege::PlayerColumnFinishTrigger> kPlayerColumnFinishTriggerType{"PlayerColumnFinishTrigger", [](auto& t) {
+    t.template RequiresAbove<Quarrix::Roadsiege::Column, Quarrix::Roadsiege::PrisonStation>();
+}};
 }  // namespace

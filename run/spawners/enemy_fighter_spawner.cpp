@@ -149,5 +149,8 @@ void EnemyFighterSpawner::OnFinishCellColumn() {
 namespace {
 const engine::reflect::ComponentType<Quarrix::Roadsiege::EnemyFighterSpawner> kEnemyFighterSpawnerType{"EnemyFighterSpawner", [](auto& t) {
     t.Property("config", &Quarrix::Roadsiege::EnemyFighterSpawner::SetConfig);
+    t.template Requires<Quarrix::Roadsiege::SpawnerActivator>();
+    t.template RequiresAbove<Quarrix::Roadsiege::BaseCellContent>();
+    t.template RequiresBelow<::SpawnTransform>();
 }};
 }  // namespace

@@ -125,5 +125,8 @@ void PlayerColumnFighterSpawner::DeactivateSpanwer() {
 namespace {
 const engine::reflect::ComponentType<Quarrix::Roadsiege::PlayerColumnFighterSpawner> kPlayerColumnFighterSpawnerType{"PlayerColumnFighterSpawner", [](auto& t) {
     t.Field("config", &Quarrix::Roadsiege::PlayerColumnFighterSpawner::config);
+    // The timer bar is a car's: the first level's ally post has none.
+    t.template Requires<Quarrix::Roadsiege::SpawnerActivator>();
+    t.template RequiresBelow<::SpawnTransform>();
 }};
 }  // namespace

@@ -53,7 +53,8 @@ const engine::reflect::ComponentType<Quarrix::Roadsiege::FinishBarIconController
         .Field("blueIconSprite", &Quarrix::Roadsiege::FinishBarIconController::blueIconSprite);
 }};
 const engine::reflect::ComponentType<Quarrix::Roadsiege::ProgressBar> kProgressBarType{"ProgressBar", [](auto& t) {
-    t.Field("fillImage", &Quarrix::Roadsiege::ProgressBar::fillImage).Required()
+    t.Field("fillImage", &Quarrix::Roadsiege::ProgressBar::fillImage).Required().MustBeSet()
         .Field("fillAmountSpeed", &Quarrix::Roadsiege::ProgressBar::fillAmountSpeed);
+    t.template RequiresBelow<Quarrix::Roadsiege::FinishBarIconController>();
 }};
 }  // namespace

@@ -4,6 +4,7 @@
 #include "core/events/event_tables.hpp"
 #include "core/flow/game_manager.hpp"
 #include "core/save/save_load_controller.hpp"
+#include "core/ui_base/ui_base_button.hpp"
 #include "engine/core/node.hpp"
 #include "engine/reflect/registry.hpp"
 #include "engine/ui/graphic.hpp"
@@ -50,9 +51,12 @@ namespace {
 const engine::reflect::ComponentType<Quarrix::VisualSettingButtonComponent> kVisualSettingButtonComponentType{"VisualSettingButtonComponent", [](auto& t) {
     t.Field("onButtonSprite", &Quarrix::VisualSettingButtonComponent::onButtonSprite)
         .Field("offButtonSprite", &Quarrix::VisualSettingButtonComponent::offButtonSprite);
+    t.template Requires<engine::Image>();
 }};
 const engine::reflect::ComponentType<Quarrix::SettingButton> kSettingButtonType{"SettingButton", [](auto& t) {
     // "type" names the component in content files, so the switch's type is written under another key.
     t.Field("settingButtonType", &Quarrix::SettingButton::type).Required();
+    t.template Inherit<Quarrix::UIBaseButton>();
+    t.template Requires<Quarrix::VisualSettingButtonComponent>();
 }};
 }  // namespace
