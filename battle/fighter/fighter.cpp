@@ -38,8 +38,10 @@ void Fighter::AwakeInit() {
         isComplete = config && config->moveConfig && config->attackConfig && config->hpConfig && config->fighterDeathConfig &&
                      config->fighterColoringConfig && moveComponent && attackComponent && animationComponent && hpComponent &&
                      detectionComponent && deathMoneyRewardComponent;
+        // The loader checks every fighter template for these, so only a fighter put together in code
+        // can lack one; it is told once, not for every copy made of it.
         if (!isComplete)
-            engine::log::Error("Fighter on '" + node->Name() +
+            GetWorld().LogOnce(engine::LogLevel::Error, "Fighter on '" + node->Name() +
                                "': a fighter needs its config with every sub-record, and FighterMoveComponent, FighterAttackComponent, "
                                "FighterAnimationComponent, BaseHpComponent and DeathMoneyRewardComponent on its node and a "
                                "FighterDetectionComponent on it or below; this one stands still");

@@ -4,6 +4,7 @@
 #include "engine/anim/animator.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/node.hpp"
+#include "engine/core/world.hpp"
 #include "engine/reflect/registry.hpp"
 #include "engine/render/camera.hpp"
 
@@ -25,7 +26,7 @@ void FighterAnimationComponent::AwakeInit() {
     const engine::AnimatorController* controller = animator ? animator->Controller() : nullptr;
     resetAnimatorHash = controller && controller->ParameterIndex(kResetTriggerHash) >= 0 ? kResetTriggerHash : 0;
     mainCamera = engine::Camera::Main(GetWorld());
-    if (!animator) engine::log::Error("FighterAnimationComponent on '" + GetNode()->Name() + "': no Animator on its node; the fighter does not animate");
+    if (!animator) GetWorld().LogOnce(engine::LogLevel::Error, "FighterAnimationComponent on '" + GetNode()->Name() + "': no Animator on its node; the fighter does not animate");
 }
 
 void FighterAnimationComponent::EnableMoveAnimation(bool isEnable) {

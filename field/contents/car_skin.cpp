@@ -46,7 +46,7 @@ void CarSkin::AwakeInit() {
         carMoveComponent = node->GetComponent<Roadsiege::CarMoveComponent>();
         crashComponent = node->GetComponent<CarCrashComponent>();
         if (!spawner || !hpComponent || !carMoveComponent || !crashComponent)
-            engine::log::Error("CarSkin on '" + node->Name() +
+            GetWorld().LogOnce(engine::LogLevel::Error, "CarSkin on '" + node->Name() +
                                "': a skin template needs a PlayerColumnFighterSpawner and a BaseHpComponent on or below its root, and "
                                "a CarMoveComponent and a CarCrashComponent on its root");
         return true;
@@ -107,7 +107,7 @@ void CarSkin::OnDisable() {
 void CarSkin::InitConfigs() {
     AwakeInit();
     if (!carConfig) {
-        engine::log::Error("CarSkin on '" + GetNode()->Name() + "': no carConfig authored; the skin keeps its parts' defaults");
+        GetWorld().LogOnce(engine::LogLevel::Error, "CarSkin on '" + GetNode()->Name() + "': no carConfig authored; the skin keeps its parts' defaults");
         return;
     }
     if (Roadsiege::CarMoveComponent* mover = carMoveComponent.Get()) {

@@ -43,13 +43,13 @@ void BuyCellContentHandler::OnBuyCellContent(int cost) {
     Cell* cell = dragCellsManager->GetFreeCell();
     if (!cell) return;
     if (!spawnerPrefab) {
-        engine::log::Error("BuyCellContentHandler: the field '" + GetNode()->Name() + "' has no car template (spawnerPrefab)");
+        GetWorld().LogOnce(engine::LogLevel::Error, "BuyCellContentHandler: the field '" + GetNode()->Name() + "' has no car template (spawnerPrefab)");
         return;
     }
     engine::Node* node = GetWorld().Instantiate(*spawnerPrefab);
     BaseCellContent* content = node->GetComponent<BaseCellContent>();
     if (!content) {
-        engine::log::Error("BuyCellContentHandler: the car template '" + spawnerPrefab->Name() + "' carries no cell content");
+        GetWorld().LogOnce(engine::LogLevel::Error, "BuyCellContentHandler: the car template '" + spawnerPrefab->Name() + "' carries no cell content");
         GetWorld().Destroy(node);
         return;
     }

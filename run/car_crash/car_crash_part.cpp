@@ -2,6 +2,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/node.hpp"
+#include "engine/core/world.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/reflect/registry.hpp"
@@ -12,7 +13,7 @@ void CarCrashPart::AwakeInit() {
     initComponent.AwakeInit([this] {
         rigidBody = GetNode()->GetComponent<engine::Rigidbody>();
         crashCollider = GetNode()->GetComponent<engine::Collider>();
-        if (!rigidBody) engine::log::Warning("CarCrashPart on '" + GetNode()->Name() + "' has no Rigidbody on its node; it will not fly");
+        if (!rigidBody) GetWorld().LogOnce(engine::LogLevel::Warning, "CarCrashPart on '" + GetNode()->Name() + "' has no Rigidbody on its node; it will not fly");
         return true;
     });
 }

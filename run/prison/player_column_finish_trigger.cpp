@@ -3,6 +3,7 @@
 #include "battle/fighter/fighter.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/node.hpp"
+#include "engine/core/world.hpp"
 #include "engine/physics/collider.hpp"
 #include "field/grid/column.hpp"
 #include "run/prison/prison_station.hpp"
@@ -15,7 +16,7 @@ void PlayerColumnFinishTrigger::Awake() {
     parentRow = GetNode()->GetComponentInParent<Column>();
     prisonStation = GetNode()->GetComponentInParent<PrisonStation>();
     if (!parentRow || !prisonStation)
-        engine::log::Error("PlayerColumnFinishTrigger on '" + GetNode()->Name() + "': it needs a Column and a PrisonStation on its node or above");
+        GetWorld().LogOnce(engine::LogLevel::Error, "PlayerColumnFinishTrigger on '" + GetNode()->Name() + "': it needs a Column and a PrisonStation on its node or above");
 }
 
 void PlayerColumnFinishTrigger::Start() { Door(); }

@@ -84,7 +84,7 @@ void PlayerColumnFighterSpawner::Spawn() {
     engine::Node* node = world.Instantiate(*prefab, at->Position(), at->Rotation(), nullptr);
     BaseColumnFighter* fighter = node->GetComponent<BaseColumnFighter>();
     if (!fighter) {
-        engine::log::Error("PlayerColumnFighterSpawner on '" + GetNode()->Name() + "': template '" + prefab->Name() +
+        GetWorld().LogOnce(engine::LogLevel::Error, "PlayerColumnFighterSpawner on '" + GetNode()->Name() + "': template '" + prefab->Name() +
                            "' has no BaseColumnFighter on its root; nothing was spawned");
         world.Destroy(node);
         return;

@@ -22,7 +22,7 @@ void FinishBarIconController::DeActivateFinishImage() {
 void ProgressBar::Awake() {
     finishBarIconController = GetNode()->GetComponentInChildren<FinishBarIconController>(true);
     if (!finishBarIconController)
-        engine::log::Error("ProgressBar on '" + GetNode()->Name() + "': no FinishBarIconController on its node or below; add one with the finish icon");
+        GetWorld().LogOnce(engine::LogLevel::Error, "ProgressBar on '" + GetNode()->Name() + "': no FinishBarIconController on its node or below; add one with the finish icon");
 }
 
 void ProgressBar::OnEnable() {
