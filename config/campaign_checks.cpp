@@ -1,7 +1,10 @@
 #include "config/campaign_checks.hpp"
 
+#include <algorithm>
 #include <string>
 
+#include "battle/coloring/column_coloring_line.hpp"
+#include "battle/column/player_column_fighters_manager.hpp"
 #include "battle/fighter/base_column_fighter.hpp"
 #include "config/campaign.hpp"
 #include "config/core_config.hpp"
@@ -10,6 +13,21 @@
 #include "engine/core/node.hpp"
 #include "engine/core/template.hpp"
 #include "engine/core/world.hpp"
+#include "field/grid/cell.hpp"
+#include "field/grid/cell_coloring_component.hpp"
+#include "field/grid/cell_content_transform.hpp"
+#include "field/grid/cell_drag_box.hpp"
+#include "field/grid/cell_drag_component.hpp"
+#include "field/grid/column.hpp"
+#include "field/grid/column_bounds.hpp"
+#include "field/grid/drag_cells_manager.hpp"
+#include "field/grid/game_field.hpp"
+#include "field/persistence/save_load_game_field_component.hpp"
+#include "field/shop/buy_cell_content_handler.hpp"
+#include "run/prison/door_lock.hpp"
+#include "run/prison/prison_station.hpp"
+#include "run/prison/prison_station_door.hpp"
+#include "run/spawners/enemy_column_spawners_manager.hpp"
 #include "run/spawners/enemy_spawners_manager.hpp"
 
 namespace Quarrix::Roadsiege {
@@ -50,8 +68,86 @@ void CheckEnemyLists(const ContentStore& content, engine::World& scratch, std::v
             CheckEnemy(content, scratch, list->EnemySpawnStructs()[i], {origin.file, origin.pointer + "/enemySpawnStructs/" + std::to_string(i)}, errors);
 }
 
+// A node's path below the level's root, for messages.
+std::string PathIn(const engine::Node& root, const engine::Node& node) {
+    std::string path;
+    for (const engine::Node* n = &node; n && n != &root; n = n->Parent()) path = n->Name() + (path.empty() ? "" : "/" + path);
+    return "'" + (path.empty() ? "." : path) + "'";
+}
+
+template <class C>
+bool Below(const engine::Node& node) {
+    return node.GetComponentInChildren<C>(true) != nullptr;
+}
+
+// The tree a level template provides, which its components look for when the level is made: the field
+// with its parts, its columns with theirs, each with its prison station, door and lock, and cells of the
+// same number in every column (at least three: the row button opens up to three rows), each with its
+// parts, its content anchor and its drag box.
+void CheckLevelLayout(const ContentStore& content, engine::World& scratch, const engine::Template& level, std::vector<LoadError>& errors) {
+    const auto origin = content.OriginOf(&level);
+    if (!origin) return;
+    const engine::Node& root = scratch.Prototype(level);
+    auto fault = [&](const std::string& message) { errors.push_back({origin->file, origin->pointer, "the level '" + origin->id + "': " + message}); };
+    // What the parts of one kind lack, told once with the first of them: a fault of the column or cell
+    // template would otherwise be told for every copy.
+    std::vector<std::pair<std::string, std::vector<const engine::Node*>>> lacking;
+    auto lacks = [&](const engine::Node& node, const std::string& what) {
+        for (auto& [w, nodes] : lacking)
+            if (w == what) {
+                nodes.push_back(&node);
+                return;
+            }
+        lacking.push_back({what, {&node}});
+    };
+    const GameField* field = root.GetComponentInChildren<GameField>(true);
+    if (!field) {
+        fault("no node of it carries a GameField");
+        return;
+    }
+    const engine::Node& fieldNode = *field->GetNode();
+    if (!fieldNode.GetComponent<DragCellsManager>()) lacks(fieldNode, "field|carries no DragCellsManager");
+    if (!fieldNode.GetComponent<SaveLoadGameFieldComponent>()) lacks(fieldNode, "field|carries no SaveLoadGameFieldComponent");
+    if (!fieldNode.GetComponent<BuyCellContentHandler>()) lacks(fieldNode, "field|carries no BuyCellContentHandler");
+    const std::vector<Column*> columns = fieldNode.GetComponentsInChildren<Column>(true);
+    if (columns.empty()) fault("its field " + PathIn(root, fieldNode) + " has no column below it");
+    std::size_t cellsOfFirst = 0;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        const engine::Node& column = *columns[c]->GetNode();
+        if (!column.GetComponent<ColumnColoringLine>()) lacks(column, "column|carries no ColumnColoringLine");
+        if (!column.GetComponent<ColumnBounds>()) lacks(column, "column|carries no ColumnBounds");
+        if (!column.GetComponent<EnemyColumnSpawnersManager>()) lacks(column, "column|carries no EnemyColumnSpawnersManager");
+        if (!column.GetComponent<PlayerColumnFightersManager>()) lacks(column, "column|carries no PlayerColumnFightersManager");
+        const PrisonStation* prison = column.GetComponentInChildren<PrisonStation>(true);
+        const PrisonStationDoor* door = prison ? prison->GetNode()->GetComponentInChildren<PrisonStationDoor>(true) : nullptr;
+        if (!prison) lacks(column, "column|has no PrisonStation on it or below it");
+        else if (!door) lacks(*prison->GetNode(), "prison station|has no PrisonStationDoor on it or below it");
+        else if (!Below<DoorLock>(*door->GetNode())) lacks(*door->GetNode(), "prison door|has no DoorLock on it or below it");
+        const std::vector<Cell*> cells = column.GetComponentsInChildren<Cell>(true);
+        if (c == 0) cellsOfFirst = cells.size();
+        if (cells.size() < 3)
+            fault("the column " + PathIn(root, column) + " has " + std::to_string(cells.size()) + " cells; the rows a player can open need 3 or more");
+        else if (cells.size() != cellsOfFirst)
+            fault("the column " + PathIn(root, column) + " has " + std::to_string(cells.size()) + " cells and the first " + std::to_string(cellsOfFirst) +
+                  "; every column of a field has as many");
+        for (const Cell* cell : cells) {
+            const engine::Node& node = *cell->GetNode();
+            if (!node.GetComponent<CellColoringComponent>()) lacks(node, "cell|carries no CellColoringComponent");
+            if (!node.GetComponent<CellDragComponent>()) lacks(node, "cell|carries no CellDragComponent");
+            if (!Below<::CellContentTransform>(node)) lacks(node, "cell|has no CellContentTransform on it or below it");
+            if (!Below<::CellDragBox>(node)) lacks(node, "cell|has no CellDragBox on it or below it");
+        }
+    }
+    for (const auto& [what, nodes] : lacking) {
+        const std::string part = what.substr(0, what.find('|'));
+        fault("the " + part + " " + PathIn(root, *nodes.front()) + " " + what.substr(part.size() + 1) +
+              (nodes.size() > 1 ? " (nor do " + std::to_string(nodes.size() - 1) + " more " + part + "s of the level)" : ""));
+    }
+}
+
 // Every enemy post of a level gets one lane, in scene-tree order: as many lanes as posts.
 void CheckLevels(const ContentStore& content, engine::World& scratch, const Campaign& campaign, const Place& place, std::vector<LoadError>& errors) {
+    std::vector<const engine::Template*> laidOut;
     for (std::size_t i = 0; i < campaign.levels.size(); ++i) {
         const CampaignLevel& level = campaign.levels[i];
         const Place at{place.file, place.pointer + "/levels/" + std::to_string(i)};
@@ -61,6 +157,10 @@ void CheckLevels(const ContentStore& content, engine::World& scratch, const Camp
                            {at.file, at.pointer + "/lanes/" + std::to_string(k) + "/enemies/" + std::to_string(e)}, errors);
         const auto origin = content.OriginOf(level.level);
         if (!level.level || !origin) continue;
+        if (std::find(laidOut.begin(), laidOut.end(), level.level) == laidOut.end()) {
+            laidOut.push_back(level.level);
+            CheckLevelLayout(content, scratch, *level.level, errors);
+        }
         const EnemySpawnersManager* manager = scratch.Prototype(*level.level).GetComponent<EnemySpawnersManager>();
         const std::size_t posts = content.NodesWith(origin->id, "EnemyFighterSpawner").size();
         const std::string name = "'" + origin->id + "'";

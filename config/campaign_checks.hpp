@@ -14,6 +14,9 @@ inline constexpr std::string_view kGameSceneId = "scenes/game";
 // Appends a fault for every one found:
 // - there is no core config, or it names no campaign;
 // - an enemy list entry names the player's fighter kind;
+// - a level of the campaign lacks a part of the tree its components look for (the field and its parts,
+//   each column's parts, prison station, door and lock, each cell's parts, anchor and drag box), or
+//   its columns have not the same number of cells, three or more;
 // - a level of the campaign has not as many lanes as enemy posts (a post without a lane sends nobody,
 //   and its column can never be won), or has lanes and no EnemySpawnersManager to hand them out, or
 //   its EnemySpawnersManager has waves of its own as well;

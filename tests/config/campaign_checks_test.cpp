@@ -88,6 +88,16 @@ TEST_F(CampaignChecksTest, EachFaultIsNamedByItsFileAndPath) {
          "configs/campaign.json: /levels/2/template: 'templates/cars/car' cannot be used here: its root must carry a LevelController"},
         {"a car level without its spawner config", "configs/cars.json", "/items/level2/spawnerConfig", removed,
          "configs/cars.json: /items/level2/spawnerConfig: car level 2 has no spawner config"},
+        {"a fighter without the component it walks with", "templates/fighters/fighters.json", "/items/Grunt/root/components/1", removed,
+         "templates/fighters/fighters.json: /items/Grunt/root/components/0: a Fighter needs a FighterMoveComponent on its node"},
+        {"a fighter without its config", "templates/fighters/fighters.json", "/items/Grunt/root/components/0/config", nullptr,
+         "templates/fighters/fighters.json: /items/Grunt/root/components/0: a Fighter's 'config' must name a GeneralFighterConfig, not none"},
+        {"a fighter config without one of its parts", "configs/fighters.json", "/items/grunt/moveConfig", nullptr,
+         "configs/fighters.json: /items/grunt/moveConfig: a GeneralFighterConfig's 'moveConfig' must name a FighterMoveConfig, not none"},
+        {"a prison door's lock that cannot drop", "templates/prison/enemy_post.json", "/root/children/0/children/2/children/1/components/1", removed,
+         "templates/prison/enemy_post.json: /root/children/0/children/2/children/1/components/0: a DoorLock needs a Rigidbody on its node"},
+        {"a level's field that cannot buy a car", "templates/field/test_level.json", "/root/children/0/components/3", removed,
+         "templates/field/test_level.json: the level 'templates/field/test_level': the field 'GameField' carries no BuyCellContentHandler"},
         {"a pop-up short of a picture", "scenes/game.json", "", nullptr, "scenes/game.json: the new-car pop-up has "},
     };
     for (const Case& c : cases) {
