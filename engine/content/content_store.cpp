@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <limits>
@@ -1347,6 +1348,84 @@ std::vector<std::string> ContentStore::NodesWith(std::string_view id, std::strin
                 out.push_back(paths[i]);
                 break;
             }
+    }
+    return out;
+}
+
+namespace {
+
+std::string Number(float f) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(f));
+    return text;
+}
+
+std::string Numbers(const Vec4& v, int n) {
+    std::string out = "[";
+    for (int i = 0; i < n; ++i) out += (i ? ", " : "") + Number(v[i]);
+    return out + "]";
+}
+
+}  // namespace
+
+std::string ContentStore::Describe(std::string_view id) const {
+    const Item* item = impl_->Find(id);
+    if (!item || !item->plan) return "";
+    const std::vector<PlanNode>& nodes = item->plan->nodes;
+    std::vector<std::string> paths(nodes.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        paths[i] = nodes[i].parent < 0 ? "." : paths[static_cast<std::size_t>(nodes[i].parent)] == "." ? nodes[i].name
+                                                                                                       : paths[static_cast<std::size_t>(nodes[i].parent)] + "/" + nodes[i].name;
+    std::function<std::string(const reflect::Value&)> text = [&](const reflect::Value& v) -> std::string {
+        switch (v.kind) {
+            case Kind::Bool: return v.b ? "true" : "false";
+            case Kind::Int:
+            case Kind::Enum: return std::to_string(v.i);
+            case Kind::Float: return Number(v.f);
+            case Kind::String: return Json(v.s).dump();
+            case Kind::Vec2: return Numbers(v.v, 2);
+            case Kind::Vec3:
+            case Kind::Rotation: return Numbers(v.v, 3);
+            case Kind::Vec4: return Numbers(v.v, 4);
+            case Kind::NodeRef: return v.node < 0 ? "none" : "'" + paths[static_cast<std::size_t>(v.node)] + "'";
+            case Kind::ComponentRef: return v.node < 0 ? "none" : "'" + paths[static_cast<std::size_t>(v.node)] + "'#" + std::to_string(v.component);
+            case Kind::TemplateRef: {
+                if (!v.pointer) return "none";
+                const auto origin = OriginOf(static_cast<const Template*>(v.pointer));
+                return origin ? "@" + origin->id : "a template";
+            }
+            case Kind::RecordRef: {
+                if (!v.pointer) return "none";
+                const auto origin = OriginOf(v.pointer);
+                return origin ? "@" + origin->id : "a record written in place";
+            }
+            case Kind::List: {
+                std::string out = "[";
+                for (std::size_t i = 0; i < v.list.size(); ++i) out += (i ? ", " : "") + text(v.list[i]);
+                return out + "]";
+            }
+            case Kind::Struct: {
+                std::string out = "{";
+                for (std::size_t i = 0; i < v.fields.size(); ++i) out += (i ? ", " : "") + std::to_string(v.fields[i].first) + ": " + text(v.fields[i].second);
+                return out + "}";
+            }
+        }
+        return "?";
+    };
+    std::string out;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const PlanNode& n = nodes[i];
+        if (item->plan->sceneRoot && i == 0) continue;
+        out += paths[i] + " position " + Numbers(Vec4(n.position, 0.f), 3) + " rotation " + Numbers(Vec4(EulerFromQuat(n.rotation), 0.f), 3) + " scale " +
+               Numbers(Vec4(n.scale, 0.f), 3) + " layer " + LayerName(n.layer) + (n.active ? "" : " inactive") + "\n";
+        for (const PlanComponent& c : n.components) {
+            std::vector<std::string> fields;
+            for (const auto& [field, value] : c.fields) fields.push_back(field->name + " = " + text(value));
+            std::sort(fields.begin(), fields.end());
+            out += "  " + c.info->name + (c.enabled ? "" : " (disabled)");
+            for (const std::string& f : fields) out += "\n    " + f;
+            out += "\n";
+        }
     }
     return out;
 }

@@ -109,6 +109,11 @@ public:
     // for an unknown item.
     std::vector<std::string> NodesWith(std::string_view id, std::string_view componentType) const;
 
+    // A template or scene as the loader put it together, its variants' overrides and the templates built
+    // in place with it included: one line per node (its path, pose, layer and flag) and per component
+    // (its type and every field it was given, by name), in tree order. Empty for an unknown item.
+    std::string Describe(std::string_view id) const;
+
     struct Impl;  // the loaded items (content_store.cpp)
 
 private:

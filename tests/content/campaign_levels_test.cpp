@@ -46,8 +46,9 @@ TEST_F(GameSceneTest, EveryLevelOfTheCampaignStartsWithEachEnemyPostGivenItsLane
             const ::EnemyFighterSpawnerConfig* list = entry.Waves().Configs()[lane];
             ASSERT_NE(list, nullptr) << "lane " << lane;
             EXPECT_EQ(manager->Spawners()[lane]->Config(), list) << "lane " << lane;
-            if (entry.lanes[lane].sameAs >= 0)
+            if (entry.lanes[lane].sameAs >= 0) {
                 EXPECT_EQ(list, entry.Waves().Configs()[static_cast<std::size_t>(entry.lanes[lane].sameAs)]) << "lane " << lane << " takes the list it names";
+            }
         }
         EXPECT_EQ(static_cast<std::size_t>(manager->AllEnemiesCount()), Enemies(entry));
         EXPECT_EQ(Levels().CurrentLevel()->GameField()->columns.size(), entry.lanes.size()) << "one enemy post in every column";
