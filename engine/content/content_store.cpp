@@ -41,6 +41,8 @@ struct PlanComponent {
     // came into this plan with a template built in place.
     int origin = -1;
     bool copied = false;
+    // Fields an override set, with where (an index into the same list): a fault of the value is told there.
+    std::vector<std::pair<const reflect::FieldInfo*, int>> overridden;
 };
 
 struct PlanNode {
@@ -730,6 +732,8 @@ private:
             auto it = std::find_if(c.fields.begin(), c.fields.end(), [&](const auto& f) { return f.first == p.field; });
             if (it == c.fields.end()) c.fields.emplace_back(p.field, std::move(v));
             else it->second = std::move(v);
+            c.overridden.emplace_back(p.field, static_cast<int>(origins_.size()));
+            origins_.emplace_back(file, p.pointer);
         }
     }
 
@@ -1177,9 +1181,15 @@ private:
                     }
                     for (const reflect::FieldInfo* field : type.mustBeSet) {
                         auto it = std::find_if(c.fields.begin(), c.fields.end(), [&](const auto& f) { return f.first == field; });
-                        if ((it != c.fields.end() && IsSet(it->second)) || !told.emplace(c.origin, -1, field).second) continue;
-                        errors_.push_back(LoadError{file, pointer, A(c.info->name) + "'s '" + field->name + "' must name " + Wanted(field->shape) +
-                                                                       (it == c.fields.end() ? "; it is left out" : ", not none") + in});
+                        if (it != c.fields.end() && IsSet(it->second)) continue;
+                        // An override that set it to none is where the fault is; the last one wins.
+                        int at = c.origin;
+                        for (const auto& [overridden, where] : c.overridden)
+                            if (overridden == field) at = where;
+                        if (!told.emplace(at, -1, field).second) continue;
+                        const auto& [atFile, atPointer] = origins_[static_cast<std::size_t>(at)];
+                        errors_.push_back(LoadError{atFile, atPointer, A(c.info->name) + "'s '" + field->name + "' must name " + Wanted(field->shape) +
+                                                                           (it == c.fields.end() ? "; it is left out" : ", not none") + in});
                     }
                 }
             }

@@ -536,11 +536,11 @@ TEST_F(ContentStoreTest, AComponentsNeedsAreCheckedInEveryTreeItEndsUpIn) {
               "children": [{"name": "P", "components": [{"type": "TestPart"}]}]}})"},
           {"configs/t.json", R"({"type": "TestTuning", "prefab": "@templates/part"})"}},
          "templates/part.json", "/root/components/0", {"needs a TestAbove on its node or one above it"}},
-        {"a need that a variant breaks, told where the component is written and where it ends up",
+        {"a need that a variant breaks, told where the override is written and where the component ends up",
          {{"templates/crate.json", crate}, {"templates/part.json", part},
           {"templates/a.json", R"({"type": "Template", "root": {"components": [{"type": "TestAbove"}], "children": [{"template": "@templates/part", "name": "X",
               "overrides": {".": {"TestNeedy": {"prefab": null}}}}]}})"}},
-         "templates/part.json", "/root/components/0", {"must name a template, not none", "(in 'templates/a' at 'X')"}},
+         "templates/a.json", "/root/children/0/overrides/./TestNeedy/prefab", {"must name a template, not none", "(in 'templates/a' at 'X')"}},
     };
     for (const OneFault& c : cases) ExpectOneFault(c);
 }
