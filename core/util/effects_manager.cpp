@@ -64,7 +64,5 @@ BaseEffect* EffectsManager::InstacnceEffect(const engine::Template* effectPrefab
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::EffectsManager> kEffectsManagerType{"EffectsManager", [](auto& t) {
-
-}};
+const engine::reflect::ComponentType<Quarrix::EffectsManager> kEffectsManagerType{"EffectsManager"};
 }  // namespace
