@@ -197,10 +197,6 @@ std::string DidYouMean(std::string_view wrong, const std::vector<std::string>& n
     return out + "?";
 }
 
-namespace {
-
-}  // namespace
-
 std::string LoadError::ToString() const {
     std::string s = file;
     if (!pointer.empty()) s += ": " + pointer;
