@@ -384,7 +384,7 @@ private:
             if (key == "type" || IsComment(key)) continue;
             const int index = FieldIndex(fields, key);
             if (index < 0) {
-                Fail(w.At(key), "a " + info.name + " has no field '" + key + "'; its fields are: " + FieldNames(fields) + DidYouMean(key, NamesOf(fields)));
+                Fail(w.At(key), A(info.name) + " has no field '" + key + "'; its fields are: " + FieldNames(fields) + DidYouMean(key, NamesOf(fields)));
                 continue;
             }
             seen[static_cast<std::size_t>(index)] = true;
@@ -659,7 +659,7 @@ private:
             }
             const int index = FieldIndex(fields, name);
             if (index < 0) {
-                Fail(at.At(name), "a " + c.info->name + " has no field '" + name + "'; its fields are: " + Join(info.names) + DidYouMean(name, info.names));
+                Fail(at.At(name), A(c.info->name) + " has no field '" + name + "'; its fields are: " + Join(info.names) + DidYouMean(name, info.names));
                 continue;
             }
             pending.fields.push_back(PendingField{node, component, fields[static_cast<std::size_t>(index)], &v, at.At(name).pointer});
@@ -709,7 +709,7 @@ private:
                 if (key == "type" || key == "enabled" || IsComment(key)) continue;
                 const int index = FieldIndex(fields, key);
                 if (index < 0) {
-                    Fail(w.At(key), "a " + c.info->name + " has no field '" + key + "'; its fields are: " + Join(type.names) + DidYouMean(key, type.names));
+                    Fail(w.At(key), A(c.info->name) + " has no field '" + key + "'; its fields are: " + Join(type.names) + DidYouMean(key, type.names));
                     continue;
                 }
                 seen[static_cast<std::size_t>(index)] = true;
@@ -871,7 +871,7 @@ private:
             case Kind::Struct: {
                 const reflect::StructInfo* info = reflect::TypeRegistry::Get().Struct(shape.type);
                 if (!info) return wrong("a value of " + Pretty(shape.type) + ", which no file may write (it is not registered)");
-                if (!j.is_object()) return wrong("a " + info->name + " (an object of its fields)");
+                if (!j.is_object()) return wrong(A(info->name) + " (an object of its fields)");
                 const std::vector<const reflect::FieldInfo*> fields = reflect::TypeRegistry::Get().AllFields(*info);
                 std::vector<bool> seen(fields.size(), false);
                 bool ok = true;
@@ -879,7 +879,7 @@ private:
                     if (IsComment(key)) continue;
                     const int index = FieldIndex(fields, key);
                     if (index < 0) {
-                        Fail(w.At(key), "a " + info->name + " has no field '" + key + "'; its fields are: " + FieldNames(fields) + DidYouMean(key, NamesOf(fields)));
+                        Fail(w.At(key), A(info->name) + " has no field '" + key + "'; its fields are: " + FieldNames(fields) + DidYouMean(key, NamesOf(fields)));
                         ok = false;
                         continue;
                     }
@@ -964,7 +964,7 @@ private:
         const reflect::RecordInfo* wanted = reflect::TypeRegistry::Get().Record(shape.type);
         const std::string wantedName = wanted ? wanted->name : Pretty(shape.type);
         if (!wanted) {
-            Fail(w, "expected a " + wantedName + ", which no file may make (it is not registered as a record)");
+            Fail(w, "expected " + A(wantedName) + ", which no file may make (it is not registered as a record)");
             return false;
         }
         if (j.is_object()) {
@@ -981,18 +981,18 @@ private:
             return true;
         }
         if (!j.is_string() || j.get<std::string>().rfind('@', 0) != 0) {
-            Fail(w, "expected a reference to a " + wantedName + " (\"@configs/...\") or one written in place, got " + Short(j));
+            Fail(w, "expected a reference to " + A(wantedName) + " (\"@configs/...\") or one written in place, got " + Short(j));
             return false;
         }
         const Item* item = impl_.Find(j.get<std::string>());
         if (!item) {
             const std::string id = j.get<std::string>().substr(1);
-            Fail(w, "expected a reference to a " + wantedName + ", but nothing has the id '" + id + "'" + DidYouMean(id, RecordIds(wanted)));
+            Fail(w, "expected a reference to " + A(wantedName) + ", but nothing has the id '" + id + "'" + DidYouMean(id, RecordIds(wanted)));
             return false;
         }
         if (item->kind != Item::Kind::Record || item->record != wanted) {
-            const std::string is = item->kind == Item::Kind::Record ? "a " + item->record->name : item->kind == Item::Kind::Template ? "a template" : "a scene";
-            Fail(w, "expected a reference to a " + wantedName + ", but '" + item->id + "' is " + is);
+            const std::string is = item->kind == Item::Kind::Record ? A(item->record->name) : item->kind == Item::Kind::Template ? "a template" : "a scene";
+            Fail(w, "expected a reference to " + A(wantedName) + ", but '" + item->id + "' is " + is);
             return false;
         }
         out.pointer = item->object.get();
@@ -1023,7 +1023,7 @@ private:
         for (std::size_t i = 0; i < fields.size(); ++i) {
             if (seen[i]) continue;
             if (fields[i]->required) {
-                Fail(w, "a " + type + " needs its field '" + fields[i]->name + "' (" + reflect::Describe(fields[i]->shape.kind) + ")");
+                Fail(w, A(type) + " needs its field '" + fields[i]->name + "' (" + reflect::Describe(fields[i]->shape.kind) + ")");
                 ok = false;
             } else if (!componentFields && !CheckSet(*fields[i], nullptr, type, w)) {
                 ok = false;
