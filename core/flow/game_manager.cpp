@@ -110,6 +110,7 @@ void GameManager::GoToNextLevel() {
 void GameManager::ClickStart() { uiManager->GamePlayScreen()->Show(); }
 
 void GameManager::OnLevelFinish(bool isWin) {
+    levelManager->CountLevelEnd(isWin);
     uiManager->Finish(isWin);
     uiManager->GamePlayScreen()->Hide();
     if (isWin) {

@@ -2,6 +2,8 @@
 
 #include "battle/fighter/base_column_fighter.hpp"
 #include "config/enemy_spawner_config.hpp"
+#include "core/flow/game_manager.hpp"
+#include "core/flow/level_manager.hpp"
 #include "core/util/pool_manager.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/node.hpp"
@@ -23,9 +25,17 @@ EnemyColumnSpawnersManager* EnemiesOf(Cell* cell) {
 }
 }  // namespace
 
+// The list's length, less what a retry of a level lost again and again leaves out (LevelManager).
+int EnemyFighterSpawner::ListLengthToSend() const {
+    const int length = config ? static_cast<int>(config->EnemySpawnStructs().size()) : 0;
+    const GameManager* game = GameManager::Instance();
+    const LevelManager* levels = game ? game->LevelManager() : nullptr;
+    return levels ? levels->EnemiesToSend(length) : length;
+}
+
 void EnemyFighterSpawner::SetConfig(const ::EnemyFighterSpawnerConfig* value) {
     config = value;
-    AllEnemiesCount = value ? static_cast<int>(value->EnemySpawnStructs().size()) : 0;
+    AllEnemiesCount = ListLengthToSend();
 }
 
 void EnemyFighterSpawner::Awake() { AwakeInit(); }
@@ -35,7 +45,7 @@ void EnemyFighterSpawner::AwakeInit() {
     isInit = true;
     engine::Node* node = GetNode();
     spawnerActivator = node->GetComponent<Roadsiege::SpawnerActivator>();
-    if (config) AllEnemiesCount = static_cast<int>(config->EnemySpawnStructs().size());
+    if (config) AllEnemiesCount = ListLengthToSend();
     cellContentComponent = node->GetComponentInParent<BaseCellContent>();
     if (Roadsiege::SpawnerActivator* activator = spawnerActivator.Get()) activator->InitCellContentComponent(cellContentComponent.Get());
     ::SpawnTransform* marker = node->GetComponentInChildren<::SpawnTransform>(true);

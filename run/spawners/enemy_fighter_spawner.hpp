@@ -27,7 +27,7 @@ class SpawnerActivator;
 class EnemyFighterSpawner : public engine::Component, public IFighterSpawnable {
 public:
     int SpawnedEnemyCount = 0;  // fighters spawned so far, and the index of the next entry
-    int AllEnemiesCount = 0;    // the length of the list
+    int AllEnemiesCount = 0;    // the length of the list (less what a retry leaves out, LevelManager::EnemiesToSend)
     float randomOffset = 0.f;   // authored: half-width of each wait's jitter, in seconds
     // With each new fighter, after it is set up and placed under its column's node.
     Notification<BaseColumnFighter*> SpawnFighter;
@@ -58,6 +58,7 @@ protected:
 
 private:
     void AwakeInit();
+    int ListLengthToSend() const;
     void SubscribeContent();
     void UnsubscribeContent();
 
