@@ -69,6 +69,30 @@ TEST_F(RunnerGameTest, TheNextLevelButtonStartsTheSecondLevelWithTheCarThatWonTh
     EXPECT_EQ(r["money"], 500 - 200 - 250 + 5 * 10 + runnertest::Reward(0));
 }
 
+// The level after the tutorial does not punish the merge the tutorial has just taught: the first
+// level's reward buys a car for each of the other four lanes, and two of them merged across lanes leave
+// one with no car, which its ally post holds. A row whose cells are all posts is no row to buy.
+TEST_F(RunnerGameTest, TheSecondLevelIsWonAfterTheTaughtMergeEmptiesALane) {
+    const std::string buy = std::string(kTutorialPlay) +
+                            "at 30 press NextLevelButton\n"
+                            "at 31 press BuyCarButton\nat 31.5 press BuyCarButton\nat 32 press BuyCarButton\nat 32.5 press BuyCarButton\n";
+    const Run full = Play(34.0, buy, "full");
+    ASSERT_EQ(full.exit, 0);
+    for (const auto& column : full.report["field"]["cells"]) ASSERT_TRUE(column[0].is_object()) << "a car in every lane";
+    EXPECT_EQ(full.report["field"]["buttons"]["BuyCarButton"]["shown"], false) << "no free cell";
+    EXPECT_EQ(full.report["field"]["buttons"]["OpenRowButton"]["shown"], false) << "the next row holds the lanes' posts";
+
+    const Run won = Play(100.0, buy + "at 35 dragcell 3 0 4 0 0.5\nat 37 press FightButton\n", "merged");
+    ASSERT_EQ(won.exit, 0);
+    const ordered_json& r = won.report;
+    EXPECT_TRUE(r["field"]["cells"][3][0].is_null()) << "lane 3 fought without a car";
+    EXPECT_EQ(r["field"]["cells"][3][1], "AllyPost");
+    EXPECT_EQ(r["field"]["cells"][4][0]["MergeIndex"], 1);
+    EXPECT_EQ(States(r), std::vector<std::string>(5, "won"));
+    EXPECT_EQ(r["screens"], ordered_json::parse(R"(["WinScreen"])"));
+    EXPECT_EQ(r["save"]["LevelNumber"], 2);
+}
+
 TEST_F(RunnerGameTest, TheFightButtonAloneLosesTheFirstLevelAndRestartReplaysItWithTheSameMoney) {
     Seed("alone", runnertest::kTutorialDone);
     const Run lost = Play(32.0, "at 2.0 press FightButton\n", "alone");

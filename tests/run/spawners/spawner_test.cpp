@@ -266,6 +266,24 @@ TEST_F(CarSpawnerTest, ACarsFighterJoinsItsColumnFromTheSpawnPoint) {
     EXPECT_NEAR(p->sentTo.z, 1.f, 1e-5f);
 }
 
+// A car away from its lane when its count runs out (let go over another lane, on its way back to its
+// cell) still sends its fighter up its own lane: beside it, the fighter would walk a column it does not
+// fight for.
+TEST_F(CarSpawnerTest, ACarAwayFromItsLaneSendsItsFighterUpItsOwnLane) {
+    BuildField(3, 2, true);
+    CarMergeComponent* car = MakeCar(0, 100, CellAt(0, 1));
+    world.Step(kDt);
+    engine::Node* body = SkinOf(car)->GetNode();
+    const engine::Vec3 home = SpawnerOf(car)->SpawnTransform()->Position();
+    body->SetPosition(body->Position() + engine::Vec3(4.f, 0.f, 0.5f));  // over column 2
+    SpawnerOf(car)->Spawn();
+    ASSERT_EQ(PlayersOf(0)->FightersCount(), 1);
+    EXPECT_EQ(PlayersOf(2)->FightersCount(), 0);
+    const engine::Vec3 at = PlayersOf(0)->fighters[0]->GetNode()->Position();
+    EXPECT_NEAR(at.x, CellAt(0, 1)->GetNode()->Position().x, 1e-5f) << "in its car's lane";
+    EXPECT_NEAR(at.z, home.z + 0.5f, 1e-5f) << "as far up it as the car is";
+}
+
 // A stop-spawn trigger switches its spawner off for a fighter of the spawner's own side only.
 TEST_F(SpawnerTest, AStopSpawnTriggerReactsToItsOwnSideOnly) {
     List({0.f, 100.f}, 2);
