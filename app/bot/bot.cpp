@@ -84,10 +84,10 @@ void Bot::Track(engine::World& world) {
         tryLevel_ = now.level;
         fightSeen_ = false;
         decided_ = false;
-        if (novice_) novice_->NewTry();
         if (current_ && current_->level == now.levelIndex) {
             ++current_->tries;
         } else {
+            if (novice_) novice_->NewLevel();
             current_ = LevelPlayed{};
             current_->level = now.levelIndex;
             current_->templatePosition = now.levelTemplate;

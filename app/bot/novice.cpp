@@ -21,7 +21,7 @@ NovicePlayer::NovicePlayer(std::uint64_t seed) : random_(seed ^ 0x6e6f76696365UL
 
 double NovicePlayer::ReactionSeconds() { return random_.Range(static_cast<float>(kReactionMin), static_cast<float>(kReactionMax)); }
 
-void NovicePlayer::NewTry() {
+void NovicePlayer::NewLevel() {
     passedOver_.clear();
     bought_.reset();
 }

@@ -8,7 +8,7 @@
 //   stand out, and a car that lands in such a lane is left there;
 // - on seeing a merge, once in kCarelessChance it makes the first one its eye meets, whether or not
 //   that empties a lane (even during the fight); otherwise the merge greedy would make that keeps
-//   every lane held, if any;
+//   every lane held, if any. Each pair of cars is weighed once, on the level's retries too;
 // - it never moves a car over to a lane that has none.
 // Every draw comes from the seed it is given, so a run is the same for the same seed.
 #include <cstdint>
@@ -33,10 +33,11 @@ public:
     // The seconds before the next action, drawn anew each call.
     double ReactionSeconds();
     // The next move on this field. Remembers what it has decided about the cars it sees, so that one
-    // merge is weighed once, not at every look.
+    // merge is weighed once, not at every look, nor again on a retry while its two cars stand where
+    // they stood.
     Move Decide(const FieldView& field);
-    // A new try begins: what was decided about the last one's cars no longer holds.
-    void NewTry();
+    // Another level begins: what was decided about the last one's cars no longer holds.
+    void NewLevel();
 
 private:
     struct Weighed {

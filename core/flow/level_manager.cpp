@@ -30,7 +30,8 @@ void LevelManager::CountLevelEnd(bool isWin) {
 
 int LevelManager::EnemiesToSend(int listLength) const {
     if (listLength <= 0) return listLength;
-    const double keep = std::clamp(1.0 - static_cast<double>(retryEase) * LossesInARow(), static_cast<double>(retryFloor), 1.0);
+    const int eased = std::max(0, LossesInARow() - std::max(0, retryGrace));
+    const double keep = std::clamp(1.0 - static_cast<double>(retryEase) * eased, static_cast<double>(retryFloor), 1.0);
     return std::clamp(static_cast<int>(std::lround(listLength * keep)), 1, listLength);
 }
 
@@ -55,6 +56,8 @@ void LevelManager::LoadLevel(const CampaignLevel& level, int levelIndex, int lis
 // The type as content files name it.
 namespace {
 const engine::reflect::ComponentType<Quarrix::LevelManager> kLevelManagerType{"LevelManager", [](auto& t) {
-    t.Field("retryEase", &Quarrix::LevelManager::retryEase).Field("retryFloor", &Quarrix::LevelManager::retryFloor);
+    t.Field("retryEase", &Quarrix::LevelManager::retryEase)
+        .Field("retryFloor", &Quarrix::LevelManager::retryFloor)
+        .Field("retryGrace", &Quarrix::LevelManager::retryGrace);
 }};
 }  // namespace

@@ -28,10 +28,12 @@ public:
     const CampaignLevel* CurrentCampaignLevel() const { return currentCampaignLevel_; }
 
     // A level lost again and again sends fewer enemies, so that a player who keeps losing it is not
-    // stuck there: each loss in a row of the level being played takes retryEase of every lane's list
-    // off its end, down to retryFloor of it (authored; 0 and 1 leave the lists whole).
+    // stuck there: each loss in a row of the level being played beyond the first retryGrace takes
+    // retryEase of every lane's list off its end, down to retryFloor of it (authored; a retryEase of
+    // 0 or a retryFloor of 1 leaves the lists whole).
     float retryEase = 0.f;
     float retryFloor = 1.f;
+    int retryGrace = 0;
     // How often in a row the level being played (or being made) has been lost: 0 after a win, or on
     // another level. Kept in memory only; the save record does not hold it.
     int LossesInARow() const { return lostLevel_ == levelInPlay_ ? losses_ : 0; }

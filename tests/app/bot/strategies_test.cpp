@@ -150,7 +150,7 @@ TEST(BotNovice, ItsCarelessMergesComeAboutOnceInFourAndEachPairIsWeighedOnce) {
         SCOPED_TRACE(money);
         const FieldView risky = Field({"0E", "0E"}, {.money = money});
         ASSERT_EQ(Describe(Decide(Strategy::Greedy, risky)), Describe(money ? Drag(1, 0, 0, 0) : kFight));
-        int careless = 0;
+        int careless = 0, declined = 0, carelessNextLevel = 0;
         const int players = 4000;
         for (int seed = 1; seed <= players; ++seed) {
             NovicePlayer novice(static_cast<std::uint64_t>(seed));
@@ -160,14 +160,19 @@ TEST(BotNovice, ItsCarelessMergesComeAboutOnceInFourAndEachPairIsWeighedOnce) {
                 EXPECT_EQ(Describe(first), Describe(Drag(0, 0, 1, 0))) << "the pair met first: lane 0's car onto lane 1's";
                 continue;
             }
+            ++declined;
             EXPECT_EQ(Describe(first), Describe(kFight));
+            // Every later look, and the level's retries, keep to what was decided about the pair.
             for (int look = 0; look < 20; ++look)
                 ASSERT_EQ(Describe(novice.Decide(risky)), Describe(kFight)) << "seed " << seed << ", look " << look;
-            // A new try is a new chance to be careless.
-            novice.NewTry();
+            // Another level is a new chance to be careless.
+            novice.NewLevel();
+            carelessNextLevel += novice.Decide(risky).kind == MoveKind::Drag ? 1 : 0;
         }
         EXPECT_GT(careless, players * 22 / 100);
         EXPECT_LT(careless, players * 28 / 100);
+        EXPECT_GT(carelessNextLevel, declined * 20 / 100);
+        EXPECT_LT(carelessNextLevel, declined * 30 / 100);
     }
 }
 

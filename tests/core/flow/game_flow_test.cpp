@@ -130,9 +130,9 @@ TEST_F(GameSceneTest, LossKeepsTheNumberAndRestartReplaysTheSameTemplate) {
     EXPECT_EQ(ShownScreens(), Screens{"GamePlayScreen"});
 }
 
-// A level lost again and again sends fewer enemies: each loss in a row takes an eighth of every lane's
-// list off its end (here; the shipped scene authors its own), down to half, at least one enemy a list;
-// a win, or another level, starts the count again.
+// A level lost again and again sends fewer enemies: each loss in a row after the first takes an eighth
+// of every lane's list off its end (here; the shipped scene authors its own), down to half, at least
+// one enemy a list; a win, or another level, starts the count again.
 TEST_F(GameSceneTest, ARetryOfALevelLostAgainAndAgainSendsFewerEnemies) {
     // The first level of the campaign with a list long enough to see it shorten.
     const Quarrix::Campaign* campaign = roadsiege::BuiltInContent()->Record<Quarrix::Campaign>("configs/campaign");
@@ -146,6 +146,7 @@ TEST_F(GameSceneTest, ARetryOfALevelLostAgainAndAgainSendsFewerEnemies) {
     StartGame();
     Levels().retryEase = 0.125f;
     Levels().retryFloor = 0.5f;
+    Levels().retryGrace = 1;
     auto sent = [&] {
         std::vector<int> out;
         for (auto* spawner : Levels().CurrentLevel()->GetNode()->GetComponentsInChildren<Quarrix::Roadsiege::EnemyFighterSpawner>(true))
@@ -164,7 +165,7 @@ TEST_F(GameSceneTest, ARetryOfALevelLostAgainAndAgainSendsFewerEnemies) {
         Seconds(Game().openWinWindowTime + 0.1f);
         ASSERT_TRUE(Press("RestartButton"));
         Seconds(0.1f);
-        const double keep = std::max(0.5, 1.0 - 0.125 * losses);
+        const double keep = std::max(0.5, 1.0 - 0.125 * (losses - 1));
         std::vector<int> expected;
         int sum = 0;
         for (int n : lists) {
