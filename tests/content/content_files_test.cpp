@@ -186,6 +186,15 @@ ColoringSurface* Surface(engine::World& w, engine::Node* cell, const char* name,
     return n->AddComponent<ColoringSurface>();
 }
 
+// A surface under a span of its own, which the column's line lays along the column.
+ColoringSurface* SpannedSurface(engine::World& w, engine::Node* cell, const char* spanName, const char* name, float height) {
+    engine::Node* span = w.CreateNode(spanName, cell);
+    span->SetLocalPosition({0.f, height, 0.f});
+    auto* surface = w.CreateNode(name, span)->AddComponent<ColoringSurface>();
+    surface->span = span;
+    return surface;
+}
+
 void BuildCell(engine::World& w, engine::Node* column, int index) {
     engine::Node* cell = w.CreateNode("Cell" + std::to_string(index), column);
     cell->SetLocalPosition({0.f, 0.f, kCellSpacing * static_cast<float>(index)});
@@ -197,9 +206,9 @@ void BuildCell(engine::World& w, engine::Node* column, int index) {
     box->SetLayer(Quarrix::GameLayers::Cell);
     box->AddComponent<CellDragBox>();
     box->AddComponent<engine::BoxCollider>(engine::Vec3(0.9f * kColumnSpacing, 0.2f, 0.9f * kCellSpacing));
-    coloring->redSurface = Surface(w, cell, "RedSurface", 0.01f);
+    coloring->redSurface = SpannedSurface(w, cell, "RedSpan", "RedSurface", 0.01f);
     coloring->spawnTimerSurface = Surface(w, cell, "SpawnTimerSurface", 0.02f);
-    coloring->endColumnSurface = Surface(w, cell, "EndColumnSurface", 0.03f);
+    coloring->endColumnSurface = SpannedSurface(w, cell, "EndSpan", "EndColumnSurface", 0.03f);
     coloring->canDragSurface = w.CreateNode("CanDragSurface", cell);
 }
 
