@@ -231,6 +231,18 @@ void PaintCar(unsigned paint, bool big, int w, int h, std::vector<std::uint8_t>&
     l.Store(rgba);
 }
 
+// A warning sign: a red rounded triangle with a white edge and an exclamation mark.
+void PaintWarning(int w, int h, std::vector<std::uint8_t>& rgba) {
+    const std::vector<Vec2> triangle{{0.5f, 0.12f}, {0.92f, 0.84f}, {0.08f, 0.84f}};
+    Layers l(w, h);
+    l.Fill([&](Vec2 p) { return PolygonDistance(p - Vec2(0.f, 0.03f), triangle) - 0.06f; }, Vec4(0.f, 0.f, 0.f, 0.25f));
+    l.Fill([&](Vec2 p) { return PolygonDistance(p, triangle) - 0.06f; }, kWhite);
+    l.Fill([&](Vec2 p) { return PolygonDistance(p, triangle) - 0.01f; }, [](Vec2 p) { return glm::mix(Rgb(0xFF6B5E), Rgb(0xD92B22), p.y); });
+    l.Fill([](Vec2 p) { return Segment(p, {0.5f, 0.38f}, {0.5f, 0.6f}, 0.05f); }, kWhite);
+    l.Fill([](Vec2 p) { return Circle(p, {0.5f, 0.72f}, 0.055f); }, kWhite);
+    l.Store(rgba);
+}
+
 void Register(const char* name, engine::SpritePainter painter) { engine::SpriteLibrary::RegisterPainter(name, std::move(painter)); }
 
 const bool kPainters = [] {
@@ -239,6 +251,7 @@ const bool kPainters = [] {
     Register("flag", PaintFlag);
     Register("gear", PaintGear);
     Register("hand", PaintHand);
+    Register("warning", PaintWarning);
     const std::pair<const char*, Icon> icons[] = {{"vibration", Icon::Vibration}, {"music", Icon::Music}, {"sound", Icon::Sound}};
     for (const auto& [name, icon] : icons) {
         Register((std::string("switch_") + name + "_on").c_str(), [icon = icon](int w, int h, std::vector<std::uint8_t>& p) { PaintSwitch(icon, true, w, h, p); });
