@@ -183,6 +183,8 @@ void AddUiReportSections(std::vector<std::pair<std::string, std::function<ordere
     report.emplace_back("tutorial", TutorialReport);
     report.emplace_back("popup", PopupReport);
     report.emplace_back("timeScale", TimeScaleReport);
+    // The player's pause (the pause button): the world stands still, only the interface takes taps.
+    report.emplace_back("paused", [](engine::World& world) { return ordered_json(world.stepping.PausedByPlayer()); });
     report.emplace_back("haptics", HapticsReport);
 }
 

@@ -187,7 +187,7 @@ void AnimationFrame() {
     int steps = 0;
     while (page->owed >= kStep && steps < kMaxStepsPerFrame) {
         const double begin = emscripten_get_now();
-        page->world.Step(static_cast<float>(kStep));
+        page->world.StepFrame(static_cast<float>(kStep));
         page->steps.Add(emscripten_get_now() - begin);
         page->owed -= kStep;
         ++steps;
@@ -210,6 +210,7 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
     const bool hidden = event->hidden != 0;
     if (hidden == page->hidden) return EM_FALSE;
     page->hidden = hidden;
+    page->world.stepping.Hold(engine::HoldReason::PageHidden, hidden);
     if (page->audio) page->audio->SetPaused(hidden);
     if (hidden) {
         ++page->hiddenCount;

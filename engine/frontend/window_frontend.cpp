@@ -79,31 +79,32 @@ bool WindowFrontend::PumpEvents(World& world) {
         if (e.type == SDL_QUIT) return false;
         if (console_->Handle(e)) continue;
         if (touches_.Handle(e)) continue;
+        Stepping& stepping = world.stepping;
         switch (e.type) {
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
-                    case SDL_WINDOWEVENT_FOCUS_LOST: focusLost_ = true; break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: focusLost_ = false; break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: stepping.Hold(HoldReason::FocusLost, true); break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: stepping.Hold(HoldReason::FocusLost, false); break;
                     case SDL_WINDOWEVENT_MINIMIZED:
-                    case SDL_WINDOWEVENT_HIDDEN: minimised_ = true; break;
+                    case SDL_WINDOWEVENT_HIDDEN: stepping.Hold(HoldReason::Minimised, true); break;
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_MAXIMIZED:
-                    case SDL_WINDOWEVENT_SHOWN: minimised_ = false; break;
+                    case SDL_WINDOWEVENT_SHOWN: stepping.Hold(HoldReason::Minimised, false); break;
                     case SDL_WINDOWEVENT_EXPOSED:
                     case SDL_WINDOWEVENT_SIZE_CHANGED: exposed = true; break;
                     default: break;
                 }
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
-            case SDL_APP_DIDENTERBACKGROUND: background_ = true; break;
+            case SDL_APP_DIDENTERBACKGROUND: stepping.Hold(HoldReason::Background, true); break;
             case SDL_APP_WILLENTERFOREGROUND:
-            case SDL_APP_DIDENTERFOREGROUND: background_ = false; break;
+            case SDL_APP_DIDENTERFOREGROUND: stepping.Hold(HoldReason::Background, false); break;
             default: break;
         }
     }
-    SetPaused(focusLost_ || minimised_ || background_);
-    // While paused nothing is stepped; a window shown again still gets its picture.
-    if (exposed && paused_ && !minimised_ && started_) Draw(world);
+    SetPaused(world.stepping.Away());
+    // While away nothing is stepped; a window shown again still gets its picture.
+    if (exposed && paused_ && !world.stepping.Held(HoldReason::Minimised) && started_) Draw(world);
     if (audio_) audio_->Pump();
     return true;
 }

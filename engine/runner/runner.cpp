@@ -173,7 +173,7 @@ int RunHeadless(const RunnerOptions& options, RunnerGame& game) {
                 exitCode = kExitScriptStep;
                 break;
             }
-            world.Step(options.dt);
+            world.StepFrame(options.dt);
             if (options.frameSource) options.frameSource->AfterFrame(world);
             // A store that fails a read may hold the player's record behind the failure; the game then
             // writes nothing to it, and the run ends here rather than play on a record it never read.

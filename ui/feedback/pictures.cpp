@@ -243,6 +243,25 @@ void PaintWarning(int w, int h, std::vector<std::uint8_t>& rgba) {
     l.Store(rgba);
 }
 
+// The pause key: a round blue key with two white bars.
+void PaintPause(int w, int h, std::vector<std::uint8_t>& rgba) {
+    Layers l(w, h);
+    RoundKey(l, Rgb(0x6CB8FF), Rgb(0x2F7EEA), Rgb(0x1F5BB0));
+    for (float x : {0.41f, 0.59f}) l.Fill([x](Vec2 p) { return Box(p, {x, 0.48f}, {0.055f, 0.17f}, 0.03f); }, kWhite);
+    l.Store(rgba);
+}
+
+// The reset key of the settings bar: a round red key with a white arrow turning back on itself.
+void PaintReset(int w, int h, std::vector<std::uint8_t>& rgba) {
+    Layers l(w, h);
+    RoundKey(l, Rgb(0xFF8A7A), Rgb(0xE2423A), Rgb(0xA82A24));
+    const Vec2 c{0.5f, 0.5f};
+    // Three quarters of a ring, open at the top right, and the arrow's head at its end.
+    l.Fill([c](Vec2 p) { return std::max(Ring(p, c, 0.17f, 0.06f), std::min(0.5f - p.y, p.x - 0.5f)); }, kWhite);
+    l.Fill([](Vec2 p) { return PolygonDistance(p, {{0.56f, 0.22f}, {0.7f, 0.33f}, {0.53f, 0.41f}}); }, kWhite);
+    l.Store(rgba);
+}
+
 void Register(const char* name, engine::SpritePainter painter) { engine::SpriteLibrary::RegisterPainter(name, std::move(painter)); }
 
 const bool kPainters = [] {
@@ -252,6 +271,8 @@ const bool kPainters = [] {
     Register("gear", PaintGear);
     Register("hand", PaintHand);
     Register("warning", PaintWarning);
+    Register("pause", PaintPause);
+    Register("reset", PaintReset);
     const std::pair<const char*, Icon> icons[] = {{"vibration", Icon::Vibration}, {"music", Icon::Music}, {"sound", Icon::Sound}};
     for (const auto& [name, icon] : icons) {
         Register((std::string("switch_") + name + "_on").c_str(), [icon = icon](int w, int h, std::vector<std::uint8_t>& p) { PaintSwitch(icon, true, w, h, p); });

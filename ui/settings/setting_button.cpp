@@ -33,6 +33,15 @@ void SettingButton::StartInit() {
     if (VisualSettingButtonComponent* visual = visualComponent.Get()) visual->UpdateButtonSprite(isOn);
 }
 
+void SettingButton::OnEnable() {
+    // The same switch may be shown in two places (the settings bar, the pause panel): each shows the
+    // record's state whenever it appears, not the one it read first.
+    StartInit();
+    if (!mSaveLoad) return;
+    isOn = mSaveLoad->GetIsOnSettingButton(type);
+    if (VisualSettingButtonComponent* visual = visualComponent.Get()) visual->UpdateButtonSprite(isOn);
+}
+
 void SettingButton::OnClick() {
     UIBaseButton::OnClick();
     // A switch pressed before its first frame must not flip a state it has not read yet.

@@ -41,8 +41,10 @@ public:
     bool IsOn() const { return isOn; }
 
 protected:
-    // Reads the switch from the save record (once: from then on isOn is the state, written on every press).
+    // Reads the switch from the save record before the first frame, and again each time the switch
+    // is shown; in between isOn is the state, written on every press.
     void Start() override { StartInit(); }
+    void OnEnable() override;
 
 private:
     void StartInit();
