@@ -71,6 +71,13 @@ ordered_json CellOf(const Quarrix::Roadsiege::BaseCellContent* car) {
 
 bool Shown(const Quarrix::Roadsiege::UITutorialPointer* pointer) { return pointer && pointer->GetNode()->ActiveInHierarchy(); }
 
+// The words shown with a pointer, or null.
+ordered_json CaptionOf(const Quarrix::Roadsiege::UITutorialPointer* pointer) {
+    const engine::Node* caption = Shown(pointer) ? pointer->Caption() : nullptr;
+    const engine::Text* text = caption && caption->ActiveInHierarchy() ? caption->GetComponentInChildren<engine::Text>() : nullptr;
+    return text ? ordered_json(text->text) : ordered_json(nullptr);
+}
+
 }  // namespace
 
 void InstallRunnerRecorders(engine::World& world) {
@@ -142,15 +149,20 @@ ordered_json TutorialReport(engine::World&) {
     if (control && control->GetNode()->IsDestroyed()) control = nullptr;
     out["step"] = control && control->IsInit() ? control->ActiveTutorialIndex : save->GetTutorialIndex();
     out["pointer"] = nullptr;
+    out["caption"] = nullptr;
     const Quarrix::BaseTutorialPart* step = control ? control->ActiveTutorialTarget() : nullptr;
     if (!step || !step->IsActiveTutorial()) return out;
     if (const auto* click = dynamic_cast<const Quarrix::Roadsiege::BaseClickButtonTutorial*>(step)) {
         const Quarrix::Roadsiege::ITutorialButton* target = click->TutorialButton();
         const engine::Button* button = target ? target->Button() : nullptr;
-        if (button && Shown(click->TutorialPointer())) out["pointer"] = button->GetNode()->Name();
+        if (button && Shown(click->TutorialPointer())) {
+            out["pointer"] = button->GetNode()->Name();
+            out["caption"] = CaptionOf(click->TutorialPointer());
+        }
     } else if (const auto* merge = dynamic_cast<const Quarrix::Roadsiege::MergeCarsTutorial*>(step)) {
         if (Shown(merge->TutroialPointer())) {
             out["pointer"] = "Merge";
+            out["caption"] = CaptionOf(merge->TutroialPointer());
             out["cells"] = ordered_json::array({CellOf(merge->FirstCellContent()), CellOf(merge->SecondCellContent())});
         }
     }

@@ -8,7 +8,8 @@
 
 namespace engine {
 class Button;
-}
+class Node;
+}  // namespace engine
 
 // Glides its node from one point to another over and over (interface world space: screen pixels).
 class MoveBetweenPointsAnimation : public engine::Component {
@@ -31,11 +32,18 @@ namespace Roadsiege {
 
 class UITutorialPointer : public engine::Component {
 public:
+    // Authored, may be absent: a few words of what to do ("Buy a car"), shown while the pointer is
+    // and hidden with it. Its own node, kept still while a pointer glides.
+    engine::Ref<engine::Node> caption;
+
     ::MoveBetweenPointsAnimation* MoveBetweenPointsAnimation() const { return animation.Get(); }
+    engine::Node* Caption() const { return caption.Get(); }
 
 protected:
     // Every pointer starts hidden until a tutorial step shows it.
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     engine::Ref<::MoveBetweenPointsAnimation> animation;

@@ -7,6 +7,7 @@
 #include "core/ui_base/tutorial_pointer.hpp"
 #include "engine/core/node.hpp"
 #include "tests/ui/game_session.hpp"
+#include "ui/feedback/car_pop_up.hpp"
 #include "ui/tutorial/base_tutorial_part.hpp"
 #include "ui/tutorial/cell_content_tutorial_component.hpp"
 #include "ui/tutorial/merge_cars_tutorial.hpp"
@@ -36,7 +37,11 @@ protected:
         EXPECT_NEAR(glide->secondPoint.x, b.x, 0.5f);
         EXPECT_NEAR(glide->secondPoint.y, b.y, 0.5f);
     }
-    static void ClosePopUp(GameSession& s) { ASSERT_TRUE(s.Press("ClosePopUpButton")); }
+    // The pop-up shows once the merge's burst has played.
+    static void ClosePopUp(GameSession& s) {
+        s.Seconds(Quarrix::Roadsiege::CarPopUpEventHandler::kShowDelay + 0.05f);
+        ASSERT_TRUE(s.Press("ClosePopUpButton"));
+    }
 };
 
 }  // namespace
