@@ -21,6 +21,7 @@
 #include "field/grid/column.hpp"
 #include "field/grid/game_field.hpp"
 #include "ui/feedback/car_pop_up.hpp"
+#include "ui/feedback/undefended_lane_warnings.hpp"
 #include "ui/screens/level_text.hpp"
 #include "ui/screens/progress_bar.hpp"
 #include "ui/screens/screens.hpp"
@@ -180,6 +181,15 @@ ordered_json PopupReport(engine::World&) {
     return popUp->GetNode()->Name();
 }
 
+// The lanes warned of as undefended before the fight, and whether the first-time words are up.
+ordered_json LaneWarningReport(engine::World& world) {
+    const Quarrix::Roadsiege::UndefendedLaneWarnings* warnings = nullptr;
+    for (std::size_t i = 0; i < world.RootCount() && !warnings; ++i)
+        warnings = world.Root(i)->GetComponentInChildren<Quarrix::Roadsiege::UndefendedLaneWarnings>(true);
+    if (!warnings) return nullptr;
+    return {{"lanes", warnings->WarnedLanes()}, {"hint", warnings->HintShown()}};
+}
+
 ordered_json TimeScaleReport(engine::World& world) { return engine::ShortestDouble(world.time.timeScale); }
 
 ordered_json HapticsReport(engine::World& world) {
@@ -194,6 +204,7 @@ void AddUiReportSections(std::vector<std::pair<std::string, std::function<ordere
     report.emplace_back("settings", SettingsReport);
     report.emplace_back("tutorial", TutorialReport);
     report.emplace_back("popup", PopupReport);
+    report.emplace_back("laneWarning", LaneWarningReport);
     report.emplace_back("timeScale", TimeScaleReport);
     // The player's pause (the pause button): the world stands still, only the interface takes taps.
     report.emplace_back("paused", [](engine::World& world) { return ordered_json(world.stepping.PausedByPlayer()); });

@@ -73,6 +73,7 @@ TEST_F(RunnerGameTest, ResettingProgressStartsTheFirstLevelAndItsTutorialAsANewP
     ASSERT_EQ(before.exit, 0);
     ASSERT_EQ(before.report["level"]["index"], 1);
     ASSERT_EQ(before.report["save"]["LastOpenCarIndex"], 1);
+    ASSERT_TRUE(before.report["store"].contains("Brakkenfold.hints")) << "the second level's empty lanes were warned of";
 
     struct Case {
         const char* name;
@@ -101,5 +102,6 @@ TEST_F(RunnerGameTest, ResettingProgressStartsTheFirstLevelAndItsTutorialAsANewP
         EXPECT_EQ(r["settings"]["barOpen"], false) << "the bar is shut for the new start";
         EXPECT_EQ(r["hud"]["money"], "500");
         EXPECT_EQ(r["hud"]["level"], "1");
+        EXPECT_FALSE(r["store"].contains("Brakkenfold.hints")) << "a new player is shown the hints again";
     }
 }
