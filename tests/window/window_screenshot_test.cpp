@@ -7,11 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -28,6 +30,7 @@
 #include "engine/render/camera.hpp"
 #include "engine/render/screen.hpp"
 #include "engine/store/key_value_store.hpp"
+#include "engine/store/sqlite_store.hpp"
 #include "engine/store/temp_folder.hpp"
 #include "engine/ui/rect.hpp"
 #include "field/grid/cell.hpp"
@@ -100,11 +103,30 @@ bool GreenOutline(const Rgb& c) { return c.r < 70 && c.g > 70 && c.g < 150 && c.
 bool OrangeOutline(const Rgb& c) { return c.r > 130 && c.r < 210 && c.g > 60 && c.g < 130 && c.b < 50; }
 bool Blue(const Rgb& c) { return c.b > c.r + 60 && c.b > 150; }
 bool Gold(const Rgb& c) { return c.r > 200 && c.g > 150 && c.b < 120; }
+bool Red(const Rgb& c) { return c.r > 180 && c.r > c.g + 90 && c.r > c.b + 90; }
+bool Navy(const Rgb& c) { return c.b > c.r + 40 && c.b > c.g + 20 && c.r < 90 && c.b < 170; }
+// The lose card's tinted reason panel and the undefended lane's words: pale pink.
+bool Pink(const Rgb& c) { return c.r > 235 && c.g > 195 && c.g < 236 && c.b > 185 && c.b < 232 && c.r > c.g + 12; }
+bool DarkText(const Rgb& c) { return c.Brightness() < 330; }
+
+// A player who has been through the first level's tutorial: the fight button is there at once.
+constexpr const char* kTutorialDone = R"({"TutorialIndex":4})";
 
 // The layout of the first level, from a headless world of the same content.
 struct Layout {
     engine::ScreenRect fight, buyCar, openRow, nextLevel, settings, money, rewardPanel, bigStar;
+    engine::ScreenRect pause, pauseWindow, resume, reason, laneMap, emptyLaneHint, restart;
     std::vector<std::vector<engine::Vec2>> cells;  // [column][cell]
+    std::vector<std::vector<engine::Vec2>> badges;  // [column][cell]: where a car's level badge shows
+    // Where points of each lane's road are seen, z from the player's end (-1) to the prison (24) in
+    // steps of kRoadStep: road[column][i] is z = -1 + i x kRoadStep.
+    static constexpr float kRoadStep = 0.25f;
+    std::vector<std::vector<engine::Vec2>> road;
+    engine::Vec2 Road(int column, float z) const {
+        const auto& r = road[static_cast<std::size_t>(column)];
+        const auto i = static_cast<std::size_t>(std::clamp((z + 1.f) / kRoadStep + 0.5f, 0.f, static_cast<float>(r.size() - 1)));
+        return r[i];
+    }
 
     static Layout OfFirstLevel() {
         Layout l;
@@ -130,13 +152,35 @@ struct Layout {
         l.money = rect("MoneyPanel");
         l.rewardPanel = rect("RewardPanel");
         l.bigStar = rect("Star1");
+        l.pause = rect("PauseButton");
+        l.resume = rect("ResumeButton");
+        l.reason = rect("Reason");
+        l.laneMap = rect("LosePanel");  // its tiles are made when the card shows: 56 wide, 14 apart, 205 over the card's middle
+        l.emptyLaneHint = rect("EmptyLaneHint");
+        l.restart = rect("RestartButton");
+        {
+            const engine::Node* pausePanel = nullptr;
+            for (std::size_t i = 0; i < world.RootCount() && !pausePanel; ++i) pausePanel = world.Root(i)->FindChild("PausePanel");
+            const engine::Node* window = pausePanel ? pausePanel->FindChild("Window") : nullptr;
+            const engine::UIRect* r = window ? window->GetComponent<engine::UIRect>() : nullptr;
+            l.pauseWindow = r ? r->Bounds() : engine::ScreenRect{};
+        }
         const auto* field = Quarrix::GameManager::Instance()->LevelManager()->CurrentLevel()->GameField();
         const engine::Camera* camera = engine::Camera::Main(world);
         for (const auto& column : field->columns) {
             l.cells.emplace_back();
+            l.badges.emplace_back();
             for (int k = 0; k < column->Length(); ++k) {
-                const engine::Vec3 s = camera->WorldToScreenPoint(column->GetCell(k)->GetNode()->Position());
+                const engine::Vec3 at = column->GetCell(k)->GetNode()->Position();
+                const engine::Vec3 s = camera->WorldToScreenPoint(at);
                 l.cells.back().push_back({s.x, s.y});
+                const engine::Vec3 b = camera->WorldToScreenPoint(at + engine::Vec3(0.f, 1.45f, 0.f));
+                l.badges.back().push_back({b.x, b.y});
+            }
+            l.road.emplace_back();
+            for (float z = -1.f; z <= 24.f + 1e-3f; z += kRoadStep) {
+                const engine::Vec3 s = camera->WorldToScreenPoint({column->GetNode()->Position().x, 0.1f, z});
+                l.road.back().push_back({s.x, s.y});
             }
         }
         return l;
@@ -162,6 +206,16 @@ protected:
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) GTEST_SKIP() << "no display: these tests run under xvfb-run (ctest does that where Xvfb is installed)";
         ASSERT_TRUE(folder.Ok());
+    }
+
+    // A data folder for the run of that name whose store already holds the record, as an earlier
+    // session left it.
+    void Seed(const std::string& name, const std::string& record) {
+        std::filesystem::create_directories(folder.File(name + "-data"));
+        std::string error;
+        auto store = engine::SqliteStore::Open(folder.File(name + "-data/store.sqlite3"), error);
+        ASSERT_NE(store, nullptr) << error;
+        ASSERT_TRUE(store->Set("Brakkenfold", record));
     }
 
     // environment: settings put before the command (e.g. "ROADSIEGE_GLES=1"); options: more of the game's options.
@@ -342,6 +396,137 @@ TEST_F(WindowTest, AMouseDragInTheWindowMergesTwoCars) {
     const auto& cells = run.report["field"]["cells"];
     EXPECT_EQ(cells[0][0], (nlohmann::json{{"MergeIndex", 1}, {"Cost", 450}})) << cells.dump();
     EXPECT_TRUE(cells[1][0].is_null()) << cells.dump();
+}
+
+// The looks of play, in a suite of their own: ctest runs it beside the first suite, as each of its
+// runs lasts the game's own seconds.
+class WindowPlayTest : public WindowTest {};
+
+// The red line is the front of the enemy's push: it covers the road from the prison to the foremost
+// enemy and nothing nearer the player. The first level with its tutorial done and no car: column 1's
+// grunts walk down their lane unopposed.
+TEST_F(WindowPlayTest, TheRedLineCoversTheRoadFromThePrisonToTheForemostEnemy) {
+    const Layout& at = FirstLevel();
+    Seed("calm", kTutorialDone);
+    Seed("pushed", kTutorialDone);
+    GameRun calm = Play("calm", "", 1.8);
+    GameRun pushed = Play("pushed", "at 2 press FightButton\n", 17.0);
+    ASSERT_EQ(calm.exit, 0) << calm.output;
+    ASSERT_EQ(pushed.exit, 0) << pushed.output;
+    const float reach = pushed.report["fight"]["columns"][1]["coloring"].get<float>();
+    ASSERT_GT(reach, 0.3f) << "the grunts are well down the lane";
+    ASSERT_LT(reach, 0.9f);
+    const float front = 24.f - 25.f * reach;
+    // Red over grey road: much more red than green where the line is, the road's own grey elsewhere.
+    auto tinted = [&](engine::Vec2 p) {
+        const Rgb before = calm.picture.At(p), after = pushed.picture.At(p);
+        return after.r - after.g > before.r - before.g + 40;
+    };
+    auto share = [&](float from, float to) {
+        int n = 0, red = 0;
+        for (float z = from; z <= to; z += Layout::kRoadStep)
+            for (float dx : {-14.f, 0.f, 14.f}) {
+                ++n;
+                red += tinted(at.Road(1, z) + engine::Vec2(dx, 0.f));
+            }
+        return static_cast<float>(red) / static_cast<float>(std::max(n, 1));
+    };
+    EXPECT_GT(share(front + 1.f, 21.f), 0.75f) << "from the prison's doors to the foremost grunt (z " << front << ")";
+    EXPECT_LT(share(-0.5f, front - 2.f), 0.1f) << "nothing nearer the player than the grunts";
+}
+
+TEST_F(WindowPlayTest, ACarShowsItsLevelOverItsBodyAndTheMergedCarTheNextOne) {
+    const Layout& at = FirstLevel();
+    GameRun empty = Play("noCars", "", 3.0);
+    GameRun two = Play("twoCars", "at 2 press BuyCarButton\nat 2.5 press BuyCarButton\n", 4.0);
+    GameRun merged = Play("merged", "at 2 press BuyCarButton\nat 2.5 press BuyCarButton\nat 3.5 dragcell 0 0 1 0 0.5\nat 4.5 press ClosePopUpButton\n", 5.5);
+    ASSERT_EQ(empty.exit, 0) << empty.output;
+    ASSERT_EQ(two.exit, 0) << two.output;
+    ASSERT_EQ(merged.exit, 0) << merged.output;
+    for (int c = 0; c < 2; ++c) {
+        SCOPED_TRACE("column " + std::to_string(c));
+        const engine::Vec2 badge = at.badges[static_cast<std::size_t>(c)][0];
+        EXPECT_GT(two.picture.Count(badge, 16.f, Navy), 12) << "a badge over the car: " << two.picture.At(badge);
+        EXPECT_GT(two.picture.Count(badge, 10.f, White), 4) << "its number";
+        EXPECT_LT(empty.picture.Count(badge, 16.f, Navy), 3) << "no car, no badge";
+    }
+    // The merged car (column 1) has a number of its own; the cell it left has no badge any more.
+    const engine::Vec2 kept = at.badges[1][0], left = at.badges[0][0];
+    EXPECT_LT(merged.picture.Count(left, 16.f, Navy), 3);
+    EXPECT_GT(merged.picture.Count(kept, 16.f, Navy), 12);
+    int changed = 0;
+    for (float dy = -10.f; dy <= 10.f; dy += 2.f)
+        for (float dx = -10.f; dx <= 10.f; dx += 2.f) changed += White(two.picture.At(kept + engine::Vec2(dx, dy))) != White(merged.picture.At(kept + engine::Vec2(dx, dy)));
+    EXPECT_GT(changed, 6) << "the number changed with the merge";
+}
+
+// The pause button holds the world still behind its panel: two pictures taken a second and a half
+// apart while paused are the same picture, the panel's two switches and resume button on it.
+TEST_F(WindowPlayTest, ThePauseButtonShowsThePausePanelAndTheFightStandsStillBehindIt) {
+    const Layout& at = FirstLevel();
+    const std::string play = "at 2.0 press BuyCarButton\nat 2.5 press BuyCarButton\nat 3.5 dragcell 0 0 1 0 0.5\n"
+                             "at 4.5 press ClosePopUpButton\nat 5.0 press FightButton\nat 8 press PauseButton\n";
+    GameRun early = Play("pausedEarly", play, 9.5);
+    GameRun later = Play("pausedLater", play, 11.0);
+    ASSERT_EQ(early.exit, 0) << early.output;
+    ASSERT_EQ(later.exit, 0) << later.output;
+    EXPECT_EQ(later.report["paused"], true);
+    EXPECT_EQ(later.report["level"]["state"], "Fight");
+    const int pixels = kWindowWidth * kWindowHeight;
+    EXPECT_LT(later.picture.Differing(early.picture, 12), pixels / 500) << "nothing moved while paused";
+    const Picture& p = later.picture;
+    EXPECT_TRUE(White(p.At({at.pauseWindow.min.x + 30.f, at.pauseWindow.Centre().y}))) << "the panel";
+    for (float across : {0.12f, 0.88f}) EXPECT_TRUE(Green(p.At(FaceSpot(at.resume, across)))) << "the resume button";
+    EXPECT_GT(p.Count(at.resume.Centre() + engine::Vec2(0.f, 8.f), 40.f, White), 20) << "its label";
+    // The switches are on: two green keys side by side over the button.
+    const engine::Vec2 centre = at.pauseWindow.Centre();
+    for (float dx : {-95.f, 95.f}) EXPECT_GT(p.Count(centre + engine::Vec2(dx, 30.f), 30.f, Green), 40) << "the switch at " << dx;
+    // Behind the panel's backdrop the field is dimmed, not gone.
+    EXPECT_LT(p.At(at.cells[1][0]).Brightness(), 600);
+}
+
+// Before the fight an empty lane wears a warning sign and its empty cell pulses red; the first time,
+// words say why. The first level with its tutorial done: column 0 has its post, column 1 nothing.
+TEST_F(WindowPlayTest, AnEmptyLaneIsWarnedOfBeforeTheFightAndTheFirstTimeWordsSayWhy) {
+    const Layout& at = FirstLevel();
+    Seed("warned", kTutorialDone);
+    GameRun run = Play("warned", "", 3.0);
+    ASSERT_EQ(run.exit, 0) << run.output;
+    EXPECT_EQ(run.report["laneWarning"], nlohmann::json::parse(R"({"lanes":[1],"hint":true})"));
+    const Picture& p = run.picture;
+    // The sign floats over the empty lane's first cell, about where a car's badge would be.
+    EXPECT_GT(p.Count(at.badges[1][0], 24.f, Red), 20) << p.At(at.badges[1][0]);
+    EXPECT_LT(p.Count(at.badges[0][0], 24.f, Red), 3) << "the defended lane has none";
+    // The empty cell of the warned lane is red under its pulse; the other lane's is not.
+    const Rgb warnedCell = p.At(at.cells[1][0]), heldCell = p.At(at.cells[0][0]);
+    EXPECT_GT(warnedCell.r - warnedCell.g, heldCell.r - heldCell.g + 40) << warnedCell << " against " << heldCell;
+    // The words, dark on their pale panel.
+    EXPECT_GT(p.Count(at.emptyLaneHint.Centre() + engine::Vec2(-200.f, 0.f), 20.f, Pink), 20) << p.At(at.emptyLaneHint.Centre());
+    EXPECT_GT(p.Count(at.emptyLaneHint.Centre() + engine::Vec2(40.f, 0.f), 40.f, DarkText), 20);
+}
+
+// The lose card says which lane was lost and what came through: the lane's tile red among the
+// field's, the reason's panel with its sign and words, what the level paid, and the retry button.
+TEST_F(WindowPlayTest, TheLoseCardSaysWhichLaneWasLostAndWhatCameThrough) {
+    const Layout& at = FirstLevel();
+    Seed("lost", kTutorialDone);
+    GameRun run = Play("lost", "at 2 press FightButton\n", 31.0);
+    ASSERT_EQ(run.exit, 0) << run.output;
+    ASSERT_EQ(run.report["screens"], nlohmann::json::array({"LoseScreen"}));
+    EXPECT_EQ(run.report["fight"]["loseReason"], nlohmann::json::parse(R"({"column":1,"enemy":"Grunt","undefended":true})"));
+    const Picture& p = run.picture;
+    // The field's two lanes as tiles: the ally post's lane won (green), column 1 lost (red).
+    const engine::Vec2 tiles = at.laneMap.Centre() + engine::Vec2(0.f, 205.f);
+    EXPECT_GT(p.Count(tiles + engine::Vec2(-35.f, -20.f), 10.f, Green), 20) << p.At(tiles + engine::Vec2(-35.f, -20.f));
+    EXPECT_GT(p.Count(tiles + engine::Vec2(35.f, -20.f), 10.f, Red), 20) << p.At(tiles + engine::Vec2(35.f, -20.f));
+    // The reason: its pale red panel, the warning sign at its left, dark words beside it.
+    EXPECT_GT(p.Count({at.reason.max.x - 30.f, at.reason.Centre().y}, 12.f, Pink), 30) << p.At({at.reason.max.x - 30.f, at.reason.Centre().y});
+    EXPECT_GT(p.Count({at.reason.min.x + 65.f, at.reason.Centre().y + 20.f}, 30.f, Red), 30) << "the sign";
+    EXPECT_GT(p.Count({at.reason.Centre().x + 50.f, at.reason.Centre().y + 30.f}, 40.f, DarkText), 40) << "the headline";
+    // Retry, on the card: the card's white all round it.
+    for (float across : {0.12f, 0.88f}) EXPECT_TRUE(Green(p.At(FaceSpot(at.restart, across)))) << p.At(FaceSpot(at.restart, across));
+    for (const engine::Vec2 beside : {engine::Vec2(at.restart.min.x - 20.f, at.restart.Centre().y), engine::Vec2(at.restart.max.x + 20.f, at.restart.Centre().y)})
+        EXPECT_GT(p.At(beside).Brightness(), 650) << "the card round the button: " << p.At(beside);
 }
 
 }  // namespace
