@@ -11,9 +11,15 @@ namespace roadsiege {
 struct WindowGameOptions {
     int width = 540;  // portrait, like a phone
     int height = 960;
+    // Said on the command line (--window): otherwise the size the window had when it was last closed
+    // is used, as the data folder's kWindowFile keeps it.
+    bool sizeGiven = false;
     bool fullscreen = false;
     std::optional<std::string> screenshot;  // a PNG of the last picture
 };
+
+// The window's last place and size, in the data folder.
+inline constexpr const char* kWindowFile = "window.json";
 
 // True when this build has the window (SDL2, OpenGL and Dear ImGui were there to build it).
 bool HasWindow();

@@ -226,8 +226,12 @@ protected:
         const std::string png = folder.File(name + ".png"), report = folder.File(name + ".json");
         std::ostringstream cmd;
         if (!environment.empty()) cmd << "env " << environment << " ";
-        cmd << ROADSIEGE_BINARY << " --window " << kWindowWidth << "x" << kWindowHeight << " --seconds " << seconds << " --data-dir "
-            << folder.File(name + "-data") << " --script " << scriptFile << " --screenshot " << png << " --report " << report << " " << options << " 2>&1";
+        cmd << ROADSIEGE_BINARY;
+        // The default size, unless the run is given one (or none: "--window -" leaves the flag out).
+        if (options.find("--window") == std::string::npos) cmd << " --window " << kWindowWidth << "x" << kWindowHeight;
+        const std::string rest = options == "--window -" ? std::string() : options;
+        cmd << " --seconds " << seconds << " --data-dir "
+            << folder.File(name + "-data") << " --script " << scriptFile << " --screenshot " << png << " --report " << report << " " << rest << " 2>&1";
         GameRun run;
         FILE* pipe = ::popen(cmd.str().c_str(), "r");
         if (!pipe) return run;
@@ -289,6 +293,26 @@ TEST_F(WindowTest, AFirstStartShowsTheGameplayButtonsWhereTheInterfacePlacesThem
     // The HUD: the settings key's blue and the money's white figures in their pill.
     EXPECT_GT(p.Count(at.settings.Centre(), 30.f, Blue), 40) << p.At(at.settings.Centre());
     EXPECT_GT(p.Count(at.money.Centre() + engine::Vec2(30.f, 0.f), 24.f, White), 8) << "the money figure";
+}
+
+// The window opens where the player left it, at the size it had, kept in the data folder; a size
+// asked for on the command line wins over the kept one.
+TEST_F(WindowTest, TheWindowOpensAtTheSizeItWasLeftAtUnlessAnotherIsAskedFor) {
+    GameRun first = Play("sized", "", 1.5, "", "--window 480x854");
+    ASSERT_EQ(first.exit, 0) << first.output;
+    std::ifstream kept(folder.File("sized-data/window.json"));
+    const nlohmann::json geometry = nlohmann::json::parse(kept, nullptr, false);
+    ASSERT_TRUE(geometry.is_object()) << "the window's place and size are kept";
+    EXPECT_EQ(geometry["width"], 480);
+    EXPECT_EQ(geometry["height"], 854);
+    EXPECT_TRUE(geometry["x"].is_number_integer() && geometry["y"].is_number_integer());
+
+    GameRun again = Play("sized", "", 1.5, "", "--window -");
+    ASSERT_EQ(again.exit, 0) << again.output;
+    EXPECT_EQ(again.picture.Width(), first.picture.Width()) << "no size asked for: the kept one";
+    EXPECT_EQ(again.picture.Height(), first.picture.Height());
+    GameRun asked = Play("sized", "", 1.5);
+    EXPECT_EQ(asked.picture.Width(), kWindowWidth) << "a size asked for wins";
 }
 
 // The browser has WebGL 2, that is OpenGL ES 3.0: the renderer asks the desktop's driver for an

@@ -262,6 +262,33 @@ void PaintReset(int w, int h, std::vector<std::uint8_t>& rgba) {
     l.Store(rgba);
 }
 
+// The game's icon (the window's, the desktop entry's, the web page's): a rounded square of grass with
+// a road running up to a prison's gate, and a car of the first level at its foot.
+void PaintAppIcon(int w, int h, std::vector<std::uint8_t>& rgba) {
+    Layers l(w, h);
+    auto tile = [](Vec2 p) { return Box(p, {0.5f, 0.5f}, {0.47f, 0.47f}, 0.18f); };
+    l.Fill(tile, [](Vec2 p) { return glm::mix(Rgb(0x8FE36A), Rgb(0x3FA64A), p.y); });
+    // The road, narrowing towards the prison.
+    const std::vector<Vec2> road{{0.38f, 0.2f}, {0.62f, 0.2f}, {0.84f, 0.97f}, {0.16f, 0.97f}};
+    l.Fill([&](Vec2 p) { return std::max(PolygonDistance(p, road), tile(p)); }, Rgb(0x4A5160));
+    for (int i = 0; i < 4; ++i) {
+        const float y = 0.3f + 0.16f * static_cast<float>(i), half = 0.012f + 0.006f * static_cast<float>(i);
+        l.Fill([=](Vec2 p) { return Box(p, {0.5f, y}, {half, 0.035f + 0.008f * static_cast<float>(i)}, 0.005f); }, Rgb(0xF4F6FA));
+    }
+    // The prison: a red-roofed gate across the road's far end.
+    l.Fill([](Vec2 p) { return Box(p, {0.5f, 0.17f}, {0.2f, 0.07f}, 0.02f); }, Rgb(0x6B4A3A));
+    l.Fill([](Vec2 p) { return Box(p, {0.5f, 0.1f}, {0.23f, 0.035f}, 0.02f); }, Rgb(0xD9433A));
+    l.Fill([](Vec2 p) { return Box(p, {0.5f, 0.19f}, {0.06f, 0.05f}, 0.01f); }, Rgb(0x2B2D33));
+    // The car, seen from behind: body, window, wheels.
+    l.Fill([](Vec2 p) { return Box(p, {0.5f, 0.83f}, {0.2f, 0.025f}, 0.02f); }, Vec4(0.f, 0.f, 0.f, 0.3f));
+    for (float x : {0.35f, 0.65f}) l.Fill([x](Vec2 p) { return Box(p, {x, 0.79f}, {0.05f, 0.06f}, 0.02f); }, Rgb(0x2B2D33));
+    l.Fill([](Vec2 p) { return Box(p, {0.5f, 0.71f}, {0.19f, 0.09f}, 0.06f); }, [](Vec2 p) { return glm::mix(Rgb(0x7CC8FF), Rgb(0x2F8EE0), (p.y - 0.62f) / 0.18f); });
+    l.Fill([](Vec2 p) { return Box(p, {0.5f, 0.6f}, {0.13f, 0.06f}, 0.04f); }, Rgb(0x9FD8FF));
+    l.Fill([](Vec2 p) { return Box(p, {0.5f, 0.61f}, {0.1f, 0.035f}, 0.02f); }, Rgb(0x24344F));
+    for (float x : {0.38f, 0.62f}) l.Fill([x](Vec2 p) { return Box(p, {x, 0.72f}, {0.03f, 0.015f}, 0.01f); }, Rgb(0xFF5A4E));
+    l.Store(rgba);
+}
+
 void Register(const char* name, engine::SpritePainter painter) { engine::SpriteLibrary::RegisterPainter(name, std::move(painter)); }
 
 const bool kPainters = [] {
@@ -271,6 +298,7 @@ const bool kPainters = [] {
     Register("gear", PaintGear);
     Register("hand", PaintHand);
     Register("warning", PaintWarning);
+    Register("app_icon", PaintAppIcon);
     Register("pause", PaintPause);
     Register("reset", PaintReset);
     const std::pair<const char*, Icon> icons[] = {{"vibration", Icon::Vibration}, {"music", Icon::Music}, {"sound", Icon::Sound}};
