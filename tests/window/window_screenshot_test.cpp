@@ -373,8 +373,9 @@ TEST_F(WindowTest, AfterAWinTheWinScreenIsShown) {
     const engine::Vec2 panel{at.rewardPanel.min.x + 40.f, at.rewardPanel.Centre().y};
     EXPECT_TRUE(White(p.At(panel))) << p.At(panel);
     EXPECT_GT(p.Count(at.bigStar.Centre(), 30.f, Gold), 40) << p.At(at.bigStar.Centre());
-    const engine::Vec2 road = at.cells[0][0];  // a car in both pictures, below the panel
-    EXPECT_LT(p.At(road).Brightness(), before.picture.At(road).Brightness() * 8 / 10) << "the veil over " << before.picture.At(road);
+    // Below the card, off every button: the field's edge, dimmed.
+    const engine::Vec2 field{620.f, 200.f};
+    EXPECT_LT(p.At(field).Brightness(), before.picture.At(field).Brightness() * 8 / 10) << "the veil over " << before.picture.At(field);
 }
 
 // The first level played out as its tutorial teaches: two cars, merged, and the fight. The soldiers
