@@ -25,7 +25,7 @@ void MoveBetweenPointsAnimation::StartAnimation() {
 namespace Quarrix::Roadsiege {
 
 void UITutorialPointer::Awake() {
-    GetNode()->SetActive(false);
+    Apply();
     animation = GetNode()->GetComponent<::MoveBetweenPointsAnimation>();
 }
 
@@ -36,6 +36,18 @@ void UITutorialPointer::OnEnable() {
 void UITutorialPointer::OnDisable() {
     if (engine::Node* c = caption.Get()) c->SetActive(false);
 }
+
+void UITutorialPointer::SetShown(bool shown) {
+    isWanted = shown;
+    Apply();
+}
+
+void UITutorialPointer::SetVeiled(bool veiled) {
+    isVeiled = veiled;
+    Apply();
+}
+
+void UITutorialPointer::Apply() { GetNode()->SetActive(isWanted && !isVeiled); }
 
 }  // namespace Quarrix::Roadsiege
 

@@ -28,6 +28,7 @@
 #include "core/flow/game_manager.hpp"
 #include "core/flow/level_controller.hpp"
 #include "core/flow/level_manager.hpp"
+#include "core/save/save_load_controller.hpp"
 #include "engine/core/world.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/screen.hpp"
@@ -118,6 +119,7 @@ inline constexpr const char* kTutorialDone = R"({"TutorialIndex":4})";
 struct Layout {
     engine::ScreenRect fight, buyCar, openRow, nextLevel, settings, money, rewardPanel, bigStar, closePopUp;
     engine::ScreenRect pause, pauseWindow, resume, reason, laneMap, emptyLaneHint, restart;
+    engine::ScreenRect moneyText, coin, level, levelText;
     std::vector<std::vector<engine::Vec2>> cells;  // [column][cell]
     std::vector<std::vector<engine::Vec2>> badges;  // [column][cell]: where a car's level badge shows
     // Where points of each lane's road are seen, z from the player's end (-1) to the prison (24) in
@@ -168,6 +170,10 @@ struct Layout {
             const engine::UIRect* r = window ? window->GetComponent<engine::UIRect>() : nullptr;
             l.pauseWindow = r ? r->Bounds() : engine::ScreenRect{};
         }
+        l.moneyText = rect("MoneyText");
+        l.coin = rect("MoneyIcon");
+        l.level = rect("LevelPanel");
+        l.levelText = rect("LevelText");
         const auto* field = Quarrix::GameManager::Instance()->LevelManager()->CurrentLevel()->GameField();
         const engine::Camera* camera = engine::Camera::Main(world);
         for (const auto& column : field->columns) {
@@ -211,16 +217,6 @@ protected:
         ASSERT_TRUE(folder.Ok());
     }
 
-    // A data folder for the run of that name whose store already holds the record, as an earlier
-    // session left it.
-    void Seed(const std::string& name, const std::string& record) {
-        std::filesystem::create_directories(folder.File(name + "-data"));
-        std::string error;
-        auto store = engine::SqliteStore::Open(folder.File(name + "-data/store.sqlite3"), error);
-        ASSERT_NE(store, nullptr) << error;
-        ASSERT_TRUE(store->Set("Brakkenfold", record));
-    }
-
     // environment: settings put before the command (e.g. "ROADSIEGE_GLES=1"); options: more of the game's options.
     GameRun Play(const std::string& name, const std::string& script, double seconds, const std::string& environment = "",
                  const std::string& options = "") {
@@ -246,6 +242,15 @@ protected:
         std::ifstream in(report);
         run.report = nlohmann::json::parse(in, nullptr, false);
         return run;
+    }
+
+    // The data folder of the run of that name, with the record already stored, as an earlier session left it.
+    void Seed(const std::string& name, const std::string& record) {
+        std::filesystem::create_directories(folder.File(name + "-data"));
+        std::string error;
+        auto store = engine::SqliteStore::Open(folder.File(name + "-data/store.sqlite3"), error);
+        ASSERT_NE(store, nullptr) << error;
+        ASSERT_TRUE(store->Set(Quarrix::SaveLoadController::kStoreKey, record));
     }
 
     engine::testing::TempFolder folder;

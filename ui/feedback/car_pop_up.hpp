@@ -51,6 +51,9 @@ public:
     int ShownIndex() const { return shownIndex; }
 
 private:
+    // The tutorial's hand stays out of sight while the window is open.
+    void VeilTutorialPointers(bool veiled);
+
     int shownIndex = -1;
 };
 
