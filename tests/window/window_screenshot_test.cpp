@@ -356,10 +356,11 @@ TEST_F(WindowTest, TheLargestMoneyAndLevelFiguresFitTheirPanels) {
     ASSERT_EQ(run.report["hud"]["level"], "99999");
     const Picture& p = run.picture;
     auto inside = [](const engine::ScreenRect& r, engine::Vec2 v) { return v.x >= r.min.x && v.x <= r.max.x && v.y >= r.min.y && v.y <= r.max.y; };
-    // The figures are the band's only white: any white pixel out of their rectangles is a figure run over.
+    // The figures are the band's only white from the level's pill to the money's (the pause key beyond
+    // it has white bars of its own): any white pixel out of their rectangles is a figure run over.
     int figures = 0, strays = 0;
     for (float y = at.money.min.y; y <= at.money.max.y; y += 2.f)
-        for (float x = at.level.min.x; x < 720.f; x += 2.f) {
+        for (float x = at.level.min.x; x < at.money.max.x; x += 2.f) {
             const engine::Vec2 v{x, y};
             if (!White(p.At(v))) continue;
             if (inside(at.moneyText, v) || inside(at.levelText, v)) ++figures;

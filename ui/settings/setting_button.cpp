@@ -33,9 +33,11 @@ void SettingButton::StartInit() {
     if (VisualSettingButtonComponent* visual = visualComponent.Get()) visual->UpdateButtonSprite(isOn);
 }
 
-void SettingButton::OnEnable() {
-    // The same switch may be shown in two places (the settings bar, the pause panel): each shows the
-    // record's state whenever it appears, not the one it read first.
+void SettingButton::OnEnable() { Refresh(); }
+
+void SettingButton::Refresh() {
+    // A switch never shown yet (on a panel that has not been opened) has not run its own set-up.
+    AwakeInit();
     StartInit();
     if (!mSaveLoad) return;
     isOn = mSaveLoad->GetIsOnSettingButton(type);

@@ -39,6 +39,9 @@ public:
     void AwakeInit() override;
     void OnClick() override;
     bool IsOn() const { return isOn; }
+    // The same switch may be shown in two places (the settings bar, the pause panel): each reads the
+    // record's state again whenever it appears (and when told to), not only the one it read first.
+    void Refresh();
     // What a press does to the switch, without the press: flips it, writes the record, shows it and
     // announces it. For whatever else flips a setting (the window's debug console), so the switch shown
     // never disagrees with the record.
