@@ -27,6 +27,7 @@ void Component::WatchTransform(bool watch) {
     watchesTransform_ = watch;
     if (watch) ++node_->transformWatchers_;
     else --node_->transformWatchers_;
+    node_->CountWatchers(watch ? 1 : -1);
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) { return GetWorld().StartRoutine(*this, std::move(routine)); }

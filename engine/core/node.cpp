@@ -1,6 +1,7 @@
 #include "engine/core/node.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
@@ -71,11 +72,15 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
     const Quat wr = Rotation();
     const Vec3 ws = LossyScale();
 
+    const std::uint32_t watchers = watchersBelow_;
+    Node* const oldParent = parent_;
     std::unique_ptr<Node> self = world_->DetachFrom(*this);
     if (!self) {
         log::Error("Node::SetParent: '" + name_ + "' is not owned by the scene (a template prototype?); it cannot be moved");
         return;
     }
+    // The watchers below move with the subtree.
+    for (Node* n = oldParent; n; n = n->parent_) n->watchersBelow_ -= watchers;
     if (parent) {
         parent_ = parent;
         parent->children_.push_back(std::move(self));
@@ -94,6 +99,7 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
             localScale_ = ws;
         }
     }
+    for (Node* n = parent_; n; n = n->parent_) n->watchersBelow_ += watchers;
     MarkTransformDirty();
     world_->RefreshActivation(*this);
 }
@@ -161,12 +167,28 @@ const Mat4& Node::LocalToWorld() const {
 }
 
 void Node::MarkTransformDirty(std::uint8_t stale) {
-    stale_ |= stale;
+    stale_ |= stale | kUnread;
     transformStamp_ = NextStamp();
     if (transformWatchers_ > 0)
         for (auto& c : components_)
             if (c->watchesTransform_) c->OnTransformChanged();
-    for (auto& ch : children_) ch->MarkTransformDirty(stale);
+    for (auto& ch : children_) ch->MarkBelow(stale);
+}
+
+void Node::MarkBelow(std::uint8_t stale) {
+    // A fighter walks every frame while nobody reads its looks: below its root, the first change
+    // after a read marks the subtree, and the next ones stop at the root's children.
+    const std::uint8_t already = stale | kUnread;
+    if ((stale_ & already) == already && watchersBelow_ == 0) return;
+    MarkTransformDirty(stale);
+}
+
+void Node::MarkRead() const {
+    for (const Node* n = this; n && (n->stale_ & kUnread); n = n->parent_) n->stale_ &= static_cast<std::uint8_t>(~kUnread);
+}
+
+void Node::CountWatchers(std::int64_t delta) {
+    for (Node* n = this; n; n = n->parent_) n->watchersBelow_ = static_cast<std::uint32_t>(static_cast<std::int64_t>(n->watchersBelow_) + delta);
 }
 
 void Node::Attach(std::unique_ptr<Component> c) {

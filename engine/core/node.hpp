@@ -75,8 +75,12 @@ public:
     Mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
     Vec3 TransformPoint(const Vec3& p) const { return Vec3(LocalToWorld() * Vec4(p, 1.f)); }
     Vec3 InverseTransformPoint(const Vec3& p) const { return Vec3(WorldToLocal() * Vec4(p, 1.f)); }
-    // Grows whenever this node's world transform may have changed (its own or an ancestor's).
-    std::uint64_t TransformStamp() const { return transformStamp_; }
+    // Grows whenever this node's world transform may have changed (its own or an ancestor's) since the
+    // stamp was last read.
+    std::uint64_t TransformStamp() const {
+        if (stale_ & kUnread) MarkRead();
+        return transformStamp_;
+    }
 
     // --- components --------------------------------------------------------------------------
     template <class T, class... Args>
@@ -141,9 +145,20 @@ private:
 
     void Attach(std::unique_ptr<Component> c);
     // What a change made stale, in this node and every node below it: the matrix always; the world
-    // rotation and scale only when a rotation or scale (or the parent) changed.
-    enum Stale : std::uint8_t { kStaleMatrix = 1, kStaleRotation = 2, kStaleScale = 4, kStaleAll = 7 };
+    // rotation and scale only when a rotation or scale (or the parent) changed. kUnread: changed since
+    // the transform stamp was last read.
+    //
+    // Two rules hold between a node and the nodes below it, and let a change stop early: a node stale
+    // in some way has every node below it stale in that way too (making a node's matrix, rotation or
+    // scale makes its parent's first), and a node unread has every node below it unread (reading a
+    // stamp clears the bit up the chain). A change that reaches a node already stale in its ways and
+    // unread, with nobody below watching its transform, has nothing left to do there.
+    enum Stale : std::uint8_t { kStaleMatrix = 1, kStaleRotation = 2, kStaleScale = 4, kStaleAll = 7, kUnread = 8 };
     void MarkTransformDirty(std::uint8_t stale = kStaleAll);
+    void MarkBelow(std::uint8_t stale);
+    void MarkRead() const;
+    // Components watching the transform on this node or below it change by delta.
+    void CountWatchers(std::int64_t delta);
     template <class T>
     T* FindInChildren(bool includeInactive) const {
         if (auto* t = GetComponent<T>()) return t;
@@ -181,9 +196,10 @@ private:
     mutable Mat4 localToWorld_{1.f};
     mutable Quat worldRotation_{1.f, 0.f, 0.f, 0.f};
     mutable Vec3 worldScale_{1.f};
-    mutable std::uint8_t stale_ = kStaleAll;
+    mutable std::uint8_t stale_ = kStaleAll | kUnread;
     std::uint64_t transformStamp_ = 1;
     std::uint32_t transformWatchers_ = 0;  // components that asked for OnTransformChanged
+    std::uint32_t watchersBelow_ = 0;      // the same, on this node and every node below it
 };
 
 template <class T>
