@@ -143,7 +143,22 @@ Vec3 Node::LossyScale() const {
     return worldScale_;
 }
 
-void Node::SetPosition(const Vec3& p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
+void Node::SetPosition(const Vec3& p) {
+    if (!parent_) {
+        SetLocalPosition(p);
+        return;
+    }
+    // Under a parent that is only moved (no turn, no scale; a column under its field, say) the local
+    // position is the world one less the parent's: the value the inverse matrix would give, to the last
+    // bit (a zero may come out as -0 rather than +0), without inverting it.
+    const Mat4& above = parent_->LocalToWorld();
+    static const Mat4 kIdentity(1.f);
+    if (std::memcmp(&above[0], &kIdentity[0], 3 * sizeof(Vec4)) == 0 && above[3].w == 1.f) {
+        SetLocalPosition(Vec3(p.x - above[3].x, p.y - above[3].y, p.z - above[3].z));
+        return;
+    }
+    SetLocalPosition(parent_->InverseTransformPoint(p));
+}
 
 void Node::SetRotation(const Quat& q) { SetLocalRotation(parent_ ? glm::inverse(parent_->Rotation()) * q : q); }
 

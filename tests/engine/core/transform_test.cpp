@@ -248,6 +248,40 @@ TEST(Transform, ChangesInARowReachEveryNodeReadLaterWhateverWasReadBetween) {
     }
 }
 
+// Under a parent that is only moved, a world position is set without inverting the parent's matrix;
+// what lands in the local position must be the value the inverse gives, to the last bit of every
+// non-zero coordinate (a fighter walks this way every frame, and a replay must not drift; a zero may
+// come out as -0 where the inverse said +0, which reads the same everywhere), and any other parent
+// still takes the long way.
+TEST(Transform, SettingAWorldPositionUnderAParentGivesWhatTheInverseMatrixGives) {
+    struct Case {
+        const char* what;
+        Vec3 position, euler, scale;
+    };
+    const Case parents[] = {
+        {"moved only", {-4.f, 0.f, 0.f}, {0, 0, 0}, Vec3(1)},
+        {"moved far", {1234.5f, -0.3f, 0.1f}, {0, 0, 0}, Vec3(1)},
+        {"turned", {2.f, 0.f, 1.f}, {0, 180, 0}, Vec3(1)},
+        {"grown", {2.f, 0.f, 1.f}, {0, 0, 0}, {2, 1, 1}},
+    };
+    const Vec3 targets[] = {{0.1f, 0.f, 3.3f}, {-4.f, 0.f, 0.f}, {1e-7f, -0.f, 17.123f}, {-1234.5f, 0.3f, -0.1f}};
+    World world;
+    for (const Case& c : parents) {
+        SCOPED_TRACE(c.what);
+        Node* parent = world.CreateNode("parent");
+        parent->SetLocalPosition(c.position);
+        parent->SetLocalEulerAngles(c.euler);
+        parent->SetLocalScale(c.scale);
+        Node* child = world.CreateNode("child", parent);
+        for (const Vec3& t : targets) {
+            child->SetPosition(t);
+            const Vec3 expected(glm::inverse(parent->LocalToWorld()) * Vec4(t, 1.f));
+            for (int i = 0; i < 3; ++i) EXPECT_EQ(child->LocalPosition()[i], expected[i]) << i;  // == is exact, and -0 == +0
+            ExpectNear(child->Position(), t, 1e-3f);
+        }
+    }
+}
+
 // A template's build sees its nodes without the parent they will have; what it read must not stay.
 TEST(Transform, AnInstantiatedTreeTakesItsWorldPoseFromItsNewParent) {
     World world;
