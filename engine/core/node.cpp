@@ -100,6 +100,7 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
         }
     }
     for (Node* n = parent_; n; n = n->parent_) n->watchersBelow_ += watchers;
+    if (parent_) parent_->ChildrenChanged();
     MarkTransformDirty();
     world_->RefreshActivation(*this);
 }
@@ -131,6 +132,7 @@ Quat Node::Rotation() const {
     if (stale_ & kStaleRotation) {
         worldRotation_ = parent_ ? glm::normalize(parent_->Rotation() * localRotation_) : localRotation_;
         stale_ &= static_cast<std::uint8_t>(~kStaleRotation);
+        if (parent_) parent_->childrenMarked_ &= static_cast<std::uint8_t>(~kStaleRotation);
     }
     return worldRotation_;
 }
@@ -139,6 +141,7 @@ Vec3 Node::LossyScale() const {
     if (stale_ & kStaleScale) {
         worldScale_ = parent_ ? parent_->LossyScale() * localScale_ : localScale_;
         stale_ &= static_cast<std::uint8_t>(~kStaleScale);
+        if (parent_) parent_->childrenMarked_ &= static_cast<std::uint8_t>(~kStaleScale);
     }
     return worldScale_;
 }
@@ -177,6 +180,7 @@ const Mat4& Node::LocalToWorld() const {
         local[3] = Vec4(localPosition_, 1.f);
         localToWorld_ = parent_ ? parent_->LocalToWorld() * local : local;
         stale_ &= static_cast<std::uint8_t>(~kStaleMatrix);
+        if (parent_) parent_->childrenMarked_ &= static_cast<std::uint8_t>(~kStaleMatrix);
     }
     return localToWorld_;
 }
@@ -184,26 +188,43 @@ const Mat4& Node::LocalToWorld() const {
 void Node::MarkTransformDirty(std::uint8_t stale) {
     stale_ |= stale | kUnread;
     transformStamp_ = NextStamp();
-    if (transformWatchers_ > 0)
-        for (auto& c : components_)
-            if (c->watchesTransform_) c->OnTransformChanged();
+    for (Component* c = firstWatcher_; c; c = c->nextWatcher_) c->OnTransformChanged();
+    // A fighter walks every frame while nothing reads its looks, eyes or bar in a headless frame: the
+    // first move after a read marks the nodes below, and the next ones stop here.
+    if ((childrenMarked_ & stale) == stale) return;
     for (auto& ch : children_) ch->MarkBelow(stale);
+    // Every child is now stale in these ways and unread; it is the summary's if none has watchers.
+    std::uint32_t own = 0;
+    for (const Component* c = firstWatcher_; c; c = c->nextWatcher_) ++own;
+    if (watchersBelow_ == own) childrenMarked_ |= stale;
 }
 
 void Node::MarkBelow(std::uint8_t stale) {
-    // A fighter walks every frame while nobody reads its looks: below its root, the first change
-    // after a read marks the subtree, and the next ones stop at the root's children.
     const std::uint8_t already = stale | kUnread;
     if ((stale_ & already) == already && watchersBelow_ == 0) return;
     MarkTransformDirty(stale);
 }
 
 void Node::MarkRead() const {
-    for (const Node* n = this; n && (n->stale_ & kUnread); n = n->parent_) n->stale_ &= static_cast<std::uint8_t>(~kUnread);
+    for (const Node* n = this; n && (n->stale_ & kUnread); n = n->parent_) {
+        n->stale_ &= static_cast<std::uint8_t>(~kUnread);
+        if (n->parent_) n->parent_->childrenMarked_ = 0;
+    }
 }
 
-void Node::CountWatchers(std::int64_t delta) {
-    for (Node* n = this; n; n = n->parent_) n->watchersBelow_ = static_cast<std::uint32_t>(static_cast<std::int64_t>(n->watchersBelow_) + delta);
+void Node::WatchersChanged(bool added) {
+    // The chain in component order, as the components are notified.
+    Component** tail = &firstWatcher_;
+    for (auto& c : components_)
+        if (c->watchesTransform_) {
+            *tail = c.get();
+            tail = &c->nextWatcher_;
+        }
+    *tail = nullptr;
+    for (Node* n = this; n; n = n->parent_) {
+        n->watchersBelow_ += added ? 1u : static_cast<std::uint32_t>(-1);
+        if (added && n->parent_) n->parent_->childrenMarked_ = 0;
+    }
 }
 
 void Node::Attach(std::unique_ptr<Component> c) {

@@ -157,8 +157,10 @@ private:
     void MarkTransformDirty(std::uint8_t stale = kStaleAll);
     void MarkBelow(std::uint8_t stale);
     void MarkRead() const;
-    // Components watching the transform on this node or below it change by delta.
-    void CountWatchers(std::int64_t delta);
+    // A component of this node started or stopped watching its transform.
+    void WatchersChanged(bool added);
+    // A child came in (or its subtree may hold what the summary below does not allow).
+    void ChildrenChanged() { childrenMarked_ = 0; }
     template <class T>
     T* FindInChildren(bool includeInactive) const {
         if (auto* t = GetComponent<T>()) return t;
@@ -197,9 +199,13 @@ private:
     mutable Quat worldRotation_{1.f, 0.f, 0.f, 0.f};
     mutable Vec3 worldScale_{1.f};
     mutable std::uint8_t stale_ = kStaleAll | kUnread;
+    // The stale bits in which every child is already stale, unread and without watchers below it:
+    // a change in those ways has nothing to do below this node. Cleared whenever a child is read,
+    // made, given or gets a watcher.
+    mutable std::uint8_t childrenMarked_ = 0;
     std::uint64_t transformStamp_ = 1;
-    std::uint32_t transformWatchers_ = 0;  // components that asked for OnTransformChanged
-    std::uint32_t watchersBelow_ = 0;      // the same, on this node and every node below it
+    Component* firstWatcher_ = nullptr;  // components that asked for OnTransformChanged, in component order
+    std::uint32_t watchersBelow_ = 0;    // the same, counted on this node and every node below it
 };
 
 template <class T>
