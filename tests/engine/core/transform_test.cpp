@@ -248,6 +248,38 @@ TEST(Transform, ChangesInARowReachEveryNodeReadLaterWhateverWasReadBetween) {
     }
 }
 
+// Once a node's children are all marked, further changes skip them; a child that comes in later,
+// read or watched, must not be skipped.
+TEST(Transform, AChildThatJoinsAMarkedNodeHearsOfTheNextChange) {
+    struct Watcher : Component {
+        int heard = 0;
+        void Watch() { WatchTransform(true); }
+        void OnTransformChanged() override { ++heard; }
+    };
+    World world;
+    Node* top = world.CreateNode("top");
+    world.CreateNode("old", top);
+    top->SetLocalPosition(Vec3(1, 0, 0));
+    top->SetLocalPosition(Vec3(2, 0, 0));  // the old child is marked and unread: skipped from now on
+    Node* made = world.CreateNode("made", top);
+    Node* moved = world.CreateNode("moved");
+    moved->LocalToWorld();
+    const std::uint64_t movedStamp = moved->TransformStamp();
+    moved->SetParent(top, false);
+    const std::uint64_t madeStamp = made->TransformStamp();
+    const std::uint64_t movedStampBelow = moved->TransformStamp();
+    EXPECT_NE(movedStampBelow, movedStamp);
+    auto* watcher = world.CreateNode("watched", made)->AddComponent<Watcher>();
+    watcher->Watch();
+    top->SetLocalPosition(Vec3(3, 0, 0));
+    EXPECT_NE(made->TransformStamp(), madeStamp);
+    EXPECT_NE(moved->TransformStamp(), movedStampBelow);
+    EXPECT_EQ(watcher->heard, 1);
+    top->SetLocalPosition(Vec3(4, 0, 0));
+    EXPECT_EQ(watcher->heard, 2);
+    ExpectNear(moved->Position(), Vec3(4, 0, 0));
+}
+
 // Under a parent that is only moved, a world position is set without inverting the parent's matrix;
 // what lands in the local position must be the value the inverse gives, to the last bit of every
 // non-zero coordinate (a fighter walks this way every frame, and a replay must not drift; a zero may
