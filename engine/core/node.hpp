@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/cached_cast.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/ref.hpp"
@@ -100,16 +101,17 @@ public:
     Component* ComponentAt(std::size_t i) const { return components_[i].get(); }
 
     // On this node, in the order added (destroyed-but-not-yet-freed components are still found).
+    // What dynamic_cast finds, from a table per type (cached_cast.hpp).
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = CachedCast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = CachedCast<T>(c.get())) out.push_back(t);
     }
     // Self first, then depth first, parents before children, siblings in order. Inactive nodes (and
     // their subtrees) are skipped unless includeInactive.

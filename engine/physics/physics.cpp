@@ -252,7 +252,7 @@ void Physics::Relink(Collider& c) {
 
 void Physics::RelinkTree(Node& node) {
     for (std::size_t i = 0; i < node.ComponentCount(); ++i) {
-        auto* c = dynamic_cast<Collider*>(node.ComponentAt(i));
+        auto* c = CachedCast<Collider>(node.ComponentAt(i));
         if (c && c->physics_ == this && (FindAttached(*c) != c->attached_.Get() || (!c->inWorld_ && !c->partOf_))) Relink(*c);
     }
     for (std::size_t i = 0; i < node.ChildCount(); ++i) RelinkTree(*node.Child(i));
@@ -323,7 +323,7 @@ void Physics::BuildBody(Rigidbody& rb) {
     const Vec3 scale = n.LossyScale();
     rb.parts_.clear();
     for (std::size_t i = 0; i < n.ComponentCount(); ++i) {
-        auto* c = dynamic_cast<Collider*>(n.ComponentAt(i));
+        auto* c = CachedCast<Collider>(n.ComponentAt(i));
         if (c && IsPartOf(*c, rb)) rb.parts_.push_back(c);
     }
     rb.compound_ = std::make_unique<btCompoundShape>(false, static_cast<int>(rb.parts_.size()));
