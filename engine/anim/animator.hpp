@@ -91,6 +91,12 @@ private:
     friend class Animation;
 
     int Find(int id, std::string_view name, AnimatorParameterType type, const char* operation, bool triggerToo = false) const;
+    // A parameter of index i takes value.
+    void Write(int i, float value) {
+        if (i < 0) return;
+        values_[static_cast<std::size_t>(i)] = value;
+        settled_ = false;
+    }
     void Enter(int state);
     bool TakeTransition();
     bool Holds(const AnimatorController::Transition& t) const;
@@ -104,6 +110,9 @@ private:
     double time_ = 0.0;      // normalised, since entering the state
     double prevTime_ = 0.0;  // before the last advance: exit times are crossings of (prevTime_, time_]
     bool fresh_ = true;      // no time has passed in this state yet (events at 0 are due)
+    // The last look found no transition to take, and neither the parameters nor the state have
+    // changed since: nothing can hold now unless one of the state's transitions waits for a time.
+    bool settled_ = false;
     std::uint64_t entries_ = 0;  // grows on every state entry, so event firing can tell it was sent away
     bool everEnabled_ = false;
     bool warnedNoSystem_ = false;
