@@ -181,33 +181,35 @@ private:
         }
     }
 
-    World* world_;
-    std::string name_;
-    int layer_ = 0;
-    bool activeSelf_ = true;
-    bool activeInHierarchy_ = false;
-    bool live_ = false;
-    bool destroyPending_ = false;
-    bool persistent_ = false;  // survives scene changes
+    // What a frame reads and writes of thousands of moving nodes comes first, in the object's first
+    // three cache lines; the matrix next, the rest after it.
     Node* parent_ = nullptr;
-    std::vector<std::unique_ptr<Node>> children_;
-    std::vector<std::unique_ptr<Component>> components_;
-    const Template* sourceTemplate_ = nullptr;
-
-    Vec3 localPosition_{0.f};
-    Quat localRotation_{1.f, 0.f, 0.f, 0.f};
-    Vec3 localScale_{1.f};
-    mutable Mat4 localToWorld_{1.f};
-    mutable Quat worldRotation_{1.f, 0.f, 0.f, 0.f};
-    mutable Vec3 worldScale_{1.f};
     mutable std::uint8_t stale_ = kStaleAll | kUnread;
     // The stale bits in which every child is already stale, unread and without watchers below it:
     // a change in those ways has nothing to do below this node. Cleared whenever a child is read,
     // made, given or gets a watcher.
     mutable std::uint8_t childrenMarked_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    std::uint32_t watchersBelow_ = 0;    // components watching the transform, on this node and below it
+    Component* firstWatcher_ = nullptr;  // those on this node, in component order
     std::uint64_t transformStamp_ = 1;
-    Component* firstWatcher_ = nullptr;  // components that asked for OnTransformChanged, in component order
-    std::uint32_t watchersBelow_ = 0;    // the same, counted on this node and every node below it
+    Vec3 localPosition_{0.f};
+    Quat localRotation_{1.f, 0.f, 0.f, 0.f};
+    Vec3 localScale_{1.f};
+    mutable Quat worldRotation_{1.f, 0.f, 0.f, 0.f};
+    mutable Vec3 worldScale_{1.f};
+    mutable Mat4 localToWorld_{1.f};
+
+    World* world_;
+    std::string name_;
+    int layer_ = 0;
+    bool live_ = false;
+    bool destroyPending_ = false;
+    bool persistent_ = false;  // survives scene changes
+    std::vector<std::unique_ptr<Node>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    const Template* sourceTemplate_ = nullptr;
 };
 
 template <class T>
