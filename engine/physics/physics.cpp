@@ -711,6 +711,17 @@ void Physics::WalkBroadphase(NearestRay& ray) {
         set.rayTestInternal(set.m_root, ray.from, ray.to, ray.m_rayDirectionInverse, ray.m_signs, ray.m_lambda_max, none, none, bt_->rayStack, leaves);
 }
 
+Collider* Physics::RaycastCollider(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMaskBits layerMask,
+                                   bool includeTriggers) {
+    const float length = glm::length(direction);
+    if (!(length > 0.f) || !(maxDistance > 0.f) || layerMask == 0) return nullptr;
+    const Vec3 dir = direction / length;
+    const float reach = std::min(maxDistance, kMaxRayDistance);
+    NearestRay ray(origin, ToBt(origin), ToBt(origin + dir * reach), layerMask, includeTriggers);
+    WalkBroadphase(ray);
+    return ray.best;
+}
+
 std::optional<RaycastHit> Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMaskBits layerMask,
                                            bool includeTriggers) {
     const float length = glm::length(direction);
