@@ -473,6 +473,31 @@ TEST_F(AnimatorTest, AnAnimatorLongInAStateStillTakesATransitionAsSoonAsAParamet
     EXPECT_TRUE(f.animator->IsInState("Run"));
 }
 
+// A controller with more parameters than an animator holds in itself: the ones beyond are kept
+// apart, and read and written as the first ones.
+TEST(AnimatorManyParameters, EveryParameterIsKeptWhereverItIsHeld) {
+    World world;
+    world.AddSubsystem<Animation>();
+    auto c = std::make_shared<AnimatorController>("Many");
+    for (int i = 0; i < 20; ++i) c->AddFloat("f" + std::to_string(i), static_cast<float>(i));
+    c->AddBool("go");
+    c->AddState({.name = "Idle"});
+    c->AddState({.name = "Going"});
+    c->AddTransition({.from = "Idle", .to = "Going", .conditions = {{Mode::If, "go"}, {Mode::Greater, "f19", 30.f}}});
+    auto* a = world.CreateNode("n")->AddComponent<Animator>(c);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(a->GetFloat("f" + std::to_string(i)), static_cast<float>(i)) << i;
+    a->SetBool("go", true);
+    world.Step(0.1f);
+    EXPECT_TRUE(a->IsInState("Idle")) << "f19 is 19";
+    a->SetFloat("f19", 31.f);
+    a->SetFloat("f3", -1.f);
+    world.Step(0.1f);
+    EXPECT_TRUE(a->IsInState("Going"));
+    EXPECT_EQ(a->GetFloat("f19"), 31.f);
+    EXPECT_EQ(a->GetFloat("f3"), -1.f);
+    EXPECT_EQ(a->GetFloat("f18"), 18.f);
+}
+
 TEST(AnimatorExitTime, OnALoopWaitsForTheNextPassOverTheExitTime) {
     World world;
     world.AddSubsystem<Animation>();
