@@ -32,7 +32,6 @@
 #include "app/bot/bot.hpp"
 #include "app/game_install.hpp"
 #include "app/runner_game.hpp"
-#include "app/window/game_sounds.hpp"
 #include "core/events/event_manager.hpp"
 #include "core/flow/game_manager.hpp"
 #include "core/flow/level_controller.hpp"
@@ -379,11 +378,11 @@ public:
     TimedFrames(bool sounds, engine::gl::Renderer* renderer, int width, int height)
         : sounds_(sounds), renderer_(renderer), width_(width), height_(height) {}
 
-    void Attach(engine::World& world, engine::ScriptedTouchSource&) override {
-        if (!sounds_) return;
-        auto& audio = world.AdoptSubsystem<engine::Audio>(std::make_unique<engine::Audio>());
-        world.AddSubsystem<roadsiege::GameSounds>(audio.GetMixer());
+    // The window's sounds come with a world that has a sound output, as the window's has.
+    void Provide(engine::WorldParts& parts, engine::ScriptedTouchSource&) override {
+        if (sounds_) parts.audio = std::make_unique<engine::Audio>();
     }
+    void Attach(engine::World&) override {}
     bool BeforeFrame(engine::World&) override {
         start_ = Clock::now();
         return steps.size() < kTimed;

@@ -9,6 +9,7 @@
 #include <limits>
 #include <sstream>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
@@ -225,10 +226,26 @@ public:
                 if (std::string problem = info->loaded(object.get()); !problem.empty())
                     Fail(inlineWhere_[i], info->name + ": " + problem);
         }
+        CheckNames();
     }
 
 private:
     static bool IsComment(std::string_view key) { return !key.empty() && key.front() == '$'; }
+
+    // A sprite, a mesh or a picture named where nothing gives that name would be drawn as a blank
+    // rectangle, or not at all, and nothing else would tell: every name is checked once the whole load
+    // has given its own (in any file, in any order).
+    void CheckNames() {
+        for (const NameUse& use : nameUses_) {
+            const auto given = namesGiven_.find(use.kind);
+            if (given != namesGiven_.end() && given->second.count(use.name)) continue;
+            const reflect::NameKind* kind = reflect::TypeRegistry::Get().FindNameKind(use.kind);
+            if (kind && kind->builtIn && kind->builtIn(use.name)) continue;
+            const Where w{use.file, use.pointer};
+            if (!kind) Fail(w, "names a " + std::string(use.kind) + ", a kind of name the program does not know (it is not registered)");
+            else Fail(w, "no " + kind->kind + " is named '" + use.name + "' (a " + kind->kind + "'s name is " + kind->givenBy + ")");
+        }
+    }
 
     void AddItem(const Where& w, const std::string& id, const std::string& name, const Json& j) {
         if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
@@ -558,6 +575,8 @@ private:
             case Kind::String:
                 if (!j.is_string()) return wrong(reflect::Describe(shape.kind));
                 out.s = j.get<std::string>();
+                if (shape.names && !out.s.empty()) nameUses_.push_back({shape.names, out.s, w.file, w.pointer});
+                if (shape.defines && !out.s.empty()) namesGiven_[shape.defines].insert(out.s);
                 return true;
             case Kind::Vec2:
             case Kind::Vec3:
@@ -755,6 +774,12 @@ private:
         return ok;
     }
 
+    struct NameUse {
+        const char* kind;
+        std::string name, file, pointer;
+    };
+    std::vector<NameUse> nameUses_;
+    std::unordered_map<std::string, std::unordered_set<std::string>> namesGiven_;
     ContentStore::Impl& impl_;
     std::vector<LoadError>& errors_;
     std::vector<Where> inlineWhere_;

@@ -21,7 +21,8 @@
 // among the named items of a file too.
 //
 // Any fault (a file that is not JSON, an unknown type or field, a value of the wrong kind, a
-// reference that does not resolve, a required field left out, a template that contains itself) is
+// reference that does not resolve, a required field left out, a template that contains itself, the
+// name of a sprite, mesh or picture that neither this load nor the program gives) is
 // reported once, with the file, the JSON pointer of the value and what was expected; the load then
 // fails as a whole.
 #include <filesystem>

@@ -130,4 +130,15 @@ void AssignStructFields(std::type_index type, void* object, const Value& value, 
         if (index >= 0 && static_cast<std::size_t>(index) < fields.size()) fields[static_cast<std::size_t>(index)]->assign(object, v, context);
 }
 
+void TypeRegistry::AddNameKind(NameKind kind) {
+    if (FindNameKind(kind.kind)) Duplicate("kind of name", kind.kind);
+    nameKinds_.push_back(std::make_unique<NameKind>(std::move(kind)));
+}
+
+const NameKind* TypeRegistry::FindNameKind(std::string_view kind) const {
+    for (const auto& k : nameKinds_)
+        if (k->kind == kind) return k.get();
+    return nullptr;
+}
+
 }  // namespace engine::reflect

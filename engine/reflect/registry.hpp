@@ -81,6 +81,16 @@ struct StructInfo : FieldList {
     std::function<std::shared_ptr<void>()> make;  // a fresh value, to read fields into
 };
 
+// A kind of name that texts of content files give (a sprite's, a mesh's): where such names come from,
+// so a load can refuse a name that nothing gives. Names are given by the items of the same load (a
+// field marked Defines) or are the program's own (builtIn: the engine's primitive meshes, the pictures
+// the game paints in code).
+struct NameKind {
+    std::string kind;                                // "sprite"
+    std::string givenBy;                             // for messages: "a \"Sprite\" record's name"
+    std::function<bool(std::string_view)> builtIn;   // none: only the content gives such names
+};
+
 struct EnumInfo {
     std::string name;
     std::type_index type = typeid(void);
@@ -97,6 +107,8 @@ public:
     void Add(RecordInfo info);
     void Add(StructInfo info);
     void Add(EnumInfo info);
+    void AddNameKind(NameKind kind);
+    const NameKind* FindNameKind(std::string_view kind) const;
 
     const ComponentInfo* Component(std::string_view name) const;
     const ComponentInfo* Component(std::type_index type) const;
@@ -124,6 +136,7 @@ private:
     std::unordered_map<std::type_index, const StructInfo*> structsByType_;
     std::unordered_map<std::type_index, const EnumInfo*> enumsByType_;
     std::unordered_map<std::string, bool> names_;
+    std::vector<std::unique_ptr<NameKind>> nameKinds_;
 };
 
 // ------------------------------------------------------------------------------------------------
@@ -357,6 +370,18 @@ public:
         if (!info_.fields.empty()) info_.fields.back().max = maximum;
         return *this;
     }
+    // The last field added is a text that names a thing of this kind (a "sprite", a "mesh"; see
+    // NameKind), which must exist: a name nothing gives is a fault of the file that writes it. Also on a
+    // list of texts.
+    FieldsOf& Names(const char* kind) {
+        if (Shape* s = LastText()) s->names = kind;
+        return *this;
+    }
+    // The last field added is the name this item gives a thing of this kind.
+    FieldsOf& Defines(const char* kind) {
+        if (Shape* s = LastText()) s->defines = kind;
+        return *this;
+    }
     // The fields registered for base class B (itself registered) belong to T too.
     template <class B>
     FieldsOf& Inherit() {
@@ -368,6 +393,19 @@ public:
 
 protected:
     Info& info_;
+
+private:
+    Shape* LastText() {
+        if (info_.fields.empty()) return nullptr;
+        Shape& s = info_.fields.back().shape;
+        if (s.kind == Kind::String) return &s;
+        if (s.kind == Kind::List && s.element && s.element->kind == Kind::String) {
+            auto element = std::make_shared<Shape>(*s.element);
+            s.element = element;
+            return element.get();
+        }
+        return nullptr;
+    }
 };
 
 template <class T>

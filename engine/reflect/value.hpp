@@ -54,6 +54,11 @@ struct Shape {
     // ComponentRef: whether a component found on the node will do.
     bool (*accepts)(const Component&) = nullptr;
     std::shared_ptr<const Shape> element;  // List
+    // String: the text is the name of something of this kind ("sprite", "mesh"), which the load checks
+    // exists (see TypeRegistry::AddNameKind); or it is the name this item gives such a thing. An empty
+    // text names nothing.
+    const char* names = nullptr;
+    const char* defines = nullptr;
 };
 
 inline Shape ShapeOf(Kind kind) {

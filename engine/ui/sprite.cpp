@@ -45,11 +45,19 @@ const SpritePainter* SpriteLibrary::FindPainter(std::string_view name) {
 }
 
 namespace {
+// Sprites are the content's own; pictures are painted by the program's code.
+const bool kSpriteNames = [] {
+    reflect::TypeRegistry::Get().AddNameKind({"sprite", "the name of a \"Sprite\" record", nullptr});
+    reflect::TypeRegistry::Get().AddNameKind(
+        {"picture", "one the program paints", [](std::string_view name) { return SpriteLibrary::FindPainter(name) != nullptr; }});
+    return true;
+}();
 const reflect::EnumType<SpriteShape> kSpriteShape{"SpriteShape",
                                                   {{"RoundedRect", SpriteShape::RoundedRect}, {"Circle", SpriteShape::Circle}, {"Picture", SpriteShape::Picture}}};
 const reflect::RecordType<SpriteStyle> kSprite{"Sprite", [](auto& f) {
     f.Field("name", &SpriteStyle::name)
             .Required()
+            .Defines("sprite")
             .Field("shape", &SpriteStyle::shape)
             .Field("cornerRadius", &SpriteStyle::cornerRadius)
             .Field("topColor", &SpriteStyle::topColor)
@@ -64,6 +72,7 @@ const reflect::RecordType<SpriteStyle> kSprite{"Sprite", [](auto& f) {
             .Field("trackColor", &SpriteStyle::trackColor)
             .Field("shine", &SpriteStyle::shine)
             .Field("picture", &SpriteStyle::picture)
+            .Names("picture")
             .Field("pictureWidth", &SpriteStyle::pictureWidth)
             .Field("pictureHeight", &SpriteStyle::pictureHeight);
     // Loading the record is what puts the style in the library.

@@ -394,7 +394,9 @@ TEST_F(ContentFilesTest, EveryLevelIsTheFieldTreeOfItsShapeWithItsOwnWaves) {
 
 // Every car level's skin has what the game reaches for by name or type: the body that swaps for its
 // wreck, the hood that rams, the blast marker, the spawner of its level, the parts that fly; and the
-// cars grow and toughen with their level.
+// cars grow and toughen with their level. What must drive with the car (the hood, the wreck, the blast
+// marker, what pays its worth) hangs below the moved body, or it stays in the cell the car left: the
+// car would drive through the enemies, never reach the barrier, and burst and pay back in its cell.
 TEST_F(ContentFilesTest, EveryCarSkinCarriesWhatItsLevelAndItsCrashNeed) {
     const CoreMergeConfig* merge = content->Record<CoreMergeConfig>("configs/cars#merge");
     ASSERT_NE(merge, nullptr);
@@ -412,14 +414,15 @@ TEST_F(ContentFilesTest, EveryCarSkinCarriesWhatItsLevelAndItsCrashNeed) {
         const float hp = carSkin->carConfig->HpConfig()->StartHp();
         EXPECT_GE(hp, lastHp) << "a higher car is no weaker";
         lastHp = hp;
-        EXPECT_NE(skin.GetComponent<DeathMoneyRewardComponent>(), nullptr) << "a car pays its worth when it dies";
         EXPECT_NE(skin.GetComponent<Quarrix::PendingActionComponent>(), nullptr) << "the wreck is removed after its time";
 
         const engine::Node* body = skin.FindChild("Body");
         ASSERT_NE(body, nullptr);
-        EXPECT_GT(body->LocalScale().x, lastScale) << "a higher car is a bigger car";
-        lastScale = body->LocalScale().x;
         EXPECT_NE(body->GetComponent<CarMoveObject>(), nullptr);
+        auto drivesWithTheBody = [body](const engine::Node* node) { return node && (node == body || node->IsDescendantOf(body)); };
+        const DeathMoneyRewardComponent* pay = skin.GetComponentInChildren<DeathMoneyRewardComponent>(true);
+        ASSERT_NE(pay, nullptr) << "a car pays its worth when it dies";
+        EXPECT_TRUE(drivesWithTheBody(pay->GetNode())) << "the worth is paid where the car dies";
         const engine::Node* spawner = skin.FindChild("Spawner");
         ASSERT_NE(spawner, nullptr);
         EXPECT_EQ(spawner->GetComponent<PlayerColumnFighterSpawner>()->config, level->SpawnerConfig())
@@ -427,11 +430,16 @@ TEST_F(ContentFilesTest, EveryCarSkinCarriesWhatItsLevelAndItsCrashNeed) {
 
         const CarCrashComponent* crash = skin.GetComponent<CarCrashComponent>();
         ASSERT_NE(crash, nullptr);
-        EXPECT_EQ(crash->combinedCar.Get(), body);
-        const engine::Node* wreck = skin.FindChild("Wreck");
+        const engine::Node* model = body->FindChild("Model");
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(crash->combinedCar.Get(), model);
+        EXPECT_GT(model->LocalScale().x, lastScale) << "a higher car is a bigger car";
+        lastScale = model->LocalScale().x;
+        const engine::Node* wreck = body->FindChild("Wreck");
         ASSERT_NE(wreck, nullptr);
         EXPECT_EQ(crash->crashedCar.Get(), wreck);
         EXPECT_FALSE(wreck->ActiveSelf()) << "the wreck shows only once the car dies";
+        EXPECT_FALSE(wreck->IsDescendantOf(model)) << "hiding the intact car must not hide its wreck";
         int parts = 0;
         for (std::size_t k = 0; k < wreck->ChildCount(); ++k) {
             const engine::Node* part = wreck->Child(k);
@@ -442,21 +450,25 @@ TEST_F(ContentFilesTest, EveryCarSkinCarriesWhatItsLevelAndItsCrashNeed) {
             EXPECT_GT(part->GetComponent<CarCrashPart>()->crashForse, 0.f) << part->Name();
         }
         EXPECT_GE(parts, 2);
-        const engine::Node* hood = skin.FindChild("Hood");
-        ASSERT_NE(hood, nullptr);
-        EXPECT_NE(hood->GetComponent<CarHoodTrigger>(), nullptr);
+        const CarHoodTrigger* hoodTrigger = skin.GetComponentInChildren<CarHoodTrigger>(true);
+        ASSERT_NE(hoodTrigger, nullptr);
+        const engine::Node* hood = hoodTrigger->GetNode();
+        EXPECT_EQ(hood, body->FindChild("Hood"));
+        EXPECT_TRUE(drivesWithTheBody(hood)) << "the hood rams what is in the moving car's path";
         ASSERT_NE(hood->GetComponent<engine::BoxCollider>(), nullptr);
         EXPECT_TRUE(hood->GetComponent<engine::BoxCollider>()->IsTrigger());
         EXPECT_GT(hood->LocalPosition().z, 0.f) << "the hood is at the front";
-        const engine::Node* blast = skin.FindChild("Blast");
+        const CarExplosionEffectTransform* blast = skin.GetComponentInChildren<CarExplosionEffectTransform>(true);
         ASSERT_NE(blast, nullptr);
-        EXPECT_NE(blast->GetComponent<CarExplosionEffectTransform>(), nullptr);
+        EXPECT_EQ(blast->GetNode(), body->FindChild("Blast"));
+        EXPECT_TRUE(drivesWithTheBody(blast->GetNode())) << "the car bursts where it dies";
     }
     EXPECT_EQ(merge->CellContentPrefab(), content->FindTemplate("templates/cars/car"));
 }
 
-// A look that names a mesh or a sprite nobody made draws nothing, or a plain rectangle, and no load
-// fails for it: every name the files give a renderer or an image must be one the content made.
+// A look that names a mesh or a sprite nobody made draws nothing, or a plain rectangle. The load refuses
+// such a name in every field registered as naming one; this walk of the files themselves, which knows
+// nothing of those registrations, checks the renderers and images again.
 TEST_F(ContentFilesTest, EveryRendererAndImageNamesAMeshOrSpriteThatExists) {
     std::vector<std::string> missing;
     std::function<void(const nlohmann::json&, const std::string&)> walk = [&](const nlohmann::json& j, const std::string& where) {

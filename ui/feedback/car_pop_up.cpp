@@ -4,6 +4,7 @@
 #include "core/events/event_tables.hpp"
 #include "core/flow/game_manager.hpp"
 #include "core/save/save_load_controller.hpp"
+#include "core/ui_base/tutorial_pointer.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/world.hpp"
 #include "engine/reflect/registry.hpp"
@@ -35,11 +36,19 @@ void OpenNewCarPopUp::Show(int iconIndex) {
     GetWorld().time.timeScale = 0.f;
     if (CarPopUpIconsManager* icons = iconsManager.Get()) icons->OpenIcon(iconIndex);
     GetNode()->SetActive(true);
+    VeilTutorialPointers(true);
 }
 
 void OpenNewCarPopUp::Hide() {
     GetNode()->SetActive(false);
     GetWorld().time.timeScale = 1.f;
+    VeilTutorialPointers(false);
+}
+
+void OpenNewCarPopUp::VeilTutorialPointers(bool veiled) {
+    engine::World& world = GetWorld();
+    for (std::size_t i = 0; i < world.RootCount(); ++i)
+        for (UITutorialPointer* pointer : world.Root(i)->GetComponentsInChildren<UITutorialPointer>(true)) pointer->SetVeiled(veiled);
 }
 
 bool OpenNewCarPopUp::IsShown() const { return GetNode()->ActiveInHierarchy(); }

@@ -35,6 +35,11 @@ void SettingButton::StartInit() {
 
 void SettingButton::OnClick() {
     UIBaseButton::OnClick();
+    Toggle();
+}
+
+void SettingButton::Toggle() {
+    AwakeInit();
     // A switch pressed before its first frame must not flip a state it has not read yet.
     StartInit();
     isOn = !isOn;
@@ -49,7 +54,9 @@ void SettingButton::OnClick() {
 namespace {
 const engine::reflect::ComponentType<Quarrix::VisualSettingButtonComponent> kVisualSettingButtonComponentType{"VisualSettingButtonComponent", [](auto& t) {
     t.Field("onButtonSprite", &Quarrix::VisualSettingButtonComponent::onButtonSprite)
-        .Field("offButtonSprite", &Quarrix::VisualSettingButtonComponent::offButtonSprite);
+        .Names("sprite")
+        .Field("offButtonSprite", &Quarrix::VisualSettingButtonComponent::offButtonSprite)
+        .Names("sprite");
 }};
 const engine::reflect::ComponentType<Quarrix::SettingButton> kSettingButtonType{"SettingButton", [](auto& t) {
     // "type" names the component in content files, so the switch's type is written under another key.

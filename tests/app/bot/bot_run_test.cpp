@@ -14,10 +14,12 @@
 #include <nlohmann/json.hpp>
 
 #include "app/bot/bot.hpp"
+#include "app/event_log.hpp"
 #include "app/game_install.hpp"
 #include "app/runner_game.hpp"
 #include "core/events/event_manager.hpp"
 #include "engine/runner/runner.hpp"
+#include "engine/store/sqlite_store.hpp"
 #include "engine/store/temp_folder.hpp"
 
 namespace {
@@ -98,22 +100,38 @@ protected:
         return content;
     }
 
+    // A data folder whose store already holds `record`, as an earlier session of the app left it.
+    void Seed(const std::string& dataName, const std::string& record) {
+        fs::create_directories(folder.File(dataName));
+        std::string error;
+        auto store = engine::SqliteStore::Open(folder.File(dataName + "/store.sqlite3"), error);
+        ASSERT_NE(store, nullptr) << error;
+        ASSERT_TRUE(store->Set("Brakkenfold", record));
+    }
+
     struct Run {
         int exit = -1;
         nlohmann::ordered_json report;
         std::shared_ptr<const roadsiege::bot::Bot> bot;
     };
+    // With eventsName, the run's event-bus raises go to that file of the folder.
     Run Play(const BotOptions& options, std::shared_ptr<const engine::content::ContentStore> content, const std::string& dataName = "data",
-             std::optional<long> frames = std::nullopt, std::uint64_t seed = 1) {
+             std::optional<long> frames = std::nullopt, std::uint64_t seed = 1, const std::string& eventsName = "") {
         engine::RunnerOptions runner;
         runner.dataDir = folder.File(dataName);
         runner.reportPath = folder.File("report.json");
         runner.frames = frames;
         runner.seed = seed;
-        engine::RunnerGame game = roadsiege::MakeGame(content ? content : roadsiege::BuiltInContent());
+        std::shared_ptr<std::ostream> events;
+        if (!eventsName.empty()) {
+            std::string error;
+            events = roadsiege::OpenEventsFile(folder.File(eventsName), error);
+            EXPECT_TRUE(events) << error;
+        }
+        engine::RunnerGame game = roadsiege::MakeGame(content ? content : roadsiege::BuiltInContent(), events);
         Run run;
         run.bot = roadsiege::bot::AttachBot(game, options, runner);
-        run.exit = engine::RunHeadless(runner, game);
+        run.exit = engine::RunSession(runner, game);
         Quarrix::EventManager::ResetForTests();
         std::ifstream in(*runner.reportPath);
         if (in) run.report = nlohmann::ordered_json::parse(in, nullptr, false);
@@ -265,4 +283,50 @@ TEST_F(BotRunTest, WithoutALengthTheRunHasRoomForEveryTry) {
     given.seconds = 5.0;
     roadsiege::bot::AttachBot(game, Options(Strategy::Greedy, 3), given);
     EXPECT_FALSE(given.frames.has_value()) << "a length given is kept";
+}
+
+// Bots that always win never let an enemy reach a car, and so never drove one: a car's crash was broken
+// in every skin for a whole campaign without any run noticing. On this record (the shipped level 17,
+// number 16, with one first-level car in the last open cell of every lane and no money) lane 1's
+// warlords break through its soldiers: every strategy sees its car set off, ram, crash and pay, and the
+// level still comes to its end.
+TEST_F(BotRunTest, WhereEnemiesBreakThroughACarDrivesAndCrashesAndTheLevelEnds) {
+    nlohmann::ordered_json field = nlohmann::ordered_json::array();
+    for (int column = 0; column < 5; ++column) {
+        nlohmann::ordered_json cells = nlohmann::ordered_json::array();
+        for (int cell = 0; cell < 4; ++cell) cells.push_back({{"MergeIndex", cell == 2 ? 0 : -1}, {"Cost", cell == 2 ? 100 : 0}});
+        field.push_back(cells);
+    }
+    const nlohmann::ordered_json record = {{"Resources", {{"Money", 0}}}, {"LevelNumber", 16}, {"GameFieldValues", field},
+                                           {"OpenRowsCount", 3}, {"LastOpenCarIndex", 5}, {"TutorialIndex", 4}};
+    for (Strategy strategy : {Strategy::Greedy, Strategy::Saver, Strategy::Cover}) {
+        const std::string name(roadsiege::bot::StrategyName(strategy));
+        SCOPED_TRACE(name);
+        Seed("through-" + name, record.dump());
+        const Run run = Play(Options(strategy, 1, 1), nullptr, "through-" + name, std::nullopt, 1, name + ".events");
+        ASSERT_EQ(run.exit, 0);
+        // The events file as the runner wrote it: the car's start, and its crash right after it paid its worth.
+        std::ifstream in(folder.File(name + ".events"));
+        int starts = 0, crashes = 0;
+        nlohmann::json before;
+        for (std::string line; std::getline(in, line);) {
+            const nlohmann::json e = nlohmann::json::parse(line);
+            if (e["id"] == "CarStartLastDriving") ++starts;
+            if (e["id"] == "CarExplosion") {
+                ++crashes;
+                // (What it is worth depends on what the bot merged into it during the fight: 100 a car at least.)
+                ASSERT_EQ(before["id"], "ResourcePartValueChanged") << "the car pays its worth as it dies";
+                EXPECT_EQ(before["args"][1], "EnemyDie");
+                EXPECT_GE(before["args"][2].get<int>(), 100);
+            }
+            before = e;
+        }
+        EXPECT_GE(starts, 1) << "no car set off";
+        EXPECT_EQ(crashes, starts) << "every car that set off crashed";
+        const auto& bot = run.report["bot"];
+        ASSERT_EQ(bot.size(), 1u) << run.report.dump(2);
+        EXPECT_EQ(run.report["level"]["state"], "Finish") << "the level never ended";
+        EXPECT_NE(run.report["botRun"]["stopped"], "frames");
+        EXPECT_GT(run.report["levelMoney"]["crashBonus"].get<int>(), 0) << "the car that drove is counted for the crash bonus";
+    }
 }

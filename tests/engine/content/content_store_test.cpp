@@ -296,6 +296,15 @@ TEST_F(ContentStoreTest, EachFaultIsReportedOnceWithItsFileAndPointer) {
          "'count' must be from 0 to 10, got 11"},
         {"unknown layer", {{"templates/a.json", R"({"type": "Template", "root": {"layer": "Ghosts"}})"}}, "templates/a.json", "/root/layer",
          "name of a physics layer"},
+        {"a sprite no record names",
+         {{"templates/a.json", R"({"type": "Template", "root": {"children": [{"components": [{"type": "Image", "sprite": "flag_gold"}]}]}})"}},
+         "templates/a.json", "/root/children/0/components/0/sprite", "no sprite is named 'flag_gold'"},
+        {"a mesh neither built in nor made",
+         {{"templates/a.json", R"({"type": "Template", "root": {"components": [{"type": "MeshRenderer", "mesh": "Cub"}]}})"}},
+         "templates/a.json", "/root/components/0/mesh", "no mesh is named 'Cub'"},
+        {"a picture the program does not paint",
+         {{"sprites/a.json", R"({"items": {"x": {"type": "Sprite", "name": "unpainted", "shape": "Picture", "picture": "nobody"}}})"}},
+         "sprites/a.json", "/items/x/picture", "no picture is named 'nobody'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -316,6 +325,24 @@ TEST_F(ContentStoreTest, EachFaultIsReportedOnceWithItsFileAndPointer) {
         EXPECT_EQ(found[0].pointer, c.pointer);
         EXPECT_NE(found[0].message.find(c.says), std::string::npos) << found[0].message;
     }
+}
+
+// A sprite or a mesh may be named before the file that makes it is read, and the engine's primitives
+// need no record; a name only an earlier load made (the libraries outlive a load) is not this load's.
+TEST_F(ContentStoreTest, NamedSpritesAndMeshesAreThoseTheLoadMakesOrTheEngineHas) {
+    auto store = Load({
+        {"a/uses.json", R"({"type": "Template", "root": {"components": [{"type": "Image", "sprite": "made_later"}, {"type": "Image"},
+                             {"type": "MeshRenderer", "mesh": "Cube"}, {"type": "MeshRenderer", "mesh": "MadeLaterMesh"}]}})"},
+        {"z/makes.json", R"({"items": {"s": {"type": "Sprite", "name": "made_later"},
+                             "m": {"type": "Mesh", "name": "MadeLaterMesh", "parts": [{"shape": "Box"}]}}})"},
+    });
+    ASSERT_TRUE(store) << Errors();
+    engine::testing::TempFolder other;
+    std::ofstream(other.Path() / "uses.json") << R"({"type": "Template", "root": {"components": [{"type": "Image", "sprite": "made_later"}]}})";
+    std::vector<engine::content::LoadError> found;
+    EXPECT_EQ(engine::content::ContentStore::Load(other.Path(), found), nullptr) << "a sprite this load does not make";
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].pointer, "/root/components/0/sprite");
 }
 
 TEST_F(ContentStoreTest, EveryFaultOfALoadIsReportedNotOnlyTheFirst) {

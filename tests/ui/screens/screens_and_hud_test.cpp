@@ -123,8 +123,9 @@ TEST_F(ScreensTest, TheProgressBarFollowsTheEnemiesDealtWithAndItsFlagTurnsBlueW
     s.Seconds(s.Game().openWinWindowTime + 0.1f);
     ASSERT_TRUE(s.Press("RestartButton"));
     EXPECT_EQ(flag->sprite, "progress_finish_flag") << "a level played again starts with the plain flag";
+    EXPECT_EQ(fill->FillAmount(), 0.f) << "and an empty bar from its first frame, not the last try's red shrinking away";
     s.Seconds(0.6f);
-    EXPECT_EQ(fill->FillAmount(), 0.f) << "and an empty bar";
+    EXPECT_EQ(fill->FillAmount(), 0.f);
 }
 
 TEST_F(ScreensTest, TheLevelLabelReadsTheOneBasedLevelNumberEachTimeTheScreenIsShown) {
