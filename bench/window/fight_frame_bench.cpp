@@ -465,7 +465,7 @@ void BM_LateLevelFrame(benchmark::State& state) {
         roadsiege::bot::AttachBot(game, bot, runner);
         TimedFrames frames(sounds, renderer.get(), width, height);
         runner.frameSource = &frames;
-        engine::RunHeadless(runner, game);
+        engine::RunSession(runner, game);
         Quarrix::EventManager::ResetForTests();
         steps.insert(steps.end(), frames.steps.begin(), frames.steps.end());
         draws.insert(draws.end(), frames.draws.begin(), frames.draws.end());
