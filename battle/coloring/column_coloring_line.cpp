@@ -171,5 +171,6 @@ engine::Routine ColumnColoringLine::DelayFillGameEndSurface() {
 namespace {
 const engine::reflect::ComponentType<Quarrix::Roadsiege::ColumnColoringLine> kColumnColoringLineType{"ColumnColoringLine", [](auto& t) {
     t.Field("finishLineSpeed", &Quarrix::Roadsiege::ColumnColoringLine::finishLineSpeed);
+    t.template Requires<Quarrix::Roadsiege::ColumnBounds>();
 }};
 }  // namespace

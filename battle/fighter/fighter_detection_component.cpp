@@ -13,7 +13,7 @@ namespace Quarrix::Roadsiege {
 void FighterDetectionComponent::Awake() {
     mask = engine::LayerMask::GetMask({"Fighter"});
     physics = &engine::Physics::Get(GetWorld());
-    if (!detectorConfig) engine::log::Error("FighterDetectionComponent on '" + GetNode()->Name() + "': no detectorConfig authored; the fighter sees nothing");
+    if (!detectorConfig) GetWorld().LogOnce(engine::LogLevel::Error, "FighterDetectionComponent on '" + GetNode()->Name() + "': no detectorConfig authored; the fighter sees nothing");
 }
 
 float FighterDetectionComponent::DetectionDistance() const { return detectorConfig ? detectorConfig->DetectionDistance() : 0.f; }
@@ -21,10 +21,10 @@ float FighterDetectionComponent::DetectionDistance() const { return detectorConf
 IFightable* FighterDetectionComponent::Detection() {
     if (!isDetection || !detectorConfig || !physics) return nullptr;
     const engine::Node* node = GetNode();
-    const std::optional<engine::RaycastHit> hit = physics->Raycast(node->Position(), node->Forward(), detectorConfig->DetectionDistance(), mask);
+    const engine::Collider* hit = physics->RaycastCollider(node->Position(), node->Forward(), detectorConfig->DetectionDistance(), mask);
     if (!hit) return nullptr;
     // The body of the hit collider: a fighter's collider sits on its root, with no rigid body.
-    const engine::Node* body = hit->bodyNode.Get();
+    const engine::Node* body = hit->BodyNode();
     IFightable* fighter = body ? body->GetComponent<IFightable>() : nullptr;
     return fighter && fighter->Hp() > 0.f ? fighter : nullptr;
 }
@@ -34,6 +34,6 @@ IFightable* FighterDetectionComponent::Detection() {
 // The type as content files name it.
 namespace {
 const engine::reflect::ComponentType<Quarrix::Roadsiege::FighterDetectionComponent> kFighterDetectionComponentType{"FighterDetectionComponent", [](auto& t) {
-    t.Field("detectorConfig", &Quarrix::Roadsiege::FighterDetectionComponent::detectorConfig).Required();
+    t.Field("detectorConfig", &Quarrix::Roadsiege::FighterDetectionComponent::detectorConfig).Required().MustBeSet();
 }};
 }  // namespace

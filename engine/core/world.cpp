@@ -93,6 +93,10 @@ RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
     return RoutineHandle(s);
 }
 
+void World::LogOnce(LogLevel level, const std::string& message) {
+    if (loggedOnce_.insert(message).second) log::Write(level, message);
+}
+
 std::size_t World::LiveRoutineCount() const {
     return static_cast<std::size_t>(std::count_if(routines_.begin(), routines_.end(), [](const auto& s) { return !s->finished; }));
 }
@@ -159,6 +163,7 @@ Node* World::CreateNode(std::string name, Node* parent) {
     if (parent) {
         raw->parent_ = parent;
         parent->children_.push_back(std::move(node));
+        parent->ChildrenChanged();
     } else {
         roots_.push_back(std::move(node));
     }
@@ -192,6 +197,7 @@ Node* World::Instantiate(const Template& tmpl, Node* parent) {
     if (parent) {
         raw->parent_ = parent;
         parent->children_.push_back(std::move(root));
+        parent->ChildrenChanged();
     } else {
         roots_.push_back(std::move(root));
     }
@@ -208,6 +214,7 @@ Node* World::Instantiate(const Template& tmpl, const Vec3& position, const Quat&
     if (parent) {
         raw->parent_ = parent;
         parent->children_.push_back(std::move(root));
+        parent->ChildrenChanged();
     } else {
         roots_.push_back(std::move(root));
     }

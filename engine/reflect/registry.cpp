@@ -1,5 +1,8 @@
 #include "engine/reflect/registry.hpp"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <stdexcept>
 
 namespace engine::reflect {
@@ -119,6 +122,27 @@ std::vector<const FieldInfo*> TypeRegistry::AllFields(const FieldList& type, std
         for (const FieldInfo* f : AllFields(*b, missing)) add(*f);
     }
     for (const FieldInfo& f : type.fields) add(f);
+    return out;
+}
+
+std::vector<Need> TypeRegistry::AllNeeds(const ComponentInfo& type) const {
+    std::vector<Need> out;
+    for (const std::type_index& base : type.bases)
+        if (const ComponentInfo* b = Component(base))
+            for (const Need& n : AllNeeds(*b)) out.push_back(n);
+    out.insert(out.end(), type.needs.begin(), type.needs.end());
+    return out;
+}
+
+std::string TypeRegistry::NameOf(const Needed& needed) const {
+    if (const ComponentInfo* info = Component(needed.type)) return info->name;
+    int status = 0;
+    char* name = abi::__cxa_demangle(needed.typeName, nullptr, nullptr, &status);
+    std::string out = status == 0 && name ? name : needed.typeName;
+    std::free(name);
+    // An interface or base from the game's namespaces reads better without them.
+    for (const char* prefix : {"Quarrix::Roadsiege::", "Quarrix::", "engine::"})
+        if (out.rfind(prefix, 0) == 0) out = out.substr(std::string(prefix).size());
     return out;
 }
 

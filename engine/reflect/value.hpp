@@ -44,6 +44,14 @@ struct EnumInfo;
 struct RecordInfo;
 struct StructInfo;
 
+// A component type that must be found on a node, or at a template's root: any component that is (or
+// derives from, or implements) the C++ type will do.
+struct Needed {
+    std::type_index type = typeid(void);
+    const char* typeName = "";  // the C++ name, for messages when the type is not a registered component
+    bool (*accepts)(const Component&) = nullptr;
+};
+
 // What a field accepts. Types are named by type_index and looked up when a file is loaded, because
 // the registrations run as static initialisers in no particular order.
 struct Shape {
@@ -59,6 +67,7 @@ struct Shape {
     // text names nothing.
     const char* names = nullptr;
     const char* defines = nullptr;
+    std::vector<Needed> rootCarries;       // TemplateRef: what the named template's root must carry
 };
 
 inline Shape ShapeOf(Kind kind) {

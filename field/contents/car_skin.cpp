@@ -72,7 +72,7 @@ void CarSkin::AwakeInit() {
         carMoveComponent = node->GetComponent<Roadsiege::CarMoveComponent>();
         crashComponent = node->GetComponent<CarCrashComponent>();
         if (!spawner || !hpComponent || !carMoveComponent || !crashComponent)
-            engine::log::Error("CarSkin on '" + node->Name() +
+            GetWorld().LogOnce(engine::LogLevel::Error, "CarSkin on '" + node->Name() +
                                "': a skin template needs a PlayerColumnFighterSpawner and a BaseHpComponent on or below its root, and "
                                "a CarMoveComponent and a CarCrashComponent on its root");
         return true;
@@ -133,7 +133,7 @@ void CarSkin::OnDisable() {
 void CarSkin::InitConfigs() {
     AwakeInit();
     if (!carConfig) {
-        engine::log::Error("CarSkin on '" + GetNode()->Name() + "': no carConfig authored; the skin keeps its parts' defaults");
+        GetWorld().LogOnce(engine::LogLevel::Error, "CarSkin on '" + GetNode()->Name() + "': no carConfig authored; the skin keeps its parts' defaults");
         return;
     }
     if (Roadsiege::CarMoveComponent* mover = carMoveComponent.Get()) {
@@ -206,6 +206,8 @@ void CarSkin::OnCarStartMoving() {
 // The type as content files name it.
 namespace {
 const engine::reflect::ComponentType<Quarrix::Roadsiege::CarSkin> kCarSkinType{"CarSkin", [](auto& t) {
-    t.Field("carConfig", &Quarrix::Roadsiege::CarSkin::carConfig).Required();
+    t.Field("carConfig", &Quarrix::Roadsiege::CarSkin::carConfig).Required().MustBeSet();
+    t.template Requires<Quarrix::Roadsiege::CarMoveComponent, Quarrix::Roadsiege::CarCrashComponent>();
+    t.template RequiresBelow<Quarrix::Roadsiege::PlayerColumnFighterSpawner, Quarrix::Roadsiege::BaseHpComponent>();
 }};
 }  // namespace

@@ -21,5 +21,6 @@ const engine::reflect::ComponentType<VisualBuyButtonComponent> kVisualBuyButtonC
         .Names("sprite")
         .Field("inActiveSprite", &VisualBuyButtonComponent::inActiveSprite)
         .Names("sprite");
+    t.template Requires<engine::Image>();
 }};
 }  // namespace

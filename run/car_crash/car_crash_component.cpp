@@ -86,5 +86,6 @@ const engine::reflect::ComponentType<Quarrix::Roadsiege::CarCrashComponent> kCar
     t.Field("hideTimeAfterCrash", &Quarrix::Roadsiege::CarCrashComponent::hideTimeAfterCrash)
         .Field("combinedCar", &Quarrix::Roadsiege::CarCrashComponent::combinedCar)
         .Field("crashedCar", &Quarrix::Roadsiege::CarCrashComponent::crashedCar);
+    t.template Requires<Quarrix::PendingActionComponent>();
 }};
 }  // namespace

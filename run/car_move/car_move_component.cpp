@@ -158,5 +158,7 @@ void CarMoveComponent::KillTweens() {
 namespace {
 const engine::reflect::ComponentType<Quarrix::Roadsiege::CarMoveComponent> kCarMoveComponentType{"CarMoveComponent", [](auto& t) {
     t.Field("speed", &Quarrix::Roadsiege::CarMoveComponent::speed).Field("moveToCellSpeed", &Quarrix::Roadsiege::CarMoveComponent::moveToCellSpeed);
+    t.template RequiresAbove<Quarrix::Roadsiege::CarSkin>();
+    t.template RequiresBelow<Quarrix::Roadsiege::CarMoveObject>();
 }};
 }  // namespace

@@ -62,12 +62,23 @@ TEST_F(ContentOptionTest, AFaultInTheContentStopsTheGameBeforeAnythingRunsOrIsSt
     EXPECT_FALSE(fs::exists(data)) << "nothing may be stored when the content cannot be used";
 }
 
-TEST_F(ContentOptionTest, ANegativeCycleOffsetIsAContentFault) {
-    Replace("scenes/game.json", "\"cycleLevelOffset\": 5", "\"cycleLevelOffset\": -1");
-    const Outcome run = Start(Args());
-    EXPECT_EQ(run.exit, 4);
-    EXPECT_NE(run.output.find("scenes/game.json: /roots/4/components/0/cycleLevelOffset: 'cycleLevelOffset' must be 0 or more, got -1"),
-              std::string::npos)
-        << run.output;
-    EXPECT_FALSE(fs::exists(data));
+// Where the level list starts again must lie inside it.
+TEST_F(ContentOptionTest, ACycleOffsetOutsideTheLevelListIsAContentFault) {
+    const struct {
+        const char* offset;
+        const char* says;
+    } cases[] = {
+        {"-1", "configs/campaign.json: /cycleLevelOffset: 'cycleLevelOffset' must be 0 or more, got -1"},
+        {"100000", "configs/campaign.json: /cycleLevelOffset: Campaign: the levels repeat from place 100000 once the last is won, but there are only "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offset);
+        fs::remove_all(content);
+        fs::copy(roadsiege::DefaultContentDir(), content, fs::copy_options::recursive);
+        Replace("configs/campaign.json", "\"cycleLevelOffset\": 5", std::string("\"cycleLevelOffset\": ") + c.offset);
+        const Outcome run = Start(Args());
+        EXPECT_EQ(run.exit, 4);
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+        EXPECT_FALSE(fs::exists(data));
+    }
 }

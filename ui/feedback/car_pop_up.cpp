@@ -10,6 +10,7 @@
 #include "core/flow/game_manager.hpp"
 #include "core/save/save_load_controller.hpp"
 #include "core/ui_base/tutorial_pointer.hpp"
+#include "core/ui_base/ui_base_button.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/world.hpp"
 #include "engine/reflect/registry.hpp"
@@ -170,5 +171,8 @@ const engine::reflect::ComponentType<Quarrix::Roadsiege::CarPopUpIcon> kCarPopUp
 const engine::reflect::ComponentType<Quarrix::Roadsiege::CarPopUpIconsManager> kCarPopUpIconsManagerType{"CarPopUpIconsManager"};
 const engine::reflect::ComponentType<Quarrix::Roadsiege::OpenNewCarPopUp> kOpenNewCarPopUpType{"OpenNewCarPopUp"};
 const engine::reflect::ComponentType<Quarrix::Roadsiege::CarPopUpEventHandler> kCarPopUpEventHandlerType{"CarPopUpEventHandler"};
-const engine::reflect::ComponentType<Quarrix::Roadsiege::CloseCarPopUpButton> kCloseCarPopUpButtonType{"CloseCarPopUpButton"};
+const engine::reflect::ComponentType<Quarrix::Roadsiege::CloseCarPopUpButton> kCloseCarPopUpButtonType{"CloseCarPopUpButton", [](auto& t) {
+    t.template Inherit<Quarrix::UIBaseButton>();
+    t.template RequiresAbove<Quarrix::Roadsiege::OpenNewCarPopUp>();
+}};
 }  // namespace

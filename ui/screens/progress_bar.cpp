@@ -22,7 +22,7 @@ void FinishBarIconController::DeActivateFinishImage() {
 void ProgressBar::Awake() {
     finishBarIconController = GetNode()->GetComponentInChildren<FinishBarIconController>(true);
     if (!finishBarIconController)
-        engine::log::Error("ProgressBar on '" + GetNode()->Name() + "': no FinishBarIconController on its node or below; add one with the finish icon");
+        GetWorld().LogOnce(engine::LogLevel::Error, "ProgressBar on '" + GetNode()->Name() + "': no FinishBarIconController on its node or below; add one with the finish icon");
 }
 
 void ProgressBar::OnEnable() {
@@ -61,7 +61,8 @@ const engine::reflect::ComponentType<Quarrix::Roadsiege::FinishBarIconController
         .Names("sprite");
 }};
 const engine::reflect::ComponentType<Quarrix::Roadsiege::ProgressBar> kProgressBarType{"ProgressBar", [](auto& t) {
-    t.Field("fillImage", &Quarrix::Roadsiege::ProgressBar::fillImage).Required()
+    t.Field("fillImage", &Quarrix::Roadsiege::ProgressBar::fillImage).Required().MustBeSet()
         .Field("fillAmountSpeed", &Quarrix::Roadsiege::ProgressBar::fillAmountSpeed);
+    t.template RequiresBelow<Quarrix::Roadsiege::FinishBarIconController>();
 }};
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <glm/common.hpp>
 
+#include "core/ui_base/ui_base_button.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/world.hpp"
 #include "engine/reflect/registry.hpp"
@@ -90,5 +91,6 @@ const engine::reflect::ComponentType<Quarrix::SettingBar> kSettingBarType{"Setti
 }};
 const engine::reflect::ComponentType<Quarrix::CloseOpenSettingBarButton> kCloseOpenSettingBarButtonType{"CloseOpenSettingBarButton", [](auto& t) {
     t.Field("settingBar", &Quarrix::CloseOpenSettingBarButton::settingBar).Required();
+    t.template Inherit<Quarrix::UIBaseButton>();
 }};
 }  // namespace

@@ -4,6 +4,7 @@
 #include "core/events/event_tables.hpp"
 #include "core/flow/game_manager.hpp"
 #include "core/save/save_load_controller.hpp"
+#include "core/ui_base/ui_base_button.hpp"
 #include "engine/core/node.hpp"
 #include "engine/reflect/registry.hpp"
 #include "engine/ui/graphic.hpp"
@@ -68,9 +69,12 @@ const engine::reflect::ComponentType<Quarrix::VisualSettingButtonComponent> kVis
         .Names("sprite")
         .Field("offButtonSprite", &Quarrix::VisualSettingButtonComponent::offButtonSprite)
         .Names("sprite");
+    t.template Requires<engine::Image>();
 }};
 const engine::reflect::ComponentType<Quarrix::SettingButton> kSettingButtonType{"SettingButton", [](auto& t) {
     // "type" names the component in content files, so the switch's type is written under another key.
     t.Field("settingButtonType", &Quarrix::SettingButton::type).Required();
+    t.template Inherit<Quarrix::UIBaseButton>();
+    t.template Requires<Quarrix::VisualSettingButtonComponent>();
 }};
 }  // namespace

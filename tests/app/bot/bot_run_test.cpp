@@ -31,28 +31,10 @@ using roadsiege::bot::Strategy;
 // Levels of the first level's field (two lanes, an ally post holding the first), with the first
 // level's enemies (won by one merged car, as the tutorial teaches) or a horde of runners made
 // unbeatable (see Campaign).
-constexpr const char* kLevels = R"({
-  "items": {
-    "Easy": {
-      "type": "Template",
-      "root": {"template": "@templates/field/first_level", "name": "Easy",
-               "components": [{"type": "EnemySpawnersManager", "config": "@configs/enemies#level0"}]}
-    },
-    "Horde": {
-      "type": "Template",
-      "root": {"template": "@templates/field/first_level", "name": "Horde",
-               "components": [{"type": "EnemySpawnersManager", "config": "@configs/bot_enemies#horde"}]}
-    }
-  }
-})";
-
-std::string HordeEnemies() {
-    nlohmann::ordered_json list = {{"type", "EnemyFighterSpawnerConfig"}, {"enemySpawnStructs", nlohmann::ordered_json::array()}};
-    for (int i = 0; i < 10; ++i) list["enemySpawnStructs"].push_back({{"RowFighter", "@templates/fighters/fighters#Runner"}, {"SpawnTime", 0.5}});
-    nlohmann::ordered_json items;
-    items["hordeList"] = list;
-    items["horde"] = {{"type", "EnemyFightersManagerConfig"}, {"configs", {"@configs/bot_enemies#hordeList", "@configs/bot_enemies#hordeList"}}};
-    return nlohmann::ordered_json({{"items", items}}).dump(2);
+nlohmann::ordered_json HordeLanes() {
+    nlohmann::ordered_json lane = {{"enemies", nlohmann::ordered_json::array()}};
+    for (int i = 0; i < 10; ++i) lane["enemies"].push_back({{"RowFighter", "@templates/fighters/fighters#Runner"}, {"SpawnTime", 0.5}});
+    return nlohmann::ordered_json::array({lane, {{"sameAs", 0}}});
 }
 
 class BotRunTest : public ::testing::Test {
@@ -65,18 +47,26 @@ protected:
     }
     void TearDown() override { Quarrix::EventManager::ResetForTests(); }
 
-    // The game's content with only these levels (names of kLevels), in this order.
+    // The game's content with only these levels ("Easy", "Horde"), in this order.
     std::shared_ptr<const engine::content::ContentStore> Campaign(const std::vector<std::string>& levels) {
         const fs::path dir = folder.Path() / "content";
         fs::remove_all(dir);
         fs::copy(roadsiege::DefaultContentDir(), dir, fs::copy_options::recursive);
-        std::ifstream in(dir / "configs/core.json");
-        nlohmann::ordered_json core = nlohmann::ordered_json::parse(in);
+        std::ifstream in(dir / "configs/campaign.json");
+        nlohmann::ordered_json campaign = nlohmann::ordered_json::parse(in);
         in.close();
-        core["levels"] = nlohmann::ordered_json::array();
-        for (const std::string& level : levels) core["levels"].push_back("@templates/levels/bot_levels#" + level);
-        std::ofstream(dir / "configs/core.json", std::ios::trunc) << core.dump(2);
-        std::ofstream(dir / "templates/levels/bot_levels.json") << kLevels;
+        nlohmann::ordered_json first = campaign["levels"][0];
+        EXPECT_EQ(first["template"], "@templates/levels/tutorial") << "the first level has moved";
+        first["template"] = "@templates/field/first_level";  // its field, without the tutorial
+        campaign["levels"] = nlohmann::ordered_json::array();
+        for (const std::string& level : levels) {
+            nlohmann::ordered_json entry = first;
+            if (level == "Horde") entry["lanes"] = HordeLanes();
+            campaign["levels"].push_back(entry);
+        }
+        // A list this short has no cycle to play after its last level.
+        campaign["cycleLevelOffset"] = 0;
+        std::ofstream(dir / "configs/campaign.json", std::ios::trunc) << campaign.dump(2);
         // The horde's runners: no blow or ram brings one down, and one blow fells anything.
         std::ifstream fightersIn(dir / "configs/fighters.json");
         nlohmann::ordered_json fighters = nlohmann::ordered_json::parse(fightersIn);
@@ -85,15 +75,6 @@ protected:
         fighters["items"]["runnerHp"]["startHp"] = 1000000;
         fighters["items"]["runnerAttack"]["damage"] = 100000;
         std::ofstream(dir / "configs/fighters.json", std::ios::trunc) << fighters.dump(2);
-        std::ofstream(dir / "configs/bot_enemies.json") << HordeEnemies();
-        // A list this short has no cycle to play after its last level.
-        std::ifstream sceneIn(dir / "scenes/game.json");
-        std::stringstream scene;
-        scene << sceneIn.rdbuf();
-        std::string text = scene.str();
-        const std::string offset = "\"cycleLevelOffset\": 5";
-        if (const std::size_t at = text.find(offset); at != std::string::npos) text.replace(at, offset.size(), "\"cycleLevelOffset\": 0");
-        std::ofstream(dir / "scenes/game.json", std::ios::trunc) << text;
         std::vector<engine::content::LoadError> errors;
         auto content = roadsiege::LoadGameContent(dir, errors);
         for (const auto& e : errors) ADD_FAILURE() << e.ToString();

@@ -2,6 +2,7 @@
 // progress bar following the enemies dealt with, the level number and the money label.
 #include <gtest/gtest.h>
 
+#include "config/campaign.hpp"
 #include "battle/money/level_moneys_handler.hpp"
 #include "config/core_config.hpp"
 #include "core/events/event_tables.hpp"
@@ -84,7 +85,7 @@ TEST_F(ScreensTest, EndScreensShowTheRewardAndTheCrashBonusOnlyWhenThereIsOne) {
             EXPECT_EQ(TextAt(s, "Canvas/LoseScreen/LosePanel/Earned/Amount"), "+" + std::to_string(c.bonus));
         }
         // The level's own reward, from the campaign's table.
-        const int reward = c.win ? s.Game().CoreConfig().LevelRewardsConfig()->LevelRewards()[static_cast<std::size_t>(c.level)] : 0;
+        const int reward = c.win ? s.Game().Campaign().levels.at(static_cast<std::size_t>(c.level)).reward : 0;
         if (c.win) {
             EXPECT_EQ(TextAt(s, "Canvas/WinScreen/RewardPanel/RewardText"), std::to_string(reward));
         }
