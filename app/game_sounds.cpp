@@ -7,8 +7,8 @@
 #include "core/flow/game_manager.hpp"
 #include "core/save/save_load_controller.hpp"
 #include "engine/audio/synth.hpp"
-#include "engine/core/node.hpp"
 #include "engine/core/world.hpp"
+#include "engine/ui/ui.hpp"
 
 namespace roadsiege {
 namespace {
@@ -49,6 +49,21 @@ engine::AudioClip MakeBuy(int rate) {
     Bell(c, 0.04f, 19.f, 0.45f, 0.25f);  // E6
     Bell(c, 0.11f, 26.f, 0.4f, 0.3f);    // B6
     return Finish(c, 0.55f);
+}
+
+// A button's click: a short, soft tick with a little body under it.
+engine::AudioClip MakeClick(int rate) {
+    auto c = engine::synth::Silence(0.f, rate);
+    Note tick = Tone(0.f, 0.03f, 24.f, Wave::Triangle, 0.5f, 60.f);
+    tick.attack = 0.001f;
+    tick.frequencyEnd = Semitone(12.f);
+    engine::synth::AddNote(c, tick);
+    Note body = Tone(0.f, 0.05f, 0.f, Wave::Sine, 0.35f, 45.f);
+    body.frequency = 420.f;
+    body.frequencyEnd = 260.f;
+    body.attack = 0.001f;
+    engine::synth::AddNote(c, body);
+    return Finish(c, 0.35f, 7000.f);
 }
 
 engine::AudioClip MakeMerge(int rate) {
@@ -163,6 +178,7 @@ engine::AudioClip MakeLoop(int rate) {
 GameSoundClips SynthesiseGameSounds(engine::Mixer& mixer) {
     const int rate = mixer.SampleRate();
     GameSoundClips c;
+    c.click = mixer.AddClip(MakeClick(rate));
     c.buy = mixer.AddClip(MakeBuy(rate));
     c.merge = mixer.AddClip(MakeMerge(rate));
     c.blow = mixer.AddClip(MakeBlow(rate));
@@ -181,6 +197,7 @@ GameSounds::GameSounds(engine::Mixer& mixer) : mixer_(mixer), clips_(SynthesiseG
     Quarrix::EventManager::StartListening(Quarrix::Roadsiege::FightEvents::CarExplosion, this, &GameSounds::OnCarExplosion);
     Quarrix::EventManager::StartListening(Quarrix::Roadsiege::FightEvents::FighterDie, this, &GameSounds::OnFighterDie);
     Quarrix::EventManager::StartListening(Quarrix::CoreLevelEvents::LevelFinish, this, &GameSounds::OnLevelFinish);
+    Quarrix::Roadsiege::BaseHpComponent::Lowered().Add(this, &GameSounds::OnHpLowered);
 }
 
 GameSounds::~GameSounds() {
@@ -189,6 +206,7 @@ GameSounds::~GameSounds() {
     Quarrix::EventManager::StopListening(Quarrix::Roadsiege::FightEvents::CarExplosion, this, &GameSounds::OnCarExplosion);
     Quarrix::EventManager::StopListening(Quarrix::Roadsiege::FightEvents::FighterDie, this, &GameSounds::OnFighterDie);
     Quarrix::EventManager::StopListening(Quarrix::CoreLevelEvents::LevelFinish, this, &GameSounds::OnLevelFinish);
+    Quarrix::Roadsiege::BaseHpComponent::Lowered().Remove(this, &GameSounds::OnHpLowered);
 }
 
 void GameSounds::OnBuy(int) { mixer_.Play(clips_.buy); }
@@ -196,6 +214,10 @@ void GameSounds::OnMerge(int) { mixer_.Play(clips_.merge); }
 void GameSounds::OnCarExplosion() { mixer_.Play(clips_.explosion); }
 void GameSounds::OnFighterDie(Quarrix::Roadsiege::BaseColumnFighter*) { wantDeath_ = true; }
 void GameSounds::OnLevelFinish(bool isWin) { mixer_.Play(isWin ? clips_.win : clips_.lose); }
+// The hit that kills is the death's sound, not a blow's.
+void GameSounds::OnHpLowered(Quarrix::Roadsiege::BaseHpComponent* hp, float before, float after) {
+    if (before - after > 1e-4f && !hp->IsDie()) wantBlow_ = true;
+}
 
 void GameSounds::FollowSwitches() {
     Quarrix::GameManager* game = Quarrix::GameManager::Instance();
@@ -206,34 +228,10 @@ void GameSounds::FollowSwitches() {
     mixer_.SetLoopOn(save->GetIsOnSettingButton(Quarrix::SettingButtonType::BackgroundSound));
 }
 
-void GameSounds::WatchHitPoints(engine::World& world) {
-    using Quarrix::Roadsiege::BaseHpComponent;
-    ++frame_;
+void GameSounds::PlayBlowsAndDeaths(engine::World& world) {
     const double now = world.time.time;
-    bool blow = false;
-    const bool death = wantDeath_;
-    wantDeath_ = false;
-    struct Walk {
-        static void Visit(const engine::Node& n, std::vector<BaseHpComponent*>& out) {
-            if (!n.ActiveInHierarchy()) return;
-            n.GetComponents(out);
-            for (std::size_t i = 0; i < n.ChildCount(); ++i) Visit(*n.Child(i), out);
-        }
-    };
-    std::vector<BaseHpComponent*> live;
-    for (std::size_t i = 0; i < world.RootCount(); ++i) Walk::Visit(*world.Root(i), live);
-    for (BaseHpComponent* hp : live) {
-        auto [it, fresh] = watched_.try_emplace(hp);
-        Watched& w = it->second;
-        if (fresh || w.hp.Get() != hp) {
-            w = {engine::Ref<BaseHpComponent>(hp), hp->Hp(), frame_};
-            continue;
-        }
-        w.seen = frame_;
-        if (hp->Hp() < w.last - 1e-4f && !hp->IsDie()) blow = true;
-        w.last = hp->Hp();
-    }
-    for (auto it = watched_.begin(); it != watched_.end();) it = it->second.seen == frame_ ? std::next(it) : watched_.erase(it);
+    const bool blow = wantBlow_, death = wantDeath_;
+    wantBlow_ = wantDeath_ = false;
     // A crowd's blows land together, and so do its deaths: one sound for each kind, a few times a
     // second at most.
     if (blow && now - lastBlow_ > 0.07) {
@@ -246,9 +244,17 @@ void GameSounds::WatchHitPoints(engine::World& world) {
     }
 }
 
+void GameSounds::WatchPresses(engine::World& world) {
+    const engine::UI* ui = world.GetSubsystem<engine::UI>();
+    const std::uint64_t presses = ui ? ui->TapPresses() : 0;
+    if (presses > presses_) mixer_.Play(clips_.click, 0.7f);
+    presses_ = presses;
+}
+
 void GameSounds::Run(engine::Phase, engine::World& world) {
     FollowSwitches();
-    WatchHitPoints(world);
+    WatchPresses(world);
+    PlayBlowsAndDeaths(world);
 }
 
 }  // namespace roadsiege

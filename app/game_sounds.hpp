@@ -5,13 +5,12 @@
 //   buying a car ("BuyNewCellContent")  a pop and a coin       merging ("MergeCar")       a rising chime
 //   a blow (a hit point lost, alive)     a thump               a death ("FighterDie")     a falling bloop
 //   a car's explosion ("CarExplosion")  a boom                 the level won / lost ("LevelFinish")
-// A blow has no event of its own on the bus, so blows are seen in the hit points of the scene
-// (BaseHpComponent).
+//   a tap that presses a button          a click (engine::UI::TapPresses)
+// A blow has no event of its own on the bus: the hit points report every write that lowers them
+// (BaseHpComponent::Lowered), and a blow is one that leaves its target alive.
 //
 // The save record's switches are obeyed as they change: isOnSounds for the effects,
 // isOnBackgroundSound for the loop.
-#include <unordered_map>
-
 #include "engine/audio/audio.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/subsystem.hpp"
@@ -24,7 +23,7 @@ class BaseColumnFighter;
 namespace roadsiege {
 
 struct GameSoundClips {
-    int buy = -1, merge = -1, blow = -1, death = -1, explosion = -1, win = -1, lose = -1, loop = -1;
+    int click = -1, buy = -1, merge = -1, blow = -1, death = -1, explosion = -1, win = -1, lose = -1, loop = -1;
 };
 // Makes every clip into the mixer.
 GameSoundClips SynthesiseGameSounds(engine::Mixer& mixer);
@@ -36,7 +35,7 @@ public:
     GameSounds(const GameSounds&) = delete;
     GameSounds& operator=(const GameSounds&) = delete;
 
-    // After each frame: the switches, and the hit points.
+    // After each frame: the switches, the presses, and the blows and deaths heard during it.
     std::uint32_t Phases() const override { return static_cast<std::uint32_t>(engine::Phase::Draw); }
     void Run(engine::Phase phase, engine::World& world) override;
 
@@ -47,21 +46,18 @@ public:
     void OnCarExplosion();
     void OnFighterDie(Quarrix::Roadsiege::BaseColumnFighter* fighter);
     void OnLevelFinish(bool isWin);
+    void OnHpLowered(Quarrix::Roadsiege::BaseHpComponent* hp, float before, float after);
 
 private:
     void FollowSwitches();
-    void WatchHitPoints(engine::World& world);
+    void WatchPresses(engine::World& world);
+    void PlayBlowsAndDeaths(engine::World& world);
 
     engine::Mixer& mixer_;
     GameSoundClips clips_;
-    struct Watched {
-        engine::Ref<Quarrix::Roadsiege::BaseHpComponent> hp;
-        float last = 0.f;
-        std::uint64_t seen = 0;
-    };
-    std::unordered_map<const void*, Watched> watched_;
-    std::uint64_t frame_ = 0;
+    std::uint64_t presses_ = 0;
     double lastBlow_ = -1.0, lastDeath_ = -1.0;
+    bool wantBlow_ = false;   // a blow landed since the last frame
     bool wantDeath_ = false;  // a fighter died since the last frame
 };
 

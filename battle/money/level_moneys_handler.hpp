@@ -16,6 +16,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
+#include "core/save/resource_types.hpp"
 
 namespace Quarrix {
 struct Campaign;
@@ -41,10 +42,13 @@ public:
     std::int32_t PaidCrashBonus() const { return paidCrashBonus; }
     std::int32_t PaidReward() const { return paidReward; }
     std::int32_t PaidConsolation() const { return paidConsolation; }
+    // What the level being played has paid so far: the deaths' money and its end's, purchases aside.
+    std::int32_t EarnedThisLevel() const { return earnedThisLevel; }
 
     void ResetData();
     void OnStartNewLevel();
     void OnLevelFinish(bool isWin);
+    void OnResourcePartValueChanged(Quarrix::ResourceType type, Quarrix::MoneySource source, int amount);
 
 protected:
     void Start() override;
@@ -61,6 +65,7 @@ private:
     std::int32_t paidCrashBonus = 0;
     std::int32_t paidReward = 0;
     std::int32_t paidConsolation = 0;
+    std::int32_t earnedThisLevel = 0;
 };
 
 }  // namespace Quarrix::Roadsiege

@@ -163,6 +163,7 @@ Node* World::CreateNode(std::string name, Node* parent) {
     if (parent) {
         raw->parent_ = parent;
         parent->children_.push_back(std::move(node));
+        parent->ChildrenChanged();
     } else {
         roots_.push_back(std::move(node));
     }
@@ -196,6 +197,7 @@ Node* World::Instantiate(const Template& tmpl, Node* parent) {
     if (parent) {
         raw->parent_ = parent;
         parent->children_.push_back(std::move(root));
+        parent->ChildrenChanged();
     } else {
         roots_.push_back(std::move(root));
     }
@@ -212,6 +214,7 @@ Node* World::Instantiate(const Template& tmpl, const Vec3& position, const Quat&
     if (parent) {
         raw->parent_ = parent;
         parent->children_.push_back(std::move(root));
+        parent->ChildrenChanged();
     } else {
         roots_.push_back(std::move(root));
     }
@@ -562,6 +565,22 @@ void World::Step(float dt) {
     RunPhase(Phase::Animation);
     RunPhase(Phase::Physics);
     RunLateUpdates();
+    EndOfFrame();
+    inFrame_ = false;
+    RunPhase(Phase::Draw);
+}
+
+void World::StepInterface(float dt) {
+    if (dt < 0.f) dt = 0.f;
+    inFrame_ = true;
+    ++time.frameCount;
+    time.unscaledDeltaTime = dt;
+    time.deltaTime = 0.f;
+    time.unscaledTime += static_cast<double>(dt);
+
+    RunPhase(Phase::Input);
+    // What the interface shows while paused (a pause panel) comes alive as in any frame.
+    RunStarts();
     EndOfFrame();
     inFrame_ = false;
     RunPhase(Phase::Draw);
