@@ -96,8 +96,8 @@ TEST_F(CampaignChecksTest, EachFaultIsNamedByItsFileAndPath) {
          "configs/fighters.json: /items/grunt/moveConfig: a GeneralFighterConfig's 'moveConfig' must name a FighterMoveConfig, not none"},
         {"a prison door's lock that cannot drop", "templates/prison/enemy_post.json", "/root/children/0/children/2/children/1/components/1", removed,
          "templates/prison/enemy_post.json: /root/children/0/children/2/children/1/components/0: a DoorLock needs a Rigidbody on its node"},
-        {"a level's field that cannot buy a car", "templates/field/test_level.json", "/root/children/0/components/3", removed,
-         "templates/field/test_level.json: the level 'templates/field/test_level': the field 'GameField' carries no BuyCellContentHandler"},
+        {"a level's field that cannot buy a car", "templates/field/first_level.json", "/root/children/0/components/3", removed,
+         "templates/levels/tutorial.json: the level 'templates/levels/tutorial': the field 'GameField' carries no BuyCellContentHandler"},
         {"a variant overriding a field its base's component does not have", "templates/fighters/fighters.json",
          "/items/Runner/root/overrides/./Fighter/confg", "@configs/fighters#runner",
          "templates/fighters/fighters.json: /items/Runner/root/overrides/./Fighter/confg: a Fighter has no field 'confg'; its fields are: isPlayer, config; "
