@@ -126,19 +126,19 @@ TEST_F(RunnerGameTest, TheFightButtonAloneLosesTheFirstLevelAndRestartReplaysItW
     EXPECT_EQ(p["field"]["buttons"]["FightButton"]["shown"], true);
 }
 
-// Level 17 (number 16) with one first-level car in the last open cell of each lane: lane 1's warlords
-// break through its soldiers and reach its car. The car sets off, rams them and dies at the barrier,
-// and its last fighter takes the lane. When the car drove through the enemies instead, the hood it
-// left in its cell killed them, nobody was left in the lane to win it, and the level stayed in its fight
-// for ever, the car "driving" after 600 s.
+// Level 9 (number 8) with one car in the last open cell of each lane, a third-level one in lane 0 and
+// first-level ones in the others: lane 0's wave breaks through its soldiers and reaches its car. The car
+// sets off, rams them and dies at the barrier, and its last fighter takes the lane. When the car drove
+// through the enemies instead, the hood it left in its cell killed them, nobody was left in the lane to
+// win it, and the level stayed in its fight for ever, the car "driving" after 600 s.
 TEST_F(RunnerGameTest, ALaneWhoseEnemiesReachItsCarIsDecidedAndTheLevelEnds) {
     ordered_json field = ordered_json::array();
     for (int column = 0; column < 5; ++column) {
         ordered_json cells = ordered_json::array();
-        for (int cell = 0; cell < 4; ++cell) cells.push_back({{"MergeIndex", cell == 2 ? 0 : -1}, {"Cost", cell == 2 ? 100 : 0}});
+        for (int cell = 0; cell < 4; ++cell) cells.push_back({{"MergeIndex", cell == 2 ? (column == 0 ? 2 : 0) : -1}, {"Cost", cell == 2 ? 100 : 0}});
         field.push_back(cells);
     }
-    Seed("through", ordered_json{{"Resources", {{"Money", 0}}}, {"LevelNumber", 16}, {"GameFieldValues", field}, {"OpenRowsCount", 3},
+    Seed("through", ordered_json{{"Resources", {{"Money", 0}}}, {"LevelNumber", 8}, {"GameFieldValues", field}, {"OpenRowsCount", 3},
                                  {"LastOpenCarIndex", 5}, {"TutorialIndex", 4}}
                         .dump());
     const Run run = Play(120.0, "at 2 press FightButton\n", "through", "through.events");
@@ -146,7 +146,7 @@ TEST_F(RunnerGameTest, ALaneWhoseEnemiesReachItsCarIsDecidedAndTheLevelEnds) {
     const ordered_json& r = run.report;
     EXPECT_EQ(r["level"]["state"], "Finish");
     EXPECT_EQ(States(r), std::vector<std::string>(5, "won"));
-    const ordered_json& lane = r["fight"]["columns"][1];
+    const ordered_json& lane = r["fight"]["columns"][0];
     EXPECT_EQ(lane["cars"], ordered_json::parse(R"({"parked":0,"driving":0})")) << "the car that set off is gone, not driving on";
     std::ifstream events(folder.File("through.events"));
     std::vector<std::string> crash;
@@ -155,6 +155,8 @@ TEST_F(RunnerGameTest, ALaneWhoseEnemiesReachItsCarIsDecidedAndTheLevelEnds) {
         if (e["id"] == "CarStartLastDriving" || e["id"] == "CarExplosion") crash.push_back(e["id"]);
     }
     EXPECT_EQ(crash, (std::vector<std::string>{"CarStartLastDriving", "CarExplosion"}));
-    // The bonus for a first-level car that drove: what one costs now.
-    EXPECT_EQ(r["levelMoney"]["crashBonus"], r["field"]["prices"]["Car"]);
+    // The bonus for the third-level car that drove: what the four first-level cars merged into it cost
+    // now, bought one after another at a price rising by 50 each.
+    const int price = r["field"]["prices"]["Car"].get<int>();
+    EXPECT_EQ(r["levelMoney"]["crashBonus"], 4 * price + 50 * (1 + 2 + 3));
 }
