@@ -99,6 +99,8 @@ void GameManager::Restart() {
 }
 
 void GameManager::GoToNextLevel() {
+    // The level number is stored twice (SaveLevelIndex): once is enough.
+    const SaveLoadController::WriteBatch batch(mSaveLoad.Get());
     uiManager->HideAllScreens();
     if (PoolManager* pools = PoolManager::Instance()) pools->ReturnAllObjects();
     StartNewGame(NextLevelNumber(levelManager->CurrentLevelIndex()));

@@ -1,6 +1,7 @@
 #include "core/save/save_load_controller.hpp"
 
 #include <string>
+#include <vector>
 
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
@@ -14,19 +15,24 @@ std::string UnreadableKey(int n) {
     return std::string(SaveLoadController::kStoreKey) + std::string(SaveLoadController::kUnreadableKeySuffix) + std::to_string(n);
 }
 
-// Moves the kept texts one place down (the oldest drops out) and puts `text` first. A text that is
-// already the newest is not kept twice: a start that keeps it but then fails to write the new record
-// would otherwise push the older ones out, one start after another. False if the store failed.
-bool KeepUnreadable(engine::KeyValueStore& store, const std::string& text) {
+// The kept texts moved one place down (the oldest drops out), `text` put first and `record` stored
+// in its place, as one batch of the store: a crash part way keeps every text, and a start that never
+// got its new record in finds the unreadable one again. A text that is already the newest is not kept
+// twice. False if the store failed.
+bool KeepUnreadable(engine::KeyValueStore& store, const std::string& text, const std::string& record) {
+    std::vector<engine::KeyValueStore::Change> changes;
     const engine::KeyValueStore::ReadResult newest = store.Read(UnreadableKey(1));
     if (newest.Failed()) return false;
-    if (newest.Found() && newest.value == text) return true;
-    for (int n = SaveLoadController::kKeptUnreadableRecords - 1; n >= 1; --n) {
-        const engine::KeyValueStore::ReadResult older = n == 1 ? newest : store.Read(UnreadableKey(n));
-        if (older.Failed()) return false;
-        if (older.Found() && !store.Set(UnreadableKey(n + 1), older.value)) return false;
+    if (!newest.Found() || newest.value != text) {
+        for (int n = SaveLoadController::kKeptUnreadableRecords - 1; n >= 1; --n) {
+            const engine::KeyValueStore::ReadResult older = n == 1 ? newest : store.Read(UnreadableKey(n));
+            if (older.Failed()) return false;
+            if (older.Found()) changes.push_back({UnreadableKey(n + 1), older.value});
+        }
+        changes.push_back({UnreadableKey(1), text});
     }
-    return store.Set(UnreadableKey(1), text);
+    changes.push_back({std::string(SaveLoadController::kStoreKey), record});
+    return store.Apply(changes);
 }
 
 }  // namespace
@@ -44,6 +50,7 @@ engine::KeyValueStore* SaveLoadController::Store() {
 void SaveLoadController::InitiateClass() {
     if (ClassInitiate) return;
     bool loaded = false;
+    bool written = false;  // the new record is in the store already
     if (engine::KeyValueStore* store = Store()) {
         const engine::KeyValueStore::ReadResult read = store->Read(kStoreKey);
         if (read.Failed()) {
@@ -59,7 +66,9 @@ void SaveLoadController::InitiateClass() {
             if (!loaded) {
                 const std::string what = std::string("SaveLoadController: the save record under \"") + std::string(kStoreKey) +
                                          "\" is unreadable (" + error + ")";
-                if (KeepUnreadable(*store, read.value)) {
+                mGameSaveValue = GameSaveValue{};
+                if (KeepUnreadable(*store, read.value, mGameSaveValue.ToJson())) {
+                    written = true;
                     engine::log::Warning(what + "; it was kept under \"" + UnreadableKey(1) + "\" and a new record is started");
                 } else {
                     // Without its copy the text must stay where it is: any write of a record would lose it.
@@ -74,17 +83,32 @@ void SaveLoadController::InitiateClass() {
     ClassInitiate = true;
     // Written back at once: a first start leaves the defaults in the store, and a record read from an
     // older or newer version is stored in this version's form.
-    SaveParametrs();
+    if (!written) SaveParametrs();
 }
 
 void SaveLoadController::SaveParametrs() {
     InitiateClass();
+    if (batchDepth > 0) {
+        batchPending = true;
+        return;
+    }
     engine::KeyValueStore* store = Store();
     if (!store || storeUnusable) return;
     if (!store->Set(kStoreKey, mGameSaveValue.ToJson())) {
         engine::log::Error(std::string("SaveLoadController: the save record could not be written under \"") +
                            std::string(kStoreKey) + "\"; it is kept in memory and written again with the next change");
     }
+}
+
+SaveLoadController::WriteBatch::WriteBatch(SaveLoadController* controller) : controller_(controller) {
+    if (controller) ++controller->batchDepth;
+}
+
+SaveLoadController::WriteBatch::~WriteBatch() {
+    SaveLoadController* controller = controller_.Get();
+    if (!controller || --controller->batchDepth > 0 || !controller->batchPending) return;
+    controller->batchPending = false;
+    controller->SaveParametrs();
 }
 
 void SaveLoadController::RestartGame() {

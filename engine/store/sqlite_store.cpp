@@ -66,7 +66,7 @@ std::string Quoted(std::string_view key) {
 SqliteStore::SqliteStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
 
 SqliteStore::~SqliteStore() {
-    for (sqlite3_stmt* statement : {get_, has_, set_, delete_, all_}) sqlite3_finalize(statement);
+    for (sqlite3_stmt* statement : {get_, has_, set_, delete_, all_, begin_, commit_, rollback_}) sqlite3_finalize(statement);
     sqlite3_close(db_);
 }
 
@@ -148,6 +148,9 @@ bool SqliteStore::Prepare(std::string& error) {
         {&set_, "INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
         {&delete_, "DELETE FROM kv WHERE key = ?1"},
         {&all_, "SELECT key, value FROM kv"},
+        {&begin_, "BEGIN IMMEDIATE"},
+        {&commit_, "COMMIT"},
+        {&rollback_, "ROLLBACK"},
     };
     for (const auto& [slot, sql] : statements) {
         if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, slot, nullptr) != SQLITE_OK) {
@@ -212,6 +215,43 @@ bool SqliteStore::Delete(std::string_view key) {
     if (rc == SQLITE_DONE) return sqlite3_changes(db_) > 0;
     CountFailedWrite();
     log::Error("store: could not delete " + Quoted(key) + " from '" + path_ + "': " + Reason(db_, rc));
+    return false;
+}
+
+bool SqliteStore::Apply(const std::vector<Change>& changes) {
+    if (changes.empty()) return true;
+    const auto step = [](sqlite3_stmt* statement) {
+        StatementUse use(statement);
+        return sqlite3_step(statement);
+    };
+    int rc = step(begin_);
+    bool began = rc == SQLITE_DONE;
+    std::string failedKey;
+    if (began) {
+        for (const Change& change : changes) {
+            sqlite3_stmt* statement = change.value ? set_ : delete_;
+            StatementUse use(statement);
+            rc = BindText(statement, 1, change.key);
+            if (rc == SQLITE_OK && change.value) rc = BindText(statement, 2, *change.value);
+            if (rc == SQLITE_OK) rc = sqlite3_step(statement);
+            if (rc != SQLITE_DONE) {
+                failedKey = change.key;
+                break;
+            }
+        }
+    }
+    // A commit can fail too (a full disk shows here when the pages are written out).
+    if (began && failedKey.empty()) rc = step(commit_);
+    if (rc == SQLITE_DONE) return true;
+    const std::string reason = Reason(db_, rc);
+    // A failed COMMIT may leave the transaction open; a failed statement inside it always does.
+    if (!sqlite3_get_autocommit(db_)) step(rollback_);
+    CountFailedWrite();
+    std::string keys;
+    for (const Change& change : changes) keys += (keys.empty() ? "" : ", ") + Quoted(change.key);
+    log::Error("store: could not store the changes to " + keys + " in '" + path_ + "'" +
+               (failedKey.empty() ? std::string() : " (at " + Quoted(failedKey) + ")") + ": " + reason +
+               "; none of them was stored");
     return false;
 }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace roadsiegetest {
@@ -15,8 +16,9 @@ struct GameOutcome {
     std::string output;
 };
 
-inline GameOutcome RunGame(const std::string& args) {
-    const std::string command = std::string(ROADSIEGE_BINARY) + " " + args + " 2>&1";
+// `wrapper` goes before the binary (a tracer: "strace -f -o trace.txt").
+inline GameOutcome RunGame(const std::string& args, const std::string& wrapper = "") {
+    const std::string command = (wrapper.empty() ? "" : wrapper + " ") + std::string(ROADSIEGE_BINARY) + " " + args + " 2>&1";
     GameOutcome run;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -26,5 +28,9 @@ inline GameOutcome RunGame(const std::string& args) {
     run.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
 }
+
+// Whether strace is installed and may trace here (a container may forbid ptrace): the tests that
+// inject faults through it skip themselves otherwise.
+inline bool StraceWorks() { return std::system("strace -f -qq -o /dev/null true >/dev/null 2>&1") == 0; }
 
 }  // namespace roadsiegetest

@@ -306,3 +306,62 @@ TEST(SaveLoadControllerFailedRead, WritesNothingOverTheStoredRecordAndSaysWhy) {
     EXPECT_EQ(store.values.at("Other"), "keep me");
     EXPECT_EQ(store.values.size(), 2u);
 }
+
+// Writes held back by a batch reach the store once, when the outermost batch ends, holding every
+// change made meanwhile; a batch in which nothing would have been written writes nothing.
+TEST_F(SaveLoadControllerTest, ABatchTurnsTheWritesOfItsSettersIntoOneAtItsEnd) {
+    SaveLoadController& c = NewController();
+    c.InitiateClass();
+    const std::string before = Stored();
+    const int writes = store.Writes();
+    {
+        const SaveLoadController::WriteBatch outer(&c);
+        c.SetGameField(SimpleCarGrid(1, 1));
+        c.SetOpenRowsCount(2);
+        {
+            const SaveLoadController::WriteBatch inner(&c);
+            c.SetLevelNumber(5);
+            c.SaveParametrs();
+        }
+        EXPECT_EQ(store.Writes(), writes) << "an inner batch does not write";
+        c.SetResourceCount(ResourceType::Money, 900);
+        c.SetTutorialIndex(0);
+        EXPECT_EQ(Stored(), before);
+        EXPECT_EQ(c.GetLevelNumber(), 5) << "the record in memory has every change at once";
+    }
+    EXPECT_EQ(store.Writes(), writes + 1);
+    for (const char* part : {R"("Money":900)", R"("LevelNumber":5)", R"("GameFieldValues":[[)", R"("OpenRowsCount":2)"})
+        EXPECT_TRUE(StoredHas(part)) << part << ": " << Stored();
+
+    { const SaveLoadController::WriteBatch quiet(&c); }
+    { const SaveLoadController::WriteBatch none(nullptr); }
+    EXPECT_EQ(store.Writes(), writes + 1);
+    c.SetLevelNumber(6);
+    EXPECT_EQ(store.Writes(), writes + 2) << "after the batch, setters write at once again";
+}
+
+// Keeping an unreadable text moves the kept ones and stores the new record in one batch of the store:
+// a batch the store refuses changes none of the keys.
+TEST(SaveLoadControllerRecovery, TheKeptTextsMoveTogetherWithTheNewRecordOrNotAtAll) {
+    engine::World world;
+    auto& store = world.AddSubsystem<engine::KeyValueStore, engine::testing::FaultyStore>();
+    store.values = {{kKey, "third"}, {"Brakkenfold.unreadable.1", "second"}, {"Brakkenfold.unreadable.2", "first"}};
+    const auto kept = store.values;
+    store.failBatchAt = 2;  // the third change of a batch fails
+    auto& c = *world.CreateNode("game")->AddComponent<SaveLoadController>();
+    engine::LogCapture log;
+    c.InitiateClass();
+    EXPECT_EQ(store.values, kept);
+    EXPECT_TRUE(c.StoreUnusable());
+    EXPECT_TRUE(log.Contains("could not be kept under \"Brakkenfold.unreadable.1\"")) << log.Text();
+
+    engine::World again;
+    auto& fixed = again.AdoptSubsystem<engine::KeyValueStore>(std::make_unique<engine::testing::FaultyStore>(store));
+    auto& fixedStore = static_cast<engine::testing::FaultyStore&>(fixed);
+    fixedStore.failBatchAt = -1;
+    again.CreateNode("game")->AddComponent<SaveLoadController>()->InitiateClass();
+    EXPECT_EQ(fixedStore.values.at("Brakkenfold.unreadable.1"), "third");
+    EXPECT_EQ(fixedStore.values.at("Brakkenfold.unreadable.2"), "second");
+    EXPECT_EQ(fixedStore.values.at("Brakkenfold.unreadable.3"), "first");
+    EXPECT_EQ(fixedStore.values.at(kKey), kDefaultText);
+}

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/store/key_value_store.hpp"
 
@@ -15,6 +16,9 @@ class FaultyStore final : public KeyValueStore {
 public:
     bool failReads = false;
     bool failWrites = false;
+    // A batch (Apply) fails at its change of this index (0 the first), -1 never: what the changes before
+    // it did is undone, as a store on disk rolls its transaction back.
+    int failBatchAt = -1;
 
     bool Has(std::string_view key) const override {
         if (failReads) {
@@ -59,6 +63,19 @@ public:
             return false;
         }
         return values.erase(std::string(key)) > 0;
+    }
+    bool Apply(const std::vector<Change>& changes) override {
+        if (failWrites || (failBatchAt >= 0 && failBatchAt < static_cast<int>(changes.size()))) {
+            ++writeAttempts;
+            CountFailedWrite();
+            return false;
+        }
+        for (const Change& change : changes) {
+            if (change.value) values[change.key] = *change.value;
+            else values.erase(change.key);
+        }
+        ++writeAttempts;
+        return true;
     }
     std::map<std::string, std::string> All() const override {
         if (failReads) {
