@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
                      engine::Printable(contentRoot.string()).c_str(), contentErrors.size());
         return engine::kExitBadContent;
     }
-    std::shared_ptr<std::ostream> events;
+    std::shared_ptr<engine::OutputFile> events;
     if (*eventsOpt) {
         std::string error;
         events = roadsiege::OpenEventsFile(eventsPath, error);

@@ -291,18 +291,26 @@ nlohmann::ordered_json SaveReport(engine::World& world) {
     const engine::KeyValueStore* store = world.GetSubsystem<engine::KeyValueStore>();
     std::optional<std::string> text = store ? store->Get(Quarrix::SaveLoadController::kStoreKey) : std::nullopt;
     if (!text) return nullptr;
-    nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(*text, nullptr, false);
-    // Text the game cannot read is shown as it stands rather than hidden.
-    return parsed.is_discarded() ? nlohmann::ordered_json(*text) : parsed;
+    // Text the game cannot read is shown as it stands rather than hidden (nor parsed: it may nest
+    // deeper than a report can be written).
+    Quarrix::SaveLoadController::GameSaveValue record;
+    std::string error;
+    if (!Quarrix::SaveLoadController::GameSaveValue::FromJson(*text, record, error)) return nlohmann::ordered_json(*text);
+    return nlohmann::ordered_json::parse(*text, nullptr, false);
 }
 
-engine::RunnerGame MakeGame(std::shared_ptr<const engine::content::ContentStore> content, std::shared_ptr<std::ostream> events) {
+engine::RunnerGame MakeGame(std::shared_ptr<const engine::content::ContentStore> content, std::shared_ptr<engine::OutputFile> events) {
     engine::RunnerGame game;
     game.install = [content, events](engine::World& world, const std::string& dataDir) {
         InstallRunnerRecorders(world);
         if (events) world.AdoptSubsystem<RaiseLog>(std::make_unique<RaiseLog>(world, events));
         InstallGame(world, dataDir, GameSetup{content, {}});
     };
+    if (events)
+        game.finish = [events](engine::World&) {
+            // What the disk could not take shows at the latest when the file is closed.
+            return events->Close() ? std::string() : events->Error();
+        };
     game.verbs.emplace("press", PressVerb());
     game.verbs.emplace("tapcell", TapCellVerb());
     game.verbs.emplace("dragcell", DragCellVerb());

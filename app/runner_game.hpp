@@ -2,7 +2,7 @@
 // The game as the headless runner plays it: its scenes, its script verbs and its report sections.
 #include <memory>
 #include <optional>
-#include <ostream>
+#include "engine/core/file_output.hpp"
 #include <string>
 
 #include "engine/content/content_store.hpp"
@@ -17,7 +17,7 @@ inline constexpr const char* kAppName = "roadsiege";
 
 // The game on the given content (see LoadGameContent). With events, every raise on the event bus is
 // written there as one JSON line (see event_log.hpp).
-engine::RunnerGame MakeGame(std::shared_ptr<const engine::content::ContentStore> content, std::shared_ptr<std::ostream> events = nullptr);
+engine::RunnerGame MakeGame(std::shared_ptr<const engine::content::ContentStore> content, std::shared_ptr<engine::OutputFile> events = nullptr);
 
 // Where the player sees cell K of column C, in screen pixels (origin bottom-left): the centre of its drag
 // box through the main camera. None, with error saying why, when there is no such cell or camera.

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/core/file_output.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/touch.hpp"
@@ -184,6 +185,11 @@ int RunHeadless(const RunnerOptions& options, RunnerGame& game) {
             }
         }
         if (options.frameSource && !options.frameSource->Finish(world) && exitCode == kExitOk) exitCode = kExitFailure;
+        if (game.finish)
+            if (const std::string failed = game.finish(world); !failed.empty()) {
+                PrintError(options, failed);
+                if (exitCode == kExitOk) exitCode = kExitFailure;
+            }
         report = CoreReport(world);
         for (auto& [name, section] : game.report) report[name] = section(world);
         // A lost save matters more than a script step that could not be carried out: it wins exit code 3.
@@ -195,15 +201,20 @@ int RunHeadless(const RunnerOptions& options, RunnerGame& game) {
     }
 
     if (options.reportPath) {
+        // The store may hold any bytes (a kept unreadable record); the report shows them.
+        ShowInvalidBytes(report);
         const std::string text = report.dump(2) + "\n";
+        std::string error;
         if (*options.reportPath == "-") {
-            std::cout << text;
+            errno = 0;
+            std::cout << text << std::flush;
+            if (!std::cout) error = std::string("cannot write the report to standard output: ") + std::strerror(errno != 0 ? errno : EIO);
         } else {
-            std::ofstream out(*options.reportPath, std::ios::binary | std::ios::trunc);
-            if (!(out << text)) {
-                PrintError(options, "cannot write the report '" + *options.reportPath + "'");
-                return exitCode == kExitOk ? kExitFailure : exitCode;
-            }
+            error = WriteWholeFile(*options.reportPath, text, "the report");
+        }
+        if (!error.empty()) {
+            PrintError(options, error);
+            return exitCode == kExitOk ? kExitFailure : exitCode;
         }
     }
     return exitCode;
