@@ -20,10 +20,13 @@
 // purpose (a required field written so counts as written). Keys starting with "$" are comments,
 // among the named items of a file too.
 //
-// Any fault (a file that is not JSON, an unknown type or field, a value of the wrong kind, a
-// reference that does not resolve, a required field left out, a template that contains itself) is
-// reported once, with the file, the JSON pointer of the value and what was expected; the load then
-// fails as a whole.
+// Any fault (a file that is not JSON, a key written twice in one object, a NUL byte, nesting deeper
+// than kMaxContentDepth, a number beyond a double, an unknown type or field, a value of the wrong kind
+// or outside its field's range, a reference that does not resolve, a required field left out, a
+// template that contains itself) is reported once, with the file, the JSON pointer of the value and
+// what was expected; the load then fails as a whole. A .json file that is a symbolic link is read
+// where it leads; one that leads nowhere or to something other than a file, a link to a folder, and a
+// .json that is not a regular file (a pipe) are faults too.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -39,6 +42,10 @@ class World;
 }  // namespace engine
 
 namespace engine::content {
+
+// Arrays and objects nested deeper than this in a content file are a fault (the game's own files
+// nest 14 deep).
+inline constexpr int kMaxContentDepth = 64;
 
 struct LoadError {
     std::string file;     // below the content folder: "templates/cars/car.json"
