@@ -7,15 +7,10 @@
 // The types as content files name them.
 namespace {
 const engine::reflect::StructType<EnemySpawnStruct> kEnemySpawnStructType{"EnemySpawnStruct", [](auto& t) {
-    t.Field("RowFighter", &EnemySpawnStruct::RowFighter).Required().Field("SpawnTime", &EnemySpawnStruct::SpawnTime).Required();
+    t.Field("RowFighter", &EnemySpawnStruct::RowFighter).Required().Field("SpawnTime", &EnemySpawnStruct::SpawnTime).Required().Range(0, 3600);
 }};
 const engine::reflect::RecordType<EnemyFighterSpawnerConfig> kEnemyFighterSpawnerConfigType{"EnemyFighterSpawnerConfig", [](auto& t) {
     t.Field("enemySpawnStructs", &EnemyFighterSpawnerConfig::enemySpawnStructs);
-    t.OnLoaded([](EnemyFighterSpawnerConfig& r) {
-        for (std::size_t i = 0; i < r.enemySpawnStructs.size(); ++i)
-            if (r.enemySpawnStructs[i].SpawnTime < 0.f) return "enemySpawnStructs/" + std::to_string(i) + ": SpawnTime must not be negative";
-        return std::string();
-    });
 }};
 const engine::reflect::RecordType<EnemyFightersManagerConfig> kEnemyFightersManagerConfigType{"EnemyFightersManagerConfig", [](auto& t) {
     t.Field("configs", &EnemyFightersManagerConfig::configs);

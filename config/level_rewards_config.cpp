@@ -7,11 +7,6 @@
 // The type as content files name it.
 namespace {
 const engine::reflect::RecordType<LevelRewardsConfig> kLevelRewardsConfigType{"LevelRewardsConfig", [](auto& t) {
-    t.Field("levelRewards", &LevelRewardsConfig::levelRewards).Required();
-    t.OnLoaded([](LevelRewardsConfig& r) {
-        for (std::size_t i = 0; i < r.levelRewards.size(); ++i)
-            if (r.levelRewards[i] < 0) return "levelRewards[" + std::to_string(i) + "] is " + std::to_string(r.levelRewards[i]) + ": a reward cannot take money";
-        return std::string();
-    });
+    t.Field("levelRewards", &LevelRewardsConfig::levelRewards).Required().Range(0, 1000000000);
 }};
 }  // namespace

@@ -10,23 +10,21 @@ const ::MergeConfig* CoreMergeConfig::MergeConfigAt(int mergeIndex) const {
 }
 
 std::string CoreMergeConfig::Validate() const {
+    // One problem a line, each at the pointer of the entry it is about.
     std::string problems;
-    auto add = [&problems](const std::string& p) {
-        if (!problems.empty()) problems += "; ";
-        problems += p;
-    };
-    if (mergeConfigs.empty()) add("CoreMergeConfig.mergeConfigs is empty: no car can be bought");
+    auto add = [&problems](const std::string& p) { problems += p + "\n"; };
+    if (mergeConfigs.empty()) add("/mergeConfigs: the list is empty: no car can be bought");
     for (std::size_t k = 0; k < mergeConfigs.size(); ++k) {
-        const std::string at = "CoreMergeConfig.mergeConfigs[" + std::to_string(k) + "]";
+        const std::string at = "/mergeConfigs/" + std::to_string(k);
         const ::MergeConfig* c = mergeConfigs[k];
         if (!c) {
-            add(at + " is none");
+            add(at + ": mergeConfigs[" + std::to_string(k) + "] is none");
             continue;
         }
         if (c->mergeIndex != static_cast<int>(k))
-            add(at + ".mergeIndex is " + std::to_string(c->mergeIndex) + " but must equal its position " + std::to_string(k) +
-                " (a merge would jump to the wrong level)");
-        if (!c->mergeVisualCar) add(at + ".mergeVisualCar is none: cars of this level get no skin");
+            add(at + ": mergeConfigs[" + std::to_string(k) + "].mergeIndex is " + std::to_string(c->mergeIndex) + " but must equal its position " +
+                std::to_string(k) + " (a merge would jump to the wrong level)");
+        if (!c->mergeVisualCar) add(at + ": mergeConfigs[" + std::to_string(k) + "].mergeVisualCar is none: cars of this level get no skin");
     }
     return problems;
 }
@@ -37,7 +35,7 @@ std::string CoreMergeConfig::Validate() const {
 namespace {
 const engine::reflect::RecordType<MergeConfig> kMergeConfigType{"MergeConfig", [](auto& t) {
     t.Field("mergeVisualCar", &MergeConfig::mergeVisualCar).Required()
-        .Field("mergeIndex", &MergeConfig::mergeIndex).Required()
+        .Field("mergeIndex", &MergeConfig::mergeIndex).Required().Range(0, 1000)
         .Field("spawnerConfig", &MergeConfig::spawnerConfig)
         .Field("rotationYAfterSpawn", &MergeConfig::rotationYAfterSpawn)
         .Field("mergeEffect", &MergeConfig::mergeEffect);

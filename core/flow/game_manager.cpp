@@ -157,7 +157,7 @@ const engine::reflect::ComponentType<Quarrix::GameManager> kGameManagerType{"Gam
         .Field("mSaveLoad", &Quarrix::GameManager::mSaveLoad).Required()
         .Field("uiManager", &Quarrix::GameManager::uiManager).Required()
         .Field("levelMoneyHandler", &Quarrix::GameManager::levelMoneyHandler)
-        .Field("openWinWindowTime", &Quarrix::GameManager::openWinWindowTime).AtLeast(0)
-        .Field("cycleLevelOffset", &Quarrix::GameManager::cycleLevelOffset).AtLeast(0);
+        .Field("openWinWindowTime", &Quarrix::GameManager::openWinWindowTime).Range(0, 60)
+        .Field("cycleLevelOffset", &Quarrix::GameManager::cycleLevelOffset).Range(0, 10000);
 }};
 }  // namespace

@@ -226,6 +226,6 @@ int SaveLoadController::GetTutorialIndex() {
 // The type as content files name it.
 namespace {
 const engine::reflect::ComponentType<Quarrix::SaveLoadController> kSaveLoadControllerType{"SaveLoadController", [](auto& t) {
-    t.Field("startMoneyValue", &Quarrix::SaveLoadController::startMoneyValue);
+    t.Field("startMoneyValue", &Quarrix::SaveLoadController::startMoneyValue).Range(0, 1000000000);
 }};
 }  // namespace

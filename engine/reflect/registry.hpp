@@ -46,7 +46,8 @@ struct FieldInfo {
     std::string name;
     Shape shape;
     bool required = false;
-    // For numbers (and lists of them): the authored value must lie within [min, max].
+    // For numbers (each component of a vector, each element of a list): the authored value must lie
+    // within [min, max].
     std::optional<double> min;
     std::optional<double> max;
     // object: the record or value being filled, as a pointer to its registered type; for a
@@ -357,6 +358,10 @@ public:
         if (!info_.fields.empty()) info_.fields.back().max = maximum;
         return *this;
     }
+    // Both bounds at once. Every authored number that feeds a time, a speed or a count has one: a value
+    // of 0 or 1e30 where the game waits, moves or makes things would make a level that never ends, or a
+    // frame that never does. For a vector (a random range [min, max], a size) each component is held.
+    FieldsOf& Range(double minimum, double maximum) { return AtLeast(minimum).AtMost(maximum); }
     // The fields registered for base class B (itself registered) belong to T too.
     template <class B>
     FieldsOf& Inherit() {

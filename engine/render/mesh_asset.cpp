@@ -79,9 +79,9 @@ const reflect::StructType<MeshPart> kMeshPart{"MeshPart", [](auto& t) {
         .Field("size", &MeshPart::size)
         .Field("radius", &MeshPart::radius)
         .Field("height", &MeshPart::height)
-        .Field("segments", &MeshPart::segments)
-        .Field("sides", &MeshPart::sides)
-        .Field("rings", &MeshPart::rings)
+        .Field("segments", &MeshPart::segments).Range(1, 64)
+        .Field("sides", &MeshPart::sides).Range(3, 256)
+        .Field("rings", &MeshPart::rings).Range(1, 128)
         .Field("color", &MeshPart::color)
         .Field("position", &MeshPart::position)
         .Field("rotation", &MeshPart::rotation)
@@ -91,7 +91,7 @@ const reflect::RecordType<MeshAsset> kMeshAsset{"Mesh", [](auto& t) {
     t.Field("name", &MeshAsset::name).Required().Field("parts", &MeshAsset::parts).Required();
     // Loading the record is what puts the mesh in the library.
     t.OnLoaded([](MeshAsset& m) {
-        if (m.name.empty()) return std::string("name: a mesh needs a name");
+        if (m.name.empty()) return std::string("/name: a mesh needs a name");
         if (MeshLibrary::Has(m.name)) return std::string();
         MeshData data;
         std::string error;

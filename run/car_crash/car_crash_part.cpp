@@ -42,6 +42,6 @@ void CarCrashPart::Destroy() {
 namespace {
 const engine::reflect::ComponentType<Quarrix::Roadsiege::CarCrashPart> kCarCrashPartType{"CarCrashPart", [](auto& t) {
     t.Field("crashDirection", &Quarrix::Roadsiege::CarCrashPart::crashDirection)
-        .Field("crashForse", &Quarrix::Roadsiege::CarCrashPart::crashForse);
+        .Field("crashForse", &Quarrix::Roadsiege::CarCrashPart::crashForse).Range(0, 100000);
 }};
 }  // namespace

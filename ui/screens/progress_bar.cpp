@@ -54,6 +54,6 @@ const engine::reflect::ComponentType<Quarrix::Roadsiege::FinishBarIconController
 }};
 const engine::reflect::ComponentType<Quarrix::Roadsiege::ProgressBar> kProgressBarType{"ProgressBar", [](auto& t) {
     t.Field("fillImage", &Quarrix::Roadsiege::ProgressBar::fillImage).Required()
-        .Field("fillAmountSpeed", &Quarrix::Roadsiege::ProgressBar::fillAmountSpeed);
+        .Field("fillAmountSpeed", &Quarrix::Roadsiege::ProgressBar::fillAmountSpeed).Range(0.01, 100);
 }};
 }  // namespace
