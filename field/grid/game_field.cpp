@@ -37,6 +37,7 @@ void GameField::Start() {
     if (SaveLoadGameFieldComponent* save = saveLoadComponent.Get()) {
         save->StartInit();
         save->LoadGameField(live);
+        if (Roadsiege::DragCellsManager* drag = dragCellsManager.Get()) drag->OpenRowsUpToTheCars();
     }
 }
 
