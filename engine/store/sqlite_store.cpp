@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <limits>
+#include <system_error>
 #include <utility>
 
 #include "engine/core/log.hpp"
@@ -47,9 +50,28 @@ std::string ColumnBytes(sqlite3_stmt* statement, int column) {
 }
 
 // SQLite's message when the failure came from SQLite, else the generic text for the code (a value too long
-// to bind is refused before SQLite sees it).
+// to bind is refused before SQLite sees it). A full disk says so: SQLite reports one that fills while
+// it grows its shared-memory file as a mere "disk I/O error".
 std::string Reason(sqlite3* db, int rc) {
+    if ((rc & 0xff) == SQLITE_FULL || sqlite3_system_errno(db) == ENOSPC) return "the disk is full (no space left on the device)";
     return sqlite3_extended_errcode(db) == rc ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+}
+
+// Why a path cannot be a store before SQLite is asked (it would only say "unable to open database
+// file"), or empty.
+std::string UnusablePath(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status link = fs::symlink_status(path, ec);
+    if (fs::is_symlink(link)) {
+        const std::string to = fs::read_symlink(path, ec).string();
+        const fs::file_status target = fs::status(path, ec);
+        if (!fs::exists(target)) return "the store '" + path + "' is a symbolic link to '" + to + "', which does not exist";
+        if (fs::is_directory(target)) return "the store '" + path + "' is a symbolic link to the folder '" + to + "', not to a file";
+    } else if (fs::is_directory(link)) {
+        return "the store '" + path + "' is a folder, not a file; move it away or give another data folder";
+    }
+    return std::string();
 }
 
 std::string Quoted(std::string_view key) {
@@ -71,11 +93,12 @@ SqliteStore::~SqliteStore() {
 }
 
 std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::string& error) {
-    error.clear();
+    error = UnusablePath(path);
+    if (!error.empty()) return nullptr;
     sqlite3* db = nullptr;
     const int opened = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (opened != SQLITE_OK) {
-        error = "cannot open the store '" + path + "': " + (db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(opened));
+        error = "cannot open the store '" + path + "': " + (db != nullptr ? Reason(db, opened) : sqlite3_errstr(opened));
         sqlite3_close(db);
         return nullptr;
     }
@@ -106,7 +129,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
         }
     }
     if (rc != SQLITE_OK) {
-        error = "cannot open the store '" + path + "': " + sqlite3_errmsg(db);
+        error = "cannot open the store '" + path + "': " + Reason(db, rc);
         // A folder without write rights shows here, as SQLite cannot make the -wal and -shm files.
         if ((rc & 0xff) == SQLITE_READONLY || (rc & 0xff) == SQLITE_CANTOPEN) error += " (is its folder read-only?)";
         sqlite3_finalize(journal);
@@ -120,19 +143,20 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
     }
 
     // Per connection, not stored in the file: without it a commit is not yet on disk when Set returns.
-    if (sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        error = "cannot open the store '" + path + "': " + sqlite3_errmsg(db);
+    if (const int pragma = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr); pragma != SQLITE_OK) {
+        error = "cannot open the store '" + path + "': " + Reason(db, pragma);
         return nullptr;
     }
 
     // Taking the write lock proves the WAL and shared-memory files can be made beside the store, even when
     // the table is already there and nothing else would be written.
-    if (sqlite3_exec(db,
-                     "BEGIN IMMEDIATE;"
-                     "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
-                     "COMMIT;",
-                     nullptr, nullptr, nullptr) != SQLITE_OK) {
-        error = "the store '" + path + "' cannot be written: " + sqlite3_errmsg(db);
+    if (const int created = sqlite3_exec(db,
+                                         "BEGIN IMMEDIATE;"
+                                         "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+                                         "COMMIT;",
+                                         nullptr, nullptr, nullptr);
+        created != SQLITE_OK) {
+        error = "the store '" + path + "' cannot be written: " + Reason(db, sqlite3_extended_errcode(db) != SQLITE_OK ? sqlite3_extended_errcode(db) : created);
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         return nullptr;
     }

@@ -181,9 +181,13 @@ TEST_F(SqliteStoreTest, UnusablePathsAreClearErrorsAndLeaveFilesAlone) {
         std::string path;
         std::string reason;
     };
+    std::filesystem::create_symlink(folder.File("gone.sqlite3"), folder.File("dangling"));
+    std::filesystem::create_directory_symlink(folder.File("a-folder"), folder.File("folder-link"));
     const std::vector<Case> cases = {
         {notADatabase, "file is not a database"},
-        {folder.File("a-folder"), "unable to open database file"},
+        {folder.File("a-folder"), "is a folder, not a file"},
+        {folder.File("dangling"), "is a symbolic link to '" + folder.File("gone.sqlite3") + "', which does not exist"},
+        {folder.File("folder-link"), "is a symbolic link to the folder '" + folder.File("a-folder") + "', not to a file"},
         {regularFile + "/store.sqlite3", "unable to open database file"},
         {folder.File("missing/store.sqlite3"), "unable to open database file"},
     };
@@ -197,6 +201,7 @@ TEST_F(SqliteStoreTest, UnusablePathsAreClearErrorsAndLeaveFilesAlone) {
     EXPECT_EQ(ReadFile(notADatabase), notes);
     EXPECT_EQ(ReadFile(regularFile), "x");
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "missing"));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "gone.sqlite3")) << "a dangling link is not followed to make a store";
 }
 
 TEST_F(SqliteStoreTest, ReadOnlyFileOrFolderIsAnErrorAtOpenAndLeavesTheStoreUsableOnceFixed) {
