@@ -11,9 +11,9 @@
 namespace Quarrix {
 namespace {
 
-std::string UnreadableKey(int n) {
-    return std::string(SaveLoadController::kStoreKey) + std::string(SaveLoadController::kUnreadableKeySuffix) + std::to_string(n);
-}
+std::string UnreadablePrefix() { return std::string(SaveLoadController::kStoreKey) + std::string(SaveLoadController::kUnreadableKeySuffix); }
+
+std::string UnreadableKey(int n) { return UnreadablePrefix() + std::to_string(n); }
 
 // The kept texts moved one place down (the oldest drops out), `text` put first and `record` stored
 // in its place, as one batch of the store: a crash part way keeps every text, and a start that never
@@ -70,6 +70,12 @@ void SaveLoadController::InitiateClass() {
                 if (KeepUnreadable(*store, read.value, mGameSaveValue.ToJson())) {
                     written = true;
                     engine::log::Warning(what + "; it was kept under \"" + UnreadableKey(1) + "\" and a new record is started");
+                } else if (store->KeepAside(UnreadablePrefix(), read.value, kKeptUnreadableRecords)) {
+                    // It does not fit beside the record; until the other place has it, writing the new record
+                    // would lose it.
+                    keepingAside = true;
+                    engine::log::Warning(what + " and does not fit beside it in the store; it is being kept under \"" + UnreadableKey(1) +
+                                         "\" in " + store->AsidePlace() + ", and the new record is saved once it is there");
                 } else {
                     // Without its copy the text must stay where it is: any write of a record would lose it.
                     storeUnusable = true;
@@ -92,11 +98,30 @@ void SaveLoadController::SaveParametrs() {
         batchPending = true;
         return;
     }
+    if (keepingAside) return;  // written once the unreadable text is safe (Update)
     engine::KeyValueStore* store = Store();
     if (!store || storeUnusable) return;
     if (!store->Set(kStoreKey, mGameSaveValue.ToJson())) {
         engine::log::Error(std::string("SaveLoadController: the save record could not be written under \"") +
                            std::string(kStoreKey) + "\"; it is kept in memory and written again with the next change");
+    }
+}
+
+void SaveLoadController::Update() {
+    if (!keepingAside) return;
+    engine::KeyValueStore* store = Store();
+    std::string error;
+    const engine::KeyValueStore::AsideState state = store ? store->AsideResult(error) : engine::KeyValueStore::AsideState::Failed;
+    if (state == engine::KeyValueStore::AsideState::Pending) return;
+    keepingAside = false;
+    if (state == engine::KeyValueStore::AsideState::Kept) {
+        engine::log::Warning("SaveLoadController: the unreadable save record is kept under \"" + UnreadableKey(1) + "\" in " +
+                             (store ? store->AsidePlace() : std::string()) + "; the new record is saved from now on");
+        SaveParametrs();
+    } else {
+        storeUnusable = true;
+        engine::log::Error("SaveLoadController: the unreadable save record could not be kept in " + (store ? store->AsidePlace() : std::string()) +
+                           " either (" + error + "); it is left in place, nothing is written to the store, and the new record lives in memory only");
     }
 }
 

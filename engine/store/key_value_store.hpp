@@ -54,6 +54,22 @@ public:
     // transaction.
     virtual bool Apply(const std::vector<Change>& changes);
 
+    // A store that has a second place with far more room beside it (the browser's IndexedDB beside its
+    // local storage) can keep there a value too large for the store itself: under prefix + "1", the
+    // ones kept there before moved to prefix + "2" and so on up to prefix + `kept`, all at once. It
+    // works in the background: false when the store has no such place (or could not start), else
+    // AsideResult tells how it went, and AsidePlace names the place for messages.
+    enum class AsideState { Pending, Kept, Failed };
+    virtual bool KeepAside(std::string_view prefix, std::string_view value, int kept) {
+        (void)prefix, (void)value, (void)kept;
+        return false;
+    }
+    virtual AsideState AsideResult(std::string& error) const {
+        error = "this store has no other place to keep a value";
+        return AsideState::Failed;
+    }
+    virtual std::string AsidePlace() const { return std::string(); }
+
     // Every key and value, in key order (the runner's report).
     virtual std::map<std::string, std::string> All() const = 0;
 

@@ -365,3 +365,44 @@ TEST(SaveLoadControllerRecovery, TheKeptTextsMoveTogetherWithTheNewRecordOrNotAt
     EXPECT_EQ(fixedStore.values.at("Brakkenfold.unreadable.3"), "first");
     EXPECT_EQ(fixedStore.values.at(kKey), kDefaultText);
 }
+
+// An unreadable record too large to keep beside the new one (a browser's local storage) goes to the
+// store's other place; nothing is written until it is there, then the record as it stands is saved.
+// If it cannot be kept there either, the store is left as it was for good.
+TEST(SaveLoadControllerRecovery, AnUnreadableTextTooLargeToKeepBesideTheRecordIsKeptElsewhereBeforeAnythingIsWritten) {
+    for (const auto outcome : {engine::KeyValueStore::AsideState::Kept, engine::KeyValueStore::AsideState::Failed}) {
+        const bool kept = outcome == engine::KeyValueStore::AsideState::Kept;
+        SCOPED_TRACE(kept ? "kept" : "failed");
+        engine::World world;
+        auto& store = world.AddSubsystem<engine::KeyValueStore, engine::testing::FaultyStore>();
+        const std::string text(100000, '{');
+        store.values = {{kKey, text}};
+        store.failBatchAt = 0;  // no batch fits beside the text
+        store.hasAside = true;
+        auto& c = *world.CreateNode("game")->AddComponent<SaveLoadController>();
+        engine::LogCapture log;
+        c.InitiateClass();
+        EXPECT_TRUE(c.KeepingAside());
+        EXPECT_TRUE(log.Contains("does not fit beside it in the store; it is being kept under \"Brakkenfold.unreadable.1\" in the other place"))
+            << log.Text();
+        EXPECT_EQ(store.aside.at("Brakkenfold.unreadable.1"), text);
+        c.SetLevelNumber(3);
+        world.Step(1.f / 60.f);
+        EXPECT_EQ(store.values.at(kKey), text) << "nothing is written while the text is on its way";
+
+        store.asideState = outcome;
+        world.Step(1.f / 60.f);
+        EXPECT_FALSE(c.KeepingAside());
+        if (kept) {
+            EXPECT_TRUE(log.Contains("the new record is saved from now on")) << log.Text();
+            EXPECT_NE(store.values.at(kKey).find(R"("LevelNumber":3)"), std::string::npos) << store.values.at(kKey);
+            c.SetLevelNumber(4);
+            EXPECT_NE(store.values.at(kKey).find(R"("LevelNumber":4)"), std::string::npos);
+        } else {
+            EXPECT_TRUE(c.StoreUnusable());
+            EXPECT_TRUE(log.Contains("could not be kept in the other place either (the other place is full too)")) << log.Text();
+            c.SetLevelNumber(4);
+            EXPECT_EQ(store.values.at(kKey), text);
+        }
+    }
+}

@@ -77,6 +77,25 @@ public:
         ++writeAttempts;
         return true;
     }
+    // A second place with more room (as a browser's IndexedDB beside its local storage), when hasAside:
+    // KeepAside keeps the value in `aside` at once; AsideResult answers asideState, which the test moves.
+    bool KeepAside(std::string_view prefix, std::string_view value, int kept) override {
+        if (!hasAside) return false;
+        const std::string p(prefix);
+        for (int n = kept - 1; n >= 1; --n)
+            if (auto it = aside.find(p + std::to_string(n)); it != aside.end()) aside[p + std::to_string(n + 1)] = it->second;
+        aside[p + "1"] = std::string(value);
+        return true;
+    }
+    AsideState AsideResult(std::string& error) const override {
+        if (asideState == AsideState::Failed) error = "the other place is full too";
+        return asideState;
+    }
+    std::string AsidePlace() const override { return "the other place"; }
+    bool hasAside = false;
+    AsideState asideState = AsideState::Pending;
+    std::map<std::string, std::string> aside;
+
     std::map<std::string, std::string> All() const override {
         if (failReads) {
             CountFailedRead();
