@@ -16,8 +16,8 @@ TEST(FullDisk, IsNamedAtStartAndForEachSaveThatFails) {
     const std::string data = " --data-dir " + folder.File("data");
     // A store made while there was room, then the disk fills: the shared-memory file cannot grow.
     ASSERT_EQ(roadsiegetest::RunGame("--headless --frames 2" + data).exit, 0);
-    const std::string full = "strace -f -qq -o /dev/null -e inject=pwrite64:error=ENOSPC";
-    const roadsiegetest::GameOutcome start = roadsiegetest::RunGame("--headless --frames 2" + data, full);
+    const roadsiegetest::GameOutcome start =
+        roadsiegetest::RunGame("--headless --frames 2" + data, roadsiegetest::Strace("-o /dev/null -e inject=pwrite64:error=ENOSPC"));
     EXPECT_EQ(start.exit, 1);
     EXPECT_NE(start.output.find("cannot open the store '" + folder.File("data/store.sqlite3") + "': the disk is full"), std::string::npos)
         << start.output;
@@ -25,14 +25,15 @@ TEST(FullDisk, IsNamedAtStartAndForEachSaveThatFails) {
     // Full from the first write of the log on (after the shared-memory file is made): the store opens,
     // the saves of the run fail.
     const std::string trace = folder.File("trace.txt");
-    ASSERT_EQ(roadsiegetest::RunGame("--headless --frames 2" + data, "strace -f -qq -y -o " + trace + " -e trace=pwrite64").exit, 0);
+    ASSERT_EQ(roadsiegetest::RunGame("--headless --frames 2" + data, roadsiegetest::Strace("-y -o " + trace + " -e trace=pwrite64")).exit, 0);
     int beforeTheLog = 0;
     {
         std::ifstream in(trace);
         for (std::string line; std::getline(in, line) && line.find("-wal>") == std::string::npos;) beforeTheLog += line.find("pwrite64(") != std::string::npos;
     }
     const roadsiegetest::GameOutcome during = roadsiegetest::RunGame(
-        "--headless --seconds 2" + data, "strace -f -qq -o /dev/null -e inject=pwrite64:error=ENOSPC:when=" + std::to_string(beforeTheLog + 1) + "+");
+        "--headless --seconds 2" + data,
+        roadsiegetest::Strace("-o /dev/null -e inject=pwrite64:error=ENOSPC:when=" + std::to_string(beforeTheLog + 1) + "+"));
     EXPECT_EQ(during.exit, 1) << during.output;
     EXPECT_NE(during.output.find("could not set \"Brakkenfold\" in '" + folder.File("data/store.sqlite3") + "': the disk is full"),
               std::string::npos)

@@ -33,4 +33,10 @@ inline GameOutcome RunGame(const std::string& args, const std::string& wrapper =
 // inject faults through it skip themselves otherwise.
 inline bool StraceWorks() { return std::system("strace -f -qq -o /dev/null true >/dev/null 2>&1") == 0; }
 
+// The game under strace with these options, as a wrapper for RunGame. The sanitizer build's leak
+// check cannot run under a tracer and would fail every run: it is left to the other tests.
+inline std::string Strace(const std::string& options) {
+    return "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f -qq " + options;
+}
+
 }  // namespace roadsiegetest

@@ -1,6 +1,6 @@
-// The game killed (SIGKILL, by strace) at each durable write of the store, and at each write of a
-// page, while it wins a level or keeps an unreadable record aside: whatever the kill hit, the store
-// holds the state from before that moment or the one after it, never a mix of the two.
+// The game killed (SIGKILL, by strace) at each durable write of the store, and at each write of one of
+// its pages, while it wins a level or keeps an unreadable record aside: whatever the kill hit, the
+// store holds the state from before that moment or the one after it, never a mix of the two.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -77,37 +77,42 @@ protected:
         return store ? store->All() : Store{};
     }
 
-    // How many times the run calls one of `calls`, and what it leaves in the store.
-    int Count(const std::string& calls, const std::string& args, Store& after) {
+    // The calls of `calls` the run makes to the store's database and log (counted from 1), and what it
+    // leaves in the store. The writes that set up the shared-memory index when the store opens come
+    // before any record is touched: a kill there is a kill before the start.
+    std::vector<int> Calls(const std::string& calls, const std::string& args, Store& after) {
         const std::string dir = Fresh("count");
         const std::string trace = folder.File("trace.txt");
-        const roadsiegetest::GameOutcome run = roadsiegetest::RunGame(args + " --data-dir " + dir, "strace -f -qq -o " + trace + " -e trace=" + calls);
+        const roadsiegetest::GameOutcome run = roadsiegetest::RunGame(args + " --data-dir " + dir, roadsiegetest::Strace("-y -o " + trace + " -e trace=" + calls));
         EXPECT_EQ(run.exit, 0) << run.output;
         after = Read(dir);
         std::ifstream in(trace);
-        int count = 0;
-        for (std::string line; std::getline(in, line);)
-            if (line.find("resumed>") == std::string::npos && line.find('(') != std::string::npos) ++count;
-        return count;
+        std::vector<int> store;
+        int n = 0;
+        for (std::string line; std::getline(in, line);) {
+            if (line.find("resumed>") != std::string::npos || line.find('(') == std::string::npos) continue;
+            ++n;
+            if (line.find("store.sqlite3") != std::string::npos && line.find("-shm>") == std::string::npos) store.push_back(n);
+        }
+        return store;
     }
 
-    // Kills the run at the n-th call of `calls` (each n in turn) and returns what each kill left.
-    std::vector<Store> KillAtEach(const std::string& calls, const std::string& args, int count) {
+    // Kills the run at each of the given calls of `calls` in turn and returns what each kill left.
+    std::vector<Store> KillAt(const std::string& calls, const std::string& args, const std::vector<int>& at) {
         std::vector<Store> found;
-        for (int n = 1; n <= count; ++n) {
+        for (int n : at) {
             const std::string dir = Fresh("killed");
-            roadsiegetest::RunGame(args + " --data-dir " + dir,
-                                   "strace -f -qq -o /dev/null -e inject=" + calls + ":signal=KILL:when=" + std::to_string(n));
+            roadsiegetest::RunGame(args + " --data-dir " + dir, roadsiegetest::Strace("-o /dev/null -e inject=" + calls + ":signal=KILL:when=" + std::to_string(n)));
             found.push_back(Read(dir));
         }
         return found;
     }
 
-    // Each kill at one of the calls of each kind left `before` or `after`, and some left each (the kills
-    // bracket the moment).
+    // Each kill at a durable write (fdatasync) and at a write of a page (pwrite64) of the store left
+    // `before` or `after`, and some left each (the kills bracket the moment).
     void ExpectBeforeOrAfter(const std::string& args, const Store& before, const Store& after) {
         int sawBefore = 0, sawAfter = 0;
-        for (const char* calls : {"fdatasync,fsync", "pwrite64,write"}) ExpectBeforeOrAfter(calls, args, before, after, sawBefore, sawAfter);
+        for (const char* calls : {"fdatasync,fsync", "pwrite64"}) ExpectBeforeOrAfter(calls, args, before, after, sawBefore, sawAfter);
         EXPECT_GT(sawBefore, 0);
         EXPECT_GT(sawAfter, 0);
     }
@@ -115,12 +120,12 @@ protected:
                              int& sawAfter) {
         SCOPED_TRACE(calls);
         Store end;
-        const int count = Count(calls, args, end);
-        ASSERT_GT(count, 0);
+        const std::vector<int> at = Calls(calls, args, end);
+        ASSERT_FALSE(at.empty());
         EXPECT_EQ(end, after);
-        const std::vector<Store> found = KillAtEach(calls, args, count);
+        const std::vector<Store> found = KillAt(calls, args, at);
         for (std::size_t n = 0; n < found.size(); ++n) {
-            SCOPED_TRACE("killed at call " + std::to_string(n + 1) + " of " + std::to_string(count));
+            SCOPED_TRACE("killed at call " + std::to_string(at[n]) + " (" + std::to_string(n + 1) + " of " + std::to_string(at.size()) + ")");
             sawBefore += found[n] == before;
             sawAfter += found[n] == after;
             EXPECT_TRUE(found[n] == before || found[n] == after) << Describe(found[n]);
