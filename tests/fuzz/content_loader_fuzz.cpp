@@ -27,13 +27,20 @@ const fs::path& Base() {
     return base;
 }
 
-// One folder per process, in memory where the system has it: four workers, one folder each.
+// One folder per process, in memory where the system has it: four workers, one folder each. Its name
+// is kept in plain bytes for the removal at exit, which runs after the path object is gone.
+char made[512] = {};
+
 const fs::path& Work() {
     static const fs::path work = [] {
         const fs::path parent = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
         std::string pattern = (parent / "roadsiege-content-fuzz-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        std::atexit([] { fs::remove_all(Work()); });
+        if (pattern.size() >= sizeof made || !::mkdtemp(pattern.data())) std::abort();
+        pattern.copy(made, pattern.size());
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(made, ec);
+        });
         return fs::path(pattern);
     }();
     return work;
