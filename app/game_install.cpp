@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "analytics/custom_console_commands.hpp"
+#include "app/content_hash.hpp"
 #include "config/campaign_checks.hpp"
 #include "core/util/game_layers.hpp"
 #include "engine/anim/animation.hpp"
@@ -29,9 +30,18 @@ constexpr const char* kGameScene = "scenes/game";
 // components point into the content, before its subsystems.
 class ContentHolder final : public engine::Subsystem {
 public:
-    explicit ContentHolder(std::shared_ptr<const engine::content::ContentStore> c) : content(std::move(c)) {}
+    ContentHolder(std::shared_ptr<const engine::content::ContentStore> c, std::function<void(engine::World&)> hook)
+        : content(std::move(c)), beforeGameSceneWakes(std::move(hook)) {}
     std::shared_ptr<const engine::content::ContentStore> content;
+    std::function<void(engine::World&)> beforeGameSceneWakes;
 };
+
+void SetBuildList(engine::World& world, const ContentHolder& holder) {
+    std::shared_ptr<const engine::content::ContentStore> content = holder.content;
+    auto boot = [content](engine::World& w) { content->BuildScene(kBootScene, w); };
+    auto game = [content, hook = holder.beforeGameSceneWakes](engine::World& w) { content->BuildScene(kGameScene, w, hook); };
+    world.Scenes().SetBuildList({{"Boot", boot}, {"Game", game}});
+}
 
 // The outside services the game talks to, each only when the program has not put in its own first
 // (a windowed build its device's haptics, a test its recorders).
@@ -76,6 +86,16 @@ std::shared_ptr<const engine::content::ContentStore> BuiltInContent() {
     return content;
 }
 
+std::string BuiltInContentHash() {
+    static const std::string hash = [] {
+        std::string error;
+        std::string h = ContentHash(DefaultContentDir(), error);
+        if (h.empty()) engine::log::Error("content: " + error);
+        return h;
+    }();
+    return hash;
+}
+
 void InstallGame(engine::World& world, const std::string& dataDir, GameSetup setup) {
     if (!world.GetSubsystem<engine::Screen>()) world.AddSubsystem<engine::Screen>();
     if (!world.GetSubsystem<engine::UI>()) world.AddSubsystem<engine::UI>(world);
@@ -87,10 +107,16 @@ void InstallGame(engine::World& world, const std::string& dataDir, GameSetup set
     InstallServices(world, dataDir);
     std::shared_ptr<const engine::content::ContentStore> content = setup.content;
     if (!content) throw std::logic_error("InstallGame: no content; load it first (LoadGameContent) and stop on its faults");
-    world.AdoptSubsystem<ContentHolder>(std::make_unique<ContentHolder>(content));
-    auto boot = [content](engine::World& w) { content->BuildScene(kBootScene, w); };
-    auto game = [content, hook = std::move(setup.beforeGameSceneWakes)](engine::World& w) { content->BuildScene(kGameScene, w, hook); };
-    world.Scenes().SetBuildList({{"Boot", boot}, {"Game", game}});
+    SetBuildList(world, world.AdoptSubsystem<ContentHolder>(std::make_unique<ContentHolder>(content, std::move(setup.beforeGameSceneWakes))));
+}
+
+void ReloadGameContent(engine::World& world, std::shared_ptr<const engine::content::ContentStore> content) {
+    ContentHolder& holder = world.Require<ContentHolder>();
+    // Everything built from the old content goes first; the old content itself only then.
+    world.Clear();
+    holder.content = std::move(content);
+    SetBuildList(world, holder);
+    world.Scenes().LoadScene(1);
 }
 
 }  // namespace roadsiege

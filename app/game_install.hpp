@@ -27,6 +27,9 @@ std::shared_ptr<const engine::content::ContentStore> LoadGameContent(const std::
 // it does not load.
 std::shared_ptr<const engine::content::ContentStore> BuiltInContent();
 
+// The hash of the build's own content folder (ContentHash), taken once per process.
+std::string BuiltInContentHash();
+
 struct GameSetup {
     std::shared_ptr<const engine::content::ContentStore> content;
     // Runs when the game scene's roots are in the world, before any of its inactive parts comes alive
@@ -38,5 +41,11 @@ struct GameSetup {
 // console with the game's commands, ad mediation, analytics and the publisher SDK into
 // dataDir) and the build list: boot scene, then game scene. The world keeps the content alive.
 void InstallGame(engine::World& world, const std::string& dataDir, GameSetup setup);
+
+// Between frames, in a world made by InstallGame: every node goes, the content is replaced and the
+// game scene is built from the new one at once (no boot scene). The game then starts the level the
+// stored record names, as at a start of the game: the store, the subsystems, the time and the random
+// source stay as they were.
+void ReloadGameContent(engine::World& world, std::shared_ptr<const engine::content::ContentStore> content);
 
 }  // namespace roadsiege

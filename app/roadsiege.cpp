@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/bot/bot.hpp"
+#include "app/content_hash.hpp"
 #include "app/event_log.hpp"
 #include "app/game_install.hpp"
 #include "app/runner_game.hpp"
@@ -39,12 +40,17 @@ int main(int argc, char** argv) {
     TextOption(app, "--data-dir", "DIR", arguments.dataDir, "data folder (default $XDG_DATA_HOME/roadsiege or ~/.local/share/roadsiege)");
     TextOption(app, "--script", "FILE", arguments.scriptPath, "script of touches and presses to play");
     TextOption(app, "--report", "FILE", arguments.reportPath, "write a JSON report here at the end ('-' for standard output)");
+    TextOption(app, "--record", "FILE", arguments.recordPath, "record what is played into this file, to play it again with --replay");
+    TextOption(app, "--replay", "FILE", arguments.replayPath, "play a recording again: its store, seed and touches, to its last frame");
     auto* contentOpt = app.add_option("--content", contentDir, "load the game's content from this folder (default: the one it was built with)");
     roadsiege::WindowGameOptions window;
     std::optional<std::string> windowSize, screenshot;
     TextOption(app, "--window", "WxH", windowSize, "window size in points, each side 64 to 16384 (default 540x960)");
     app.add_flag("--fullscreen", window.fullscreen, "fill the screen");
     TextOption(app, "--screenshot", "FILE", screenshot, "write the last drawn picture here as PNG at the end of the run");
+    std::optional<std::string> speed;
+    TextOption(app, "--speed", "N", speed, "steps a second as a multiple of real time, 0.1 to 100 (default 1; the window)");
+    app.add_flag("--watch", window.watch, "reload the content folder when a file in it changes, restarting the level (the window)");
     auto* eventsOpt = app.add_option("--events", eventsPath, "write every event-bus raise to this file, one JSON line each");
     roadsiege::bot::BotArguments botArguments;
     TextOption(app, "--bot", "NAME", botArguments.bot, "let the bot play, with the strategy greedy, saver or cover (needs --levels)");
@@ -58,9 +64,27 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "roadsiege: %s\nRun 'roadsiege --help' for the options.\n", engine::Printable(e.what()).c_str());
         return engine::kExitBadInput;
     }
-    if (headless && (windowSize || screenshot || window.fullscreen)) {
-        std::fprintf(stderr, "roadsiege: --window, --fullscreen and --screenshot need the window; leave out --headless\n");
+    if (headless && (windowSize || screenshot || window.fullscreen || speed || window.watch)) {
+        std::fprintf(stderr, "roadsiege: --window, --fullscreen, --screenshot, --speed and --watch need the window; leave out --headless\n");
         return engine::kExitBadInput;
+    }
+    if (arguments.replayPath && (arguments.seed || arguments.dt || arguments.scriptPath || botArguments.bot || arguments.frames || arguments.seconds ||
+                                 arguments.recordPath || window.watch)) {
+        std::fprintf(stderr, "roadsiege: --replay plays the recording's own seed, frame time, touches and length: leave out --seed, --dt, --script, --bot, "
+                             "--frames, --seconds, --record and --watch\n");
+        return engine::kExitBadInput;
+    }
+    if (window.watch && arguments.recordPath) {
+        std::fprintf(stderr, "roadsiege: --watch and --record cannot be used together: a replay plays one content, and --watch changes it\n");
+        return engine::kExitBadInput;
+    }
+    if (speed) {
+        double value = 0;
+        if (std::string error = engine::CheckNumber("--speed", *speed, 0.1, 100.0, value); !error.empty()) {
+            std::fprintf(stderr, "roadsiege: %s\n", engine::Printable(error).c_str());
+            return engine::kExitBadInput;
+        }
+        window.speed = static_cast<float>(value);
     }
     if (windowSize) {
         // Two plain whole numbers around one 'x', as strictly as every other number of the command line
@@ -107,8 +131,15 @@ int main(int argc, char** argv) {
             return engine::kExitFailure;
         }
     }
-    engine::RunnerGame game = roadsiege::MakeGame(content, events);
+    std::string hashError;
+    std::string contentHash = roadsiege::ContentHash(contentRoot, hashError);
+    if (contentHash.empty()) {
+        std::fprintf(stderr, "roadsiege: content: %s\n", engine::Printable(hashError).c_str());
+        return engine::kExitBadContent;
+    }
+    engine::RunnerGame game = roadsiege::MakeGame(content, events, contentHash);
     if (bot) roadsiege::bot::AttachBot(game, *bot, options);
+    window.contentDir = contentRoot;
     if (!headless) return roadsiege::RunWindowed(options, window, std::move(game));
-    return engine::RunHeadless(options, game);
+    return engine::RunSession(options, game);
 }

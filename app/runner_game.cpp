@@ -2,6 +2,8 @@
 
 #include "app/event_log.hpp"
 #include "app/game_install.hpp"
+#include "app/game_world.hpp"
+#include "app/world_checksum.hpp"
 #include "battle/coloring/column_coloring_line.hpp"
 #include "battle/column/column_fighters.hpp"
 #include "battle/column/player_column_fighters_manager.hpp"
@@ -299,15 +301,18 @@ nlohmann::ordered_json SaveReport(engine::World& world) {
     return nlohmann::ordered_json::parse(*text, nullptr, false);
 }
 
-engine::RunnerGame MakeGame(std::shared_ptr<const engine::content::ContentStore> content, std::shared_ptr<engine::OutputFile> events) {
+engine::RunnerGame MakeGame(std::shared_ptr<const engine::content::ContentStore> content, std::shared_ptr<engine::OutputFile> events,
+                            std::string contentHash) {
     engine::RunnerGame game;
-    game.install = [content, events](engine::World& world, const std::string& dataDir) {
-        InstallRunnerRecorders(world);
-        if (events) world.AdoptSubsystem<RaiseLog>(std::make_unique<RaiseLog>(world, events));
-        InstallGame(world, dataDir, GameSetup{content, {}});
-    };
-    if (events)
-        game.finish = [events](engine::World&) {
+    GameWorldSetup setup;
+    setup.game.content = std::move(content);
+    setup.events = std::move(events);
+    setup.contentHash = contentHash;
+    game.build = [setup](engine::World& world, engine::WorldParts parts) { BuildGameWorld(world, std::move(parts), setup); };
+    game.contentHash = std::move(contentHash);
+    game.checksum = WorldChecksum;
+    if (setup.events)
+        game.finish = [events = setup.events](engine::World&) {
             // What the disk could not take shows at the latest when the file is closed.
             return events->Close() ? std::string() : events->Error();
         };

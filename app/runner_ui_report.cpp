@@ -11,6 +11,7 @@
 #include "engine/core/node.hpp"
 #include "engine/core/world.hpp"
 #include "engine/runner/checked_input.hpp"
+#include "engine/runner/runner.hpp"
 #include "engine/services/debug_console.hpp"
 #include "engine/services/event_lines.hpp"
 #include "engine/services/haptics.hpp"
@@ -73,10 +74,6 @@ bool Shown(const Quarrix::Roadsiege::UITutorialPointer* pointer) { return pointe
 
 }  // namespace
 
-void InstallRunnerRecorders(engine::World& world) {
-    if (!world.GetSubsystem<engine::Haptics>()) world.AddSubsystem<engine::Haptics, engine::RecordingHaptics>();
-}
-
 engine::ScriptVerb ConsoleVerb() {
     engine::ScriptVerb verb;
     verb.usage = "console COMMAND";
@@ -91,16 +88,7 @@ engine::ScriptVerb ConsoleVerb() {
             result.error = "console " + engine::Printable(args[0]) + ": the debug console has no such command (it has: " + (known.empty() ? "none" : known) + ")";
             return result;
         }
-        std::vector<std::pair<engine::LogLevel, std::string>> printed;
-        engine::log::Sink previous = engine::log::SetSink([&printed](engine::LogLevel level, std::string_view m) { printed.emplace_back(level, std::string(m)); });
-        console->Run(args[0]);
-        engine::log::SetSink(std::move(previous));
-        for (const auto& [level, message] : printed) {
-            if (level == engine::LogLevel::Warning) std::cout << "warning: ";
-            if (level == engine::LogLevel::Error) std::cout << "error: ";
-            std::cout << message << "\n";
-        }
-        std::cout.flush();
+        engine::RunConsoleCommand(world, args[0], std::cout);
         result.done = true;
         return result;
     };

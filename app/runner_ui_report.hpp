@@ -1,5 +1,5 @@
 #pragma once
-// What the headless runner adds for the interface: a haptics recorder, the console verb, and the
+// What the headless runner adds for the interface: the console verb, and the
 // report sections of the HUD, settings, tutorial, pop-up, time scale and haptics (declared with the
 // other sections in runner_game.hpp).
 #include <functional>
@@ -16,9 +16,6 @@ class World;
 }
 
 namespace roadsiege {
-
-// A haptics service that keeps every pattern played, for the "haptics" section.
-void InstallRunnerRecorders(engine::World& world);
 
 // at T console COMMAND: runs a debug console command when its time comes and writes what it prints to
 // standard output, one message a line (warnings and errors with their level in front). A command the

@@ -1,6 +1,7 @@
 #pragma once
 // The game in a window: the runner's world, shown and played with touches and the mouse, with sound
 // and a debug console. See engine/frontend/window_frontend.hpp for the loop.
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -13,11 +14,14 @@ struct WindowGameOptions {
     int height = 960;
     bool fullscreen = false;
     std::optional<std::string> screenshot;  // a PNG of the last picture
+    float speed = 1.f;                      // steps a second, as a multiple of real time
+    bool watch = false;                     // reload the content when a file in it changes
+    std::filesystem::path contentDir;       // the content folder the game was loaded from
 };
 
 // True when this build has the window (SDL2, OpenGL and Dear ImGui were there to build it).
 bool HasWindow();
-// Plays the game (as the runner's RunnerGame) as RunHeadless would, in a window. Exit codes as the runner's; a window that cannot be
+// Plays the game (as the runner's RunnerGame) as RunSession would, in a window. Exit codes as the runner's; a window that cannot be
 // opened (no display) is kExitFailure with a message saying so.
 int RunWindowed(engine::RunnerOptions options, const WindowGameOptions& window, engine::RunnerGame game);
 

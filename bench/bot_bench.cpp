@@ -46,7 +46,7 @@ Played Play(const engine::testing::TempFolder& folder, const BotOptions& options
     runner.dataDir = folder.Path().string();
     engine::RunnerGame game = roadsiege::MakeGame(roadsiege::BuiltInContent());
     const std::shared_ptr<const roadsiege::bot::Bot> bot = roadsiege::bot::AttachBot(game, options, runner);
-    engine::RunHeadless(runner, game);
+    engine::RunSession(runner, game);
     Quarrix::EventManager::ResetForTests();
     Played played;
     for (const roadsiege::bot::LevelPlayed& level : bot->Levels()) {

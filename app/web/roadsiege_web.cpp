@@ -20,9 +20,11 @@
 #include <string>
 #include <vector>
 
+#include "app/content_hash.hpp"
 #include "app/game_install.hpp"
+#include "app/game_world.hpp"
 #include "app/runner_game.hpp"
-#include "app/window/game_sounds.hpp"
+#include "app/game_sounds.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/touch.hpp"
@@ -33,8 +35,9 @@
 #include "engine/platform/web/vibration_haptics.hpp"
 #include "engine/render/gl/renderer.hpp"
 #include "engine/render/screen.hpp"
+#include "engine/runner/recording.hpp"
 #include "engine/runner/report.hpp"
-#include "engine/services/analytics.hpp"
+#include "engine/runner/world_parts.hpp"
 #include "engine/ui/ui.hpp"
 
 namespace roadsiege::web {
@@ -67,6 +70,7 @@ struct Page {
     std::unique_ptr<engine::gl::Renderer> renderer;
     engine::platform::SdlTouchInput touches;
     engine::platform::SdlAudio* audio = nullptr;  // owned by the world
+    engine::Recorder* recorder = nullptr;          // owned by the world
 
     double lastFrameMs = -1.0;  // the previous animation frame; -1 when the clock restarts (start, shown)
     double owed = 0.0;          // real seconds not yet stepped
@@ -211,6 +215,10 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
     if (hidden == page->hidden) return EM_FALSE;
     page->hidden = hidden;
     if (page->audio) page->audio->SetPaused(hidden);
+    if (page->recorder) {
+        if (hidden) page->recorder->OnPause(page->world, "hidden");
+        else page->recorder->OnResume(page->world);
+    }
     if (hidden) {
         ++page->hiddenCount;
         emscripten_pause_main_loop();
@@ -334,6 +342,15 @@ EMSCRIPTEN_KEEPALIVE const char* roadsiege_button_point(const char* name) {
     return roadsiege::web::Answer(roadsiege::web::CanvasPoint(ui ? ui->ScreenCentreOfButton(name) : std::nullopt));
 }
 
+// What has been played so far, as a recording (see engine/runner/recording.hpp) ended at the last
+// frame: saved to a file, `roadsiege --headless --replay FILE` plays it again on the desktop. As text,
+// not JSON; valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* roadsiege_replay() {
+    if (!page || !page->recorder) return "";
+    page->answer = page->recorder->Text(page->world);
+    return page->answer.c_str();
+}
+
 // Where cell K of column C is seen, like roadsiege_button_point; null when the field has no such cell.
 EMSCRIPTEN_KEEPALIVE const char* roadsiege_cell_point(int column, int cell) {
     if (!page) return "null";
@@ -404,23 +421,34 @@ int main(int argc, char** argv) {
     engine::log::Info("drawing with " + page->window->GlDescription());
 
     engine::World& world = page->world;
-    page->game = roadsiege::MakeGame(content);
-    world.random.Seed(SeedFrom(argc, argv));
-    world.AdoptSubsystem<engine::KeyValueStore>(std::make_unique<engine::LocalStorageStore>());
-    world.AddSubsystem<engine::Screen>();
-    world.AddSubsystem<engine::Input>().SetSource(&page->touches);
+    std::string hashError;
+    const std::string contentHash = roadsiege::ContentHash(contentRoot, hashError);
+    if (contentHash.empty()) {
+        ShowFault("content: " + hashError);
+        return 1;
+    }
+    page->game = roadsiege::MakeGame(content, nullptr, contentHash);
+    engine::WorldParts parts;
+    parts.seed = SeedFrom(argc, argv);
+    parts.dt = static_cast<float>(kStep);
+    parts.store = std::make_unique<engine::LocalStorageStore>();
+    parts.touches = &page->touches;
     // The sound waits for the player's first gesture (OnGesture); the game's sounds are made now.
     engine::platform::SdlAudioOptions audioOptions;
     audioOptions.openNow = false;
     // A page's frames come less evenly than a window's loop, and Web Audio asks for sound from the
     // same thread: a little more ahead.
     audioOptions.aheadSeconds = 0.1f;
-    page->audio = &world.AdoptSubsystem<engine::Audio>(std::make_unique<engine::platform::SdlAudio>(audioOptions));
-    world.AddSubsystem<roadsiege::GameSounds>(page->audio->GetMixer());
-    world.AdoptSubsystem<engine::Haptics>(std::make_unique<engine::platform::VibrationHaptics>());
-    // Analytics events are kept in memory: a page has no folder to write them to.
-    world.AdoptSubsystem<engine::AnalyticsService>(std::make_unique<engine::JsonlAnalytics>(std::filesystem::path()));
-    roadsiege::InstallGame(world, std::string(), roadsiege::GameSetup{content, {}});
+    auto audio = std::make_unique<engine::platform::SdlAudio>(audioOptions);
+    page->audio = audio.get();
+    parts.audio = std::move(audio);
+    parts.haptics = std::make_unique<engine::platform::VibrationHaptics>();
+    // Always recorded, in memory: the page hands it out (window.roadsiege.replay()) to attach to a
+    // fault report. A page has no data folder: analytics are kept in memory too.
+    parts.record.on = true;
+    parts.record.madeBy = "browser";
+    page->game.build(world, std::move(parts));
+    page->recorder = world.GetSubsystem<engine::Recorder>();
     world.Scenes().LoadScene(0);
     FollowCanvas();
 

@@ -31,6 +31,7 @@ set_target_properties(PkgConfig::STB PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "$
 
 # Header-only: Debian's headers, each folder linked on its own under the prefix (never /usr/include whole,
 # whose C library headers would shadow emscripten's).
+set(ROADSIEGE_XXHASH_INCLUDE_DIR "${ROADSIEGE_WEB_DEPS}/include/xxhash")
 foreach(_lib nlohmann_json::nlohmann_json glm::glm)
   add_library(${_lib} INTERFACE IMPORTED)
   set_target_properties(${_lib} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${ROADSIEGE_WEB_DEPS}/include")

@@ -107,12 +107,42 @@ void ImGuiConsole::Execute(World& world, const std::string& line) {
     if (!console || !console->Run(name)) Add("no command '" + name + "'; 'help' lists them");
 }
 
+void ImGuiConsole::SetPanel(std::string title, std::vector<std::string> lines) {
+    panelTitle_ = std::move(title);
+    panelLines_ = std::move(lines);
+}
+
+void ImGuiConsole::DrawPanel() {
+    const ImGuiViewport* vp = ImGui::GetMainViewport();
+    const float width = vp->WorkSize.x - 24.f;
+    ImGui::SetNextWindowPos(ImVec2(vp->WorkPos.x + 12.f, vp->WorkPos.y + vp->WorkSize.y * 0.18f), ImGuiCond_Always);
+    ImGui::SetNextWindowSizeConstraints(ImVec2(width, 0.f), ImVec2(width, vp->WorkSize.y * 0.6f));
+    ImGui::SetNextWindowBgAlpha(0.92f);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.32f, 0.05f, 0.06f, 1.f));
+    ImGui::PushStyleColor(ImGuiCol_TitleBg, ImVec4(0.62f, 0.1f, 0.1f, 1.f));
+    ImGui::PushStyleColor(ImGuiCol_TitleBgActive, ImVec4(0.62f, 0.1f, 0.1f, 1.f));
+    ImGui::Begin(panelTitle_.c_str(), nullptr,
+                 ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
+                     ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav);
+    ImGui::PushTextWrapPos(0.f);
+    for (const std::string& line : panelLines_) ImGui::TextUnformatted(line.c_str());
+    ImGui::PopTextWrapPos();
+    ImGui::End();
+    ImGui::PopStyleColor(3);
+}
+
 void ImGuiConsole::Draw(World& world, const FrameFigures& f) {
-    if (!open_) return;
+    if (!open_ && panelLines_.empty()) return;
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     const ImGuiViewport* vp = ImGui::GetMainViewport();
+    if (!panelLines_.empty()) DrawPanel();
+    if (!open_) {
+        ImGui::Render();
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        return;
+    }
 
     // The overlay: what a frame costs and how much there is.
     ImGui::SetNextWindowPos(ImVec2(vp->WorkPos.x + 8.f, vp->WorkPos.y + 8.f));

@@ -1,7 +1,7 @@
 #pragma once
 // The debug console of the windowed game, drawn with Dear ImGui over the picture and toggled with the
 // backquote key: a command line for the world's registered console commands (with "help"), the log,
-// and an overlay of frame figures.
+// and an overlay of frame figures; and a panel over the game for what a developer must see at once.
 #include <deque>
 #include <functional>
 #include <string>
@@ -44,11 +44,20 @@ public:
     void Execute(World& world, const std::string& line);
     const std::deque<std::string>& Lines() const { return lines_; }
 
-    // Draws the console over whatever is in the window's framebuffer (nothing while closed).
+    // A panel over the game, shown whether the console is open or not, until cleared (no lines): the
+    // faults of edited content, say.
+    void SetPanel(std::string title, std::vector<std::string> lines);
+    bool HasPanel() const { return !panelLines_.empty(); }
+
+    // Draws the console and the panel over whatever is in the window's framebuffer (nothing while the
+    // console is closed and there is no panel).
     void Draw(World& world, const FrameFigures& figures);
 
 private:
     void Add(std::string line);
+    void DrawPanel();
+    std::string panelTitle_;
+    std::vector<std::string> panelLines_;
 
     bool open_ = false;
     bool swallowNextText_ = false;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/portable_math.hpp"
+
 namespace engine {
 namespace {
 float Wrap360(float degrees) {
@@ -10,12 +12,19 @@ float Wrap360(float degrees) {
     if (d >= 360.f) d -= 360.f;  // fmod of -1e-8 plus 360 rounds to 360
     return d;
 }
+
+// glm::angleAxis, on the portable sine and cosine.
+Quat AngleAxis(float degrees, const Vec3& axis) {
+    float s = 0.f, c = 0.f;
+    portable::SinCos(glm::radians(degrees) * 0.5f, s, c);
+    return Quat(c, axis * s);
+}
 }  // namespace
 
 Quat QuatFromEuler(const Vec3& e) {
-    const Quat qy = glm::angleAxis(glm::radians(e.y), kUp);
-    const Quat qx = glm::angleAxis(glm::radians(e.x), kRight);
-    const Quat qz = glm::angleAxis(glm::radians(e.z), kForward);
+    const Quat qy = AngleAxis(e.y, kUp);
+    const Quat qx = AngleAxis(e.x, kRight);
+    const Quat qz = AngleAxis(e.z, kForward);
     return glm::normalize(qy * qx * qz);
 }
 
@@ -24,15 +33,15 @@ Vec3 EulerFromQuat(const Quat& q) {
     const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
     const float m12 = m[2][1];
     const float sx = glm::clamp(-m12, -1.f, 1.f);
-    float pitch = std::asin(sx);
+    float pitch = portable::Asin(sx);
     float yaw = 0.f;
     float roll = 0.f;
     if (std::abs(sx) < 0.9999f) {
-        yaw = std::atan2(m[2][0], m[2][2]);
-        roll = std::atan2(m[0][1], m[1][1]);
+        yaw = portable::Atan2(m[2][0], m[2][2]);
+        roll = portable::Atan2(m[0][1], m[1][1]);
     } else {
         // Looking straight up or down: roll and yaw turn about the same axis; put it all in yaw.
-        yaw = std::atan2(-m[0][2], m[0][0]);
+        yaw = portable::Atan2(-m[0][2], m[0][0]);
     }
     return {Wrap360(glm::degrees(pitch)), Wrap360(glm::degrees(yaw)), Wrap360(glm::degrees(roll))};
 }

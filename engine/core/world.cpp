@@ -244,6 +244,22 @@ Node* World::Find(std::string_view name) const {
     return nullptr;
 }
 
+void World::Clear() {
+    if (inFrame_) throw std::logic_error("World::Clear: called during a frame; clear the world between frames");
+    delayedDestroys_.clear();
+    DestroyAllNow(false);
+    destroyNodes_.clear();
+    destroyComponents_.clear();
+    prototypes_.clear();
+    updates_.erase(std::remove(updates_.begin(), updates_.end(), nullptr), updates_.end());
+    for (std::size_t i = 0; i < updates_.size(); ++i) updates_[i]->updateIndex_ = static_cast<int>(i);
+    lateUpdates_.erase(std::remove(lateUpdates_.begin(), lateUpdates_.end(), nullptr), lateUpdates_.end());
+    for (std::size_t i = 0; i < lateUpdates_.size(); ++i) lateUpdates_[i]->lateIndex_ = static_cast<int>(i);
+    updateHoles_ = lateHoles_ = 0;
+    pending_.erase(std::remove(pending_.begin(), pending_.end(), nullptr), pending_.end());
+    for (std::size_t i = 0; i < pending_.size(); ++i) pending_[i]->pendingIndex_ = static_cast<int>(i);
+}
+
 void World::DontDestroyOnLoad(Node* node) {
     if (!node) return;
     if (node->parent_) node->SetParent(nullptr, true);  // only whole trees at the top survive a scene change

@@ -71,6 +71,10 @@ public:
     Node* Root(std::size_t i) const { return roots_[i].get(); }
     // The first live node of that name, depth first over the roots.
     Node* Find(std::string_view name) const;
+    // Between frames: destroys every node at once, persistent ones too, and the templates' prototypes,
+    // so that nothing is left that points into the content it was built from (a reload of the content
+    // while the game runs). Subsystems, time and the random source stay.
+    void Clear();
 
     // --- frames ------------------------------------------------------------------------------
     void Step(float dt);

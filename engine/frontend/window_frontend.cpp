@@ -10,6 +10,7 @@
 #include "engine/input/touch.hpp"
 #include "engine/platform/sdl_haptics.hpp"
 #include "engine/render/screen.hpp"
+#include "engine/runner/recording.hpp"
 #include "engine/services/debug_console.hpp"
 
 namespace engine::frontend {
@@ -40,12 +41,16 @@ WindowFrontend::~WindowFrontend() {
     renderer_.reset();
 }
 
-void WindowFrontend::Attach(World& world, ScriptedTouchSource& script) {
+void WindowFrontend::Provide(WorldParts& parts, ScriptedTouchSource& script) {
     touches_.SetScript(&script);
-    if (Input* input = world.GetSubsystem<Input>()) input->SetSource(&touches_);
-    if (!world.GetSubsystem<Audio>()) audio_ = &world.AdoptSubsystem<Audio>(std::make_unique<platform::SdlAudio>());
-    if (!world.GetSubsystem<Haptics>()) world.AdoptSubsystem<Haptics>(std::make_unique<platform::SdlHaptics>());
-    if (!world.GetSubsystem<DebugConsole>()) world.AddSubsystem<DebugConsole>();
+    parts.touches = &touches_;
+    auto audio = std::make_unique<platform::SdlAudio>();
+    audio_ = audio.get();
+    parts.audio = std::move(audio);
+    parts.haptics = std::make_unique<platform::SdlHaptics>();
+}
+
+void WindowFrontend::Attach(World& world) {
     UpdateMapping(world);
     if (onAttach) onAttach(world);
 }
@@ -63,12 +68,16 @@ void WindowFrontend::UpdateMapping(const World& world) {
     touches_.SetMapping(m);
 }
 
-void WindowFrontend::SetPaused(bool paused) {
+void WindowFrontend::SetPaused(World& world, bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
     if (paused) touches_.CancelAll();  // a finger cannot be followed while the game is away
     if (audio_) audio_->SetPaused(paused);
     nextStep_ = Clock::now();
+    if (Recorder* recorder = world.GetSubsystem<Recorder>()) {
+        if (paused) recorder->OnPause(world, background_ ? "background" : minimised_ ? "minimised" : "focus");
+        else recorder->OnResume(world);
+    }
 }
 
 bool WindowFrontend::PumpEvents(World& world) {
@@ -79,6 +88,10 @@ bool WindowFrontend::PumpEvents(World& world) {
         if (e.type == SDL_QUIT) return false;
         if (console_->Handle(e)) continue;
         if (touches_.Handle(e)) continue;
+        if (e.type == SDL_KEYDOWN && !e.key.repeat)
+            for (const auto& [key, command] : options_.keyCommands)
+                if (e.key.keysym.sym == key)
+                    if (DebugConsole* c = world.GetSubsystem<DebugConsole>()) c->Run(command);
         switch (e.type) {
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
@@ -101,7 +114,7 @@ bool WindowFrontend::PumpEvents(World& world) {
             default: break;
         }
     }
-    SetPaused(focusLost_ || minimised_ || background_);
+    SetPaused(world, (focusLost_ && options_.pauseWhenUnfocused) || minimised_ || background_);
     // While paused nothing is stepped; a window shown again still gets its picture.
     if (exposed && paused_ && !minimised_ && started_) Draw(world);
     if (audio_) audio_->Pump();
@@ -163,10 +176,14 @@ bool WindowFrontend::Finish(World& world) {
     int w = 0, h = 0;
     window_->DrawableSize(w, h);
     renderer_->Render(world, w, h);
+    // A panel over the game (the faults of edited content) is part of what the player sees.
+    const bool panel = console_->HasPanel() && !console_->IsOpen();
+    if (panel) console_->Draw(world, figures_);
     std::vector<std::uint8_t> rgba;
     int pw = 0, ph = 0;
     std::string error;
-    if (!renderer_->ReadFrame(rgba, pw, ph) || !gl::WritePng(*options_.screenshot, rgba, pw, ph, error)) {
+    const bool read = panel ? renderer_->ReadWindow(rgba, pw, ph) : renderer_->ReadFrame(rgba, pw, ph);
+    if (!read || !gl::WritePng(*options_.screenshot, rgba, pw, ph, error)) {
         log::Error(error.empty() ? "cannot read the drawn picture back for the screenshot" : error);
         return false;
     }

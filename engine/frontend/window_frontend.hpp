@@ -7,7 +7,7 @@
 //  - Touches and the mouse come through SDL (SdlTouchInput); a script's touches take the same path.
 //  - The world is not stepped while the window has lost focus, is minimised, or the platform has sent
 //    the app to the background; the time scale is left alone.
-//  - Sound (SdlAudio) and haptics (SdlHaptics) become the world's Audio and Haptics; the debug console
+//  - Sound (SdlAudio) and haptics (SdlHaptics) are the window's parts of the world; the debug console
 //    (backquote) runs the world's DebugConsole commands.
 //  - At the end, a screenshot of the last picture if one was asked for.
 #include <chrono>
@@ -15,6 +15,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/console/imgui_console.hpp"
 #include "engine/platform/sdl_audio.hpp"
@@ -30,6 +32,11 @@ struct FrontendOptions {
     gl::RendererOptions renderer;
     std::optional<std::string> screenshot;  // a PNG of the last picture, written at the end
     float stepsPerSecond = 60.f;
+    // False: the game goes on while another window has the focus (a designer editing content beside
+    // it); minimised or in the background it still stops.
+    bool pauseWhenUnfocused = true;
+    // Keys that run a console command of the world's (SDL key codes), e.g. F8 saving the recording.
+    std::vector<std::pair<int, std::string>> keyCommands;
 };
 
 class WindowFrontend final : public FrameSource {
@@ -38,15 +45,16 @@ public:
     static std::unique_ptr<WindowFrontend> Open(const FrontendOptions& options, std::string& error);
     ~WindowFrontend() override;
 
-    // Called at the end of Attach, when the window's subsystems are in the world (the game's sounds,
-    // its console commands).
+    // Called at the end of Attach, once the world is built (the console's figures).
     std::function<void(World&)> onAttach;
     console::ImGuiConsole& Console() { return *console_; }
     platform::SdlWindow& Window() { return *window_; }
     gl::Renderer& Renderer() { return *renderer_; }
     bool Paused() const { return paused_; }
 
-    void Attach(World& world, ScriptedTouchSource& script) override;
+    // The window's touches (which play the script's through SDL's queue), sound and haptics.
+    void Provide(WorldParts& parts, ScriptedTouchSource& script) override;
+    void Attach(World& world) override;
     bool BeforeFrame(World& world) override;
     void AfterFrame(World& world) override;
     bool Finish(World& world) override;
@@ -58,7 +66,7 @@ private:
     bool PumpEvents(World& world);
     void UpdateMapping(const World& world);
     void Draw(World& world);
-    void SetPaused(bool paused);
+    void SetPaused(World& world, bool paused);
 
     FrontendOptions options_;
     std::unique_ptr<platform::SdlWindow> window_;

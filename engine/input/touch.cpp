@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/world.hpp"
+
 namespace engine {
 
 std::string_view ToString(TouchPhase phase) {
@@ -75,9 +77,10 @@ void ScriptedTouchSource::Poll(std::vector<Touch>& out) {
     }
 }
 
-void Input::Run(Phase, World&) {
+void Input::Run(Phase, World& world) {
     if (source_) source_->Poll(touches_);
     else touches_.clear();
+    if (observer_) observer_->OnTouches(world.time.frameCount, touches_);
 }
 
 }  // namespace engine

@@ -57,6 +57,13 @@ private:
     std::vector<Finger> fingers_;
 };
 
+// Told every frame's touches as the game will read them (a recording of the play).
+class TouchObserver {
+public:
+    virtual ~TouchObserver() = default;
+    virtual void OnTouches(std::uint64_t frame, const std::vector<Touch>& touches) = 0;
+};
+
 // The input subsystem: polls its source once at the start of every frame (the input phase).
 class Input final : public Subsystem {
 public:
@@ -64,12 +71,14 @@ public:
     void Run(Phase phase, World& world) override;
 
     void SetSource(TouchSource* source) { source_ = source; }
+    void SetObserver(TouchObserver* observer) { observer_ = observer; }
     const std::vector<Touch>& Touches() const { return touches_; }
     int TouchCount() const { return static_cast<int>(touches_.size()); }
     const Touch& GetTouch(int index) const { return touches_.at(static_cast<std::size_t>(index)); }
 
 private:
     TouchSource* source_ = nullptr;
+    TouchObserver* observer_ = nullptr;
     std::vector<Touch> touches_;
 };
 

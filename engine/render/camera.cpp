@@ -1,4 +1,6 @@
 #include "engine/render/camera.hpp"
+
+#include "engine/core/portable_math.hpp"
 #include "engine/reflect/registry.hpp"
 
 #include <algorithm>
@@ -57,7 +59,16 @@ Mat4 Camera::WorldToCameraMatrix() const {
 
 Mat4 Camera::ProjectionMatrix() const {
     // Left-handed: camera-space z grows away from the camera, and clip w equals it.
-    return glm::perspectiveLH_NO(glm::radians(fieldOfView), Aspect(), nearClipPlane, farClipPlane);
+    // glm::perspectiveLH_NO, on the portable tangent: where a touch lands in the world is the game's
+    // state, the same on every platform.
+    const float tanHalfFovy = portable::Tan(glm::radians(fieldOfView) / 2.f);
+    Mat4 m(0.f);
+    m[0][0] = 1.f / (Aspect() * tanHalfFovy);
+    m[1][1] = 1.f / tanHalfFovy;
+    m[2][2] = (farClipPlane + nearClipPlane) / (farClipPlane - nearClipPlane);
+    m[2][3] = 1.f;
+    m[3][2] = -(2.f * farClipPlane * nearClipPlane) / (farClipPlane - nearClipPlane);
+    return m;
 }
 
 Vec3 Camera::ViewDirection(Vec2 screenPoint) const {

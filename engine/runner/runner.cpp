@@ -12,10 +12,13 @@
 #include <sstream>
 #include <system_error>
 
+#include <stdlib.h>
+
 #include "engine/core/file_output.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/touch.hpp"
+#include "engine/services/debug_console.hpp"
 #include "engine/runner/checked_input.hpp"
 #include "engine/store/data_dir.hpp"
 #include "engine/store/sqlite_store.hpp"
@@ -60,6 +63,8 @@ std::string ParseRunnerArguments(const RunnerArguments& arguments, RunnerOptions
     if (arguments.dataDir) options.dataDir = *arguments.dataDir;
     if (arguments.scriptPath) options.scriptPath = *arguments.scriptPath;
     if (arguments.reportPath) options.reportPath = *arguments.reportPath;
+    if (arguments.recordPath) options.recordPath = *arguments.recordPath;
+    if (arguments.replayPath) options.replayPath = *arguments.replayPath;
     return std::string();
 }
 
@@ -111,18 +116,70 @@ std::string RunLength(const RunnerOptions& options, long& frames) {
 
 }  // namespace
 
-int RunHeadless(const RunnerOptions& options, RunnerGame& game) {
+namespace {
+
+// A folder of its own for a replay's store and files, removed at the end.
+class ReplayFolder {
+public:
+    ~ReplayFolder() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    // Empty on success, else why not.
+    std::string Make() {
+        std::error_code ec;
+        std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+        if (ec) base = "/tmp";
+        std::string pattern = (base / "roadsiege-replay-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) return "cannot make a folder for the replay in '" + base.string() + "': " + std::strerror(errno);
+        path_ = pattern;
+        return std::string();
+    }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// A recording's file with a buffer of its own, large enough that a fast headless run writes to the
+// disk a few times a second rather than every few frames (the recorder flushes it once a second).
+class RecordingFile final : public std::ofstream {
+public:
+    explicit RecordingFile(const std::string& path) : buffer_(1 << 16) {
+        rdbuf()->pubsetbuf(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+        open(path, std::ios::binary | std::ios::trunc);
+    }
+
+private:
+    std::vector<char> buffer_;
+};
+
+// The options that a recording fixes, or that play instead of it.
+std::string CheckReplayOptions(const RunnerOptions& options) {
+    if (options.scriptPath) return "--replay plays the recording's own touches; leave out --script";
+    if (options.frames || options.seconds) return "--replay plays to the recording's last frame; leave out --frames and --seconds";
+    if (options.recordPath) return "--replay and --record cannot be used together";
+    return std::string();
+}
+
+}  // namespace
+
+int RunSession(const RunnerOptions& options, RunnerGame& game) {
     long frames = 0;
     if (std::string error = RunLength(options, frames); !error.empty()) {
         PrintError(options, error);
         return kExitBadInput;
     }
-    // The script is read and checked whole before anything runs.
+    // The script, or the recording, is read and checked whole before anything runs.
     std::vector<ScriptCommand> commands;
     if (options.scriptPath) {
         std::string text;
         if (std::string why = ReadFile(*options.scriptPath, text); !why.empty()) {
             PrintError(options, "cannot read the script '" + *options.scriptPath + "': " + why);
+            return kExitBadInput;
+        }
+        if (LooksLikeRecording(text)) {
+            PrintError(options, *options.scriptPath + ": this is a recording, not a script: play it again with --replay " + *options.scriptPath);
             return kExitBadInput;
         }
         ScriptParseResult parsed = ParseScript(text, game.verbs);
@@ -132,8 +189,63 @@ int RunHeadless(const RunnerOptions& options, RunnerGame& game) {
         }
         commands = std::move(parsed.commands);
     }
+    std::optional<Recording> replay;
+    float dt = options.dt;
+    std::uint64_t seed = options.seed;
+    if (options.replayPath) {
+        if (std::string error = CheckReplayOptions(options); !error.empty()) {
+            PrintError(options, error);
+            return kExitBadInput;
+        }
+        std::string text;
+        if (std::string why = ReadFile(*options.replayPath, text); !why.empty()) {
+            PrintError(options, "cannot read the recording '" + *options.replayPath + "': " + why);
+            return kExitBadInput;
+        }
+        replay.emplace();
+        if (std::string error = ParseRecording(text, *replay); !error.empty()) {
+            PrintError(options, *options.replayPath + ": " + error);
+            return kExitBadInput;
+        }
+        if (!replay->contentChanges.empty()) {
+            PrintError(options, *options.replayPath + ": the content was reloaded at frame " + std::to_string(replay->contentChanges.front().first) +
+                                    " while this was recorded (--watch); a replay plays one content, so it cannot be played again");
+            return kExitBadContent;
+        }
+        if (replay->content != game.contentHash) {
+            PrintError(options, *options.replayPath + ": it was recorded with other content (its hash " + Quoted(replay->content) + ", this content's " +
+                                    Quoted(game.contentHash) + "); replay it with --content naming the folder it was made with");
+            return kExitBadContent;
+        }
+        if (!replay->end)
+            PrintError(options, *options.replayPath + ": the recording has no end (the game stopped before writing it); it plays to frame " +
+                                    std::to_string(replay->Frames()) + ", the last it names");
+        dt = replay->dt;
+        seed = replay->seed;
+        frames = static_cast<long>(std::min<std::uint64_t>(replay->Frames(), static_cast<std::uint64_t>(kMaxFrames)));
+    }
 
-    DataDirResult dir = ResolveDataDir(options.dataDir, options.appFolder);
+    // A replay keeps its store and files in a folder of its own unless told one, which must hold no
+    // store yet: the replay starts from the recording's and would write over a player's save.
+    ReplayFolder replayFolder;
+    std::optional<std::string> dataDir = options.dataDir;
+    if (replay) {
+        if (dataDir) {
+            std::error_code ec;
+            if (std::filesystem::exists(std::filesystem::path(*dataDir) / kStoreFileName, ec)) {
+                PrintError(options, "--data-dir " + *dataDir + " already holds a store; a replay starts from its recording's store, so give it a new folder");
+                return kExitBadInput;
+            }
+        } else {
+            if (std::string error = replayFolder.Make(); !error.empty()) {
+                PrintError(options, error);
+                return kExitFailure;
+            }
+            dataDir = replayFolder.Path();
+        }
+    }
+
+    DataDirResult dir = ResolveDataDir(dataDir, options.appFolder);
     if (!dir.error.empty()) {
         PrintError(options, dir.error);
         return kExitFailure;
@@ -144,37 +256,84 @@ int RunHeadless(const RunnerOptions& options, RunnerGame& game) {
         PrintError(options, storeError);
         return kExitFailure;
     }
+    if (replay)
+        for (const auto& [key, value] : replay->store)
+            if (!store->Set(key, value)) {
+                PrintError(options, "cannot put the recording's store into '" + store->Path() + "'");
+                return kExitFailure;
+            }
+    std::shared_ptr<std::ostream> recordFile;
+    if (options.recordPath) {
+        auto file = std::make_shared<RecordingFile>(*options.recordPath);
+        if (!*file) {
+            PrintError(options, "cannot write the recording '" + *options.recordPath + "': " + std::strerror(errno));
+            return kExitFailure;
+        }
+        recordFile = std::move(file);
+    }
 
     int exitCode = kExitOk;
     nlohmann::ordered_json report;
     {
         World world;
-        world.random.Seed(options.seed);
         const std::string storePath = store->Path();
-        KeyValueStore& kv = world.AdoptSubsystem<KeyValueStore>(std::move(store));
         ScriptedTouchSource touches;
-        world.AddSubsystem<Input>().SetSource(&touches);
-        if (options.frameSource) options.frameSource->Attach(world, touches);
-        if (game.install) game.install(world, dir.path);
+        WorldParts parts;
+        parts.seed = seed;
+        parts.dt = dt;
+        parts.store = std::move(store);
+        parts.touches = &touches;
+        parts.dataDir = dir.path;
+        parts.record.on = options.recordPath || options.recordInMemory;
+        parts.record.madeBy = options.madeBy;
+        parts.record.file = recordFile;
+        if (options.frameSource) options.frameSource->Provide(parts, touches);
+        std::optional<ReplayTouchSource> replayTouches;
+        if (replay) parts.touches = &replayTouches.emplace(*replay);
+        if (game.build) {
+            game.build(world, std::move(parts));
+        } else {
+            // No game: the engine's own parts alone.
+            world.random.Seed(parts.seed);
+            world.AdoptSubsystem<KeyValueStore>(std::move(parts.store));
+            world.AddSubsystem<Input>().SetSource(parts.touches);
+        }
+        KeyValueStore& kv = world.Require<KeyValueStore>();
+        if (options.frameSource) options.frameSource->Attach(world);
         if (world.Scenes().SceneCount() > 0) world.Scenes().LoadScene(0);
 
         ScriptPlayer player(std::move(commands), game.verbs, touches);
         RunnerControl control(player, game.verbs);
         const std::string commandSource = options.scriptPath ? *options.scriptPath : game.controller ? game.controllerName : std::string("script");
+        std::size_t nextInput = 0, nextCheck = 0;
+        std::uint64_t lastMatch = 0;
         for (long f = 0; f < frames; ++f) {
             if (options.frameSource && !options.frameSource->BeforeFrame(world)) break;
-            const double nextTime = world.time.unscaledTime + static_cast<double>(options.dt);
+            if (game.betweenFrames) game.betweenFrames(world);
+            const double nextTime = world.time.unscaledTime + static_cast<double>(dt);
+            if (replay) {
+                // The recording's console commands of the coming frame, as they ran before it.
+                const std::uint64_t frame = world.time.frameCount + 1;
+                for (; nextInput < replay->frames.size() && replay->frames[nextInput].frame <= frame; ++nextInput)
+                    if (replay->frames[nextInput].frame == frame)
+                        for (const std::string& name : replay->frames[nextInput].console)
+                            if (!RunConsoleCommand(world, name, std::cout)) {
+                                PrintError(options, *options.replayPath + ": frame " + std::to_string(frame) + ": the debug console has no command " + Quoted(name));
+                                exitCode = kExitScriptStep;
+                            }
+                if (exitCode != kExitOk) break;
+            }
             if (game.controller) {
                 control.SetFrameTime(nextTime);
                 game.controller(world, control);
                 if (control.Stopped()) break;
             }
-            if (!player.BeforeFrame(world, nextTime, options.dt)) {
+            if (!player.BeforeFrame(world, nextTime, dt)) {
                 PrintError(options, commandSource + ": " + player.Error());
                 exitCode = kExitScriptStep;
                 break;
             }
-            world.Step(options.dt);
+            world.Step(dt);
             if (options.frameSource) options.frameSource->AfterFrame(world);
             // A store that fails a read may hold the player's record behind the failure; the game then
             // writes nothing to it, and the run ends here rather than play on a record it never read.
@@ -183,6 +342,19 @@ int RunHeadless(const RunnerOptions& options, RunnerGame& game) {
                 exitCode = kExitFailure;
                 break;
             }
+            if (replay && nextCheck < replay->checks.size() && replay->checks[nextCheck].first == world.time.frameCount) {
+                const std::uint64_t sum = game.checksum ? game.checksum(world) : 0;
+                if (sum != replay->checks[nextCheck].second) {
+                    PrintError(options, *options.replayPath + ": the replay went another way than the recorded game: the world differs after frame " +
+                                            std::to_string(world.time.frameCount) + " (" +
+                                            (lastMatch ? "it was the same after frame " + std::to_string(lastMatch) : std::string("at the first check")) +
+                                            "); the report is the replay's at that frame");
+                    exitCode = kExitReplayDiverged;
+                    break;
+                }
+                lastMatch = world.time.frameCount;
+                ++nextCheck;
+            }
         }
         if (options.frameSource && !options.frameSource->Finish(world) && exitCode == kExitOk) exitCode = kExitFailure;
         if (game.finish)
@@ -190,6 +362,12 @@ int RunHeadless(const RunnerOptions& options, RunnerGame& game) {
                 PrintError(options, failed);
                 if (exitCode == kExitOk) exitCode = kExitFailure;
             }
+        if (Recorder* recorder = world.GetSubsystem<Recorder>()) {
+            if (std::string error = recorder->Finish(world); !error.empty() && options.recordPath) {
+                PrintError(options, "cannot write the recording '" + *options.recordPath + "': " + error);
+                if (exitCode == kExitOk) exitCode = kExitFailure;
+            }
+        }
         report = CoreReport(world);
         for (auto& [name, section] : game.report) report[name] = section(world);
         // A lost save matters more than a script step that could not be carried out: it wins exit code 3.

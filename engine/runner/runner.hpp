@@ -4,6 +4,8 @@
 // and data folder is the same run.
 #include <cstdint>
 #include <functional>
+#include <ostream>
+#include <string_view>
 #include <optional>
 #include <string>
 #include <utility>
@@ -12,22 +14,28 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/runner/report.hpp"
+#include "engine/runner/recording.hpp"
 #include "engine/runner/script.hpp"
+#include "engine/runner/world_parts.hpp"
 
 namespace engine {
 
 class World;
 class ScriptedTouchSource;
 
-// A front end that shows the run (the window): the runner asks it before each frame whether to go on,
-// tells it after each frame and at the end. The store, the script, the fixed frame time and the report
-// stay the runner's, so a shown run plays exactly as a headless one.
+// A front end that shows the run (the window): it brings its parts of the world (its touches, sound
+// and haptics), and the runner asks it before each frame whether to go on, tells it after each frame
+// and at the end. The store, the script, the fixed frame time and the report stay the runner's, so a
+// shown run plays exactly as a headless one.
 class FrameSource {
 public:
     virtual ~FrameSource() = default;
-    // Once the world has its store and input, before the game is installed. The script's touches are
-    // played into `script`; the front end decides how they reach the input.
-    virtual void Attach(World& world, ScriptedTouchSource& script) = 0;
+    // Before the world is built: the front end's parts go into `parts`. The script's touches are
+    // played into `script`; the front end decides how they reach the input (its touches replace
+    // parts.touches, or leave it to the script's).
+    virtual void Provide(WorldParts& parts, ScriptedTouchSource& script) = 0;
+    // Once the world is built, before its first scene loads.
+    virtual void Attach(World& world) = 0;
     // Before each frame (it may wait for the frame's time); false ends the run (the window closed).
     virtual bool BeforeFrame(World& world) = 0;
     virtual void AfterFrame(World& world) = 0;
@@ -47,6 +55,15 @@ struct RunnerOptions {
     std::optional<std::string> dataDir;
     std::optional<std::string> scriptPath;
     std::optional<std::string> reportPath;  // "-" for standard output
+    // The play recorded into this file as it goes (see engine/runner/recording.hpp).
+    std::optional<std::string> recordPath;
+    // Recorded in memory even without a file (the window: a key saves the recording so far).
+    bool recordInMemory = false;
+    // Plays this recording again instead of a script: its seed, frame time, store and input, up to its
+    // last frame.
+    std::optional<std::string> replayPath;
+    // What a recording says it was made by.
+    std::string madeBy = "runner";
     // None: headless. With one and neither frames nor seconds, the run lasts until it says stop.
     FrameSource* frameSource = nullptr;
 };
@@ -59,7 +76,7 @@ inline constexpr double kMaxRunSeconds = 1e6;      // --seconds
 
 // The options as typed on the command line, before checking.
 struct RunnerArguments {
-    std::optional<std::string> dt, frames, seconds, seed, dataDir, scriptPath, reportPath;
+    std::optional<std::string> dt, frames, seconds, seed, dataDir, scriptPath, reportPath, recordPath, replayPath;
 };
 
 // Parses and range-checks every option once into options. Empty on success, else a message naming the
@@ -93,8 +110,9 @@ private:
 
 // What the game adds to the runner.
 struct RunnerGame {
-    // Registers the game's subsystems and scene list; the store, input and random seed are set up.
-    std::function<void(World& world, const std::string& dataDir)> install;
+    // Builds the game's world from the front end's parts (seed, store, touches, sound, haptics, data
+    // folder, recording): every subsystem and the scene list. The runner then loads scene 0.
+    std::function<void(World& world, WorldParts parts)> build;
     ScriptVerbs verbs;
     // Report sections after "frame", "time", "saveErrors" and "store", in this order.
     std::vector<std::pair<std::string, std::function<nlohmann::ordered_json(World&)>>> report;
@@ -106,6 +124,13 @@ struct RunnerGame {
     // Optional: after the last frame, before the report. A message (a file of the game's that could
     // not be written to the end) is printed and ends the run with kExitFailure.
     std::function<std::string(World& world)> finish;
+    // Optional: called before every frame, ahead of the controller (the window's reload of edited
+    // content).
+    std::function<void(World& world)> betweenFrames;
+    // The content's hash, which a recording carries and a replay must match.
+    std::string contentHash;
+    // The world's state summed up, for a recording's checks and a replay's comparison of them.
+    WorldChecksum checksum;
 };
 
 enum RunnerExit : int {
@@ -113,9 +138,14 @@ enum RunnerExit : int {
     kExitFailure = 1,     // the data folder or the store could not be used (also a read or a save that failed during the run), or the report not written
     kExitBadInput = 2,    // bad arguments (an option out of its range) or a bad script line, found before anything ran
     kExitScriptStep = 3,  // a script command could not be carried out when its time came
-    kExitBadContent = 4,  // the content folder could not be loaded; nothing ran and nothing was stored
+    kExitBadContent = 4,  // the content folder could not be loaded, or a replay's content is not its recording's; nothing ran and nothing was stored
+    kExitReplayDiverged = 5,  // a replay went another way than its recording (a checksum differed)
 };
 
-int RunHeadless(const RunnerOptions& options, RunnerGame& game);
+// Runs one session of the game: checks the options, reads the script (or the recording to replay),
+// opens the data folder's store, builds the world through the game, steps it frame after frame with
+// the fixed frame time (through the front end, when there is one), and writes the report. Returns the
+// exit code.
+int RunSession(const RunnerOptions& options, RunnerGame& game);
 
 }  // namespace engine

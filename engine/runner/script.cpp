@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <sstream>
 
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
 #include "engine/runner/checked_input.hpp"
+#include "engine/services/debug_console.hpp"
 
 namespace engine {
 namespace {
@@ -175,6 +178,22 @@ bool ScriptPlayer::BeforeFrame(World& world, double frameTime, float dt) {
         Active a{*g, 0};
         if (!Advance(a, dt)) active_.push_back(a);
     }
+    return true;
+}
+
+bool RunConsoleCommand(World& world, std::string_view name, std::ostream& out) {
+    DebugConsole* console = world.GetSubsystem<DebugConsole>();
+    if (!console || !console->Has(name)) return false;
+    std::vector<std::pair<LogLevel, std::string>> printed;
+    log::Sink previous = log::SetSink([&printed](LogLevel level, std::string_view m) { printed.emplace_back(level, std::string(m)); });
+    console->Run(name);
+    log::SetSink(std::move(previous));
+    for (const auto& [level, message] : printed) {
+        if (level == LogLevel::Warning) out << "warning: ";
+        if (level == LogLevel::Error) out << "error: ";
+        out << message << "\n";
+    }
+    out.flush();
     return true;
 }
 

@@ -11,6 +11,8 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <ostream>
+#include <string_view>
 #include <string>
 #include <variant>
 #include <vector>
@@ -95,6 +97,11 @@ struct ScriptParseResult {
 };
 
 ScriptParseResult ParseScript(const std::string& text, const ScriptVerbs& verbs);
+
+// Runs a debug console command (a script's "console NAME", a recording's) and writes what it logs to
+// `out`, one message a line (warnings and errors with their level in front). False when the console has
+// no such command.
+bool RunConsoleCommand(World& world, std::string_view name, std::ostream& out);
 
 // One command as it is written after "at T" ("press FightButton"), checked as a script line is; empty
 // on success (out then holds it, its time and line left for the caller), else what is wrong.

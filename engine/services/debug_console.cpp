@@ -39,6 +39,7 @@ bool DebugConsole::Unregister(std::string_view name) {
 bool DebugConsole::Run(std::string_view name) {
     const ConsoleCommand* c = Find(name);
     if (!c) return false;
+    if (observer_) observer_(name);
     auto action = c->action;  // a copy: the command may change the list while it runs
     action();
     return true;

@@ -28,10 +28,13 @@ public:
     bool Run(std::string_view name);
     // The subsystem's frame entry stays visible beside the command runner of the same name.
     using Subsystem::Run;
+    // Told the name of every command about to run (a recording of the play).
+    void SetObserver(std::function<void(std::string_view name)> observer) { observer_ = std::move(observer); }
 
 private:
     const ConsoleCommand* Find(std::string_view name) const;
     std::vector<ConsoleCommand> commands_;
+    std::function<void(std::string_view)> observer_;
 };
 
 }  // namespace engine

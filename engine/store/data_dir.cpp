@@ -12,7 +12,7 @@ namespace engine {
 namespace fs = std::filesystem;
 namespace {
 
-constexpr const char* kStoreFile = "store.sqlite3";
+constexpr const char* kStoreFile = kStoreFileName;
 
 // Set and non-empty, or null.
 const char* Environment(const char* name) {

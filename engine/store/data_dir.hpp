@@ -8,6 +8,9 @@
 
 namespace engine {
 
+// The store's file in the data folder.
+inline constexpr const char* kStoreFileName = "store.sqlite3";
+
 struct DataDirResult {
     std::string path;   // the folder, absolute; empty on error
     std::string error;  // empty on success

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 
+#include <cmath>
+
+#include <glm/gtc/constants.hpp>
 #include <glm/gtx/easing.hpp>
+
+#include "engine/core/portable_math.hpp"
 
 namespace engine {
 
@@ -16,14 +21,15 @@ float EvaluateEase(Ease ease, float t) {
         case Ease::InCubic: return glm::cubicEaseIn(t);
         case Ease::OutCubic: return glm::cubicEaseOut(t);
         case Ease::InOutCubic: return glm::cubicEaseInOut(t);
-        case Ease::InSine: return glm::sineEaseIn(t);
-        case Ease::OutSine: return glm::sineEaseOut(t);
-        case Ease::InOutSine: return glm::sineEaseInOut(t);
+        // glm's curves, on the portable sine and cosine.
+        case Ease::InSine: return portable::Sin((t - 1.f) * glm::half_pi<float>()) + 1.f;
+        case Ease::OutSine: return portable::Sin(t * glm::half_pi<float>());
+        case Ease::InOutSine: return 0.5f * (1.f - portable::Cos(t * glm::pi<float>()));
         case Ease::InBack: return glm::backEaseIn(t);
         case Ease::OutBack: return glm::backEaseOut(t);
         case Ease::InOutBack: return glm::backEaseInOut(t);
         case Ease::OutBounce: return glm::bounceEaseOut(t);
-        case Ease::OutElastic: return glm::elasticEaseOut(t);
+        case Ease::OutElastic: return portable::Sin(-13.f * glm::half_pi<float>() * (t + 1.f)) * std::pow(2.f, -10.f * t) + 1.f;
     }
     return t;
 }

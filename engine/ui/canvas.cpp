@@ -1,5 +1,7 @@
 #include "engine/ui/canvas.hpp"
 
+#include "engine/core/portable_math.hpp"
+
 #include <cmath>
 
 #include <glm/gtc/constants.hpp>
@@ -20,7 +22,7 @@ std::optional<CanvasPlacement> PlaceWorldCanvas(const Canvas& canvas, const Came
     const Vec3 s = camera.WorldToScreenPoint(node.Position());
     if (!(s.z > camera.nearClipPlane)) return std::nullopt;
     // Pixels per metre at that depth: the screen's height spans 2 tan(fov / 2) metres there.
-    const float pixelsPerMetre = camera.PixelSize().y / (2.f * s.z * std::tan(glm::radians(camera.fieldOfView) * 0.5f));
+    const float pixelsPerMetre = camera.PixelSize().y / (2.f * s.z * portable::Tan(glm::radians(camera.fieldOfView) * 0.5f));
     const float unit = std::abs(node.LossyScale().x);
     CanvasPlacement p;
     p.anchor = Vec2(s.x, s.y);

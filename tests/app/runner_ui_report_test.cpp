@@ -43,7 +43,7 @@ protected:
         Run run;
         std::ostringstream out;
         std::streambuf* previous = std::cout.rdbuf(out.rdbuf());
-        run.exit = engine::RunHeadless(options, game);
+        run.exit = engine::RunSession(options, game);
         std::cout.rdbuf(previous);
         run.out = out.str();
         Quarrix::EventManager::ResetForTests();

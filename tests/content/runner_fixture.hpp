@@ -68,7 +68,7 @@ protected:
         }
         engine::RunnerGame game = roadsiege::MakeGame(roadsiege::BuiltInContent(), events);
         Run run;
-        run.exit = engine::RunHeadless(options, game);
+        run.exit = engine::RunSession(options, game);
         Quarrix::EventManager::ResetForTests();
         std::ifstream in(*options.reportPath);
         if (in) run.report = nlohmann::ordered_json::parse(in, nullptr, false);

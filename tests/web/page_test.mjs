@@ -39,6 +39,25 @@ function findChromium() {
   }
 }
 
+// The desktop game, for playing the page's recordings again (ROADSIEGE_BINARY, or the debug or release
+// build's).
+function desktopGame() {
+  if (process.env.ROADSIEGE_BINARY) return process.env.ROADSIEGE_BINARY;
+  const built = ["debug", "release"].map((p) => path.join(here, "..", "..", "build", p, "roadsiege")).filter((f) => fs.existsSync(f));
+  assert.ok(built.length > 0, "no desktop build of the game (build/debug/roadsiege): scripts/test web builds it");
+  return built.sort((a, b) => fs.statSync(b).mtimeMs - fs.statSync(a).mtimeMs)[0];
+}
+
+// A recording played again headless by the desktop game; its report.
+function replayOnDesktop(recording, name) {
+  fs.mkdirSync(shotDir, { recursive: true });
+  const file = path.join(shotDir, `${name}.recording`);
+  const report = path.join(shotDir, `${name}.replayed.json`);
+  fs.writeFileSync(file, recording);
+  execFileSync(desktopGame(), ["--headless", "--replay", file, "--report", report], { stdio: "pipe" });
+  return JSON.parse(fs.readFileSync(report, "utf8"));
+}
+
 let browser;
 let site;
 
@@ -331,6 +350,13 @@ describe("the game in the browser", () => {
       const fight = await sample();
       r = await reportWhen(page, (x) => x.screens.includes("WinScreen"), "the win screen", 40);
       const won = await sample();
+      // What was played, as the page recorded it, played again by the desktop game: the same game, to
+      // the same report at the same frame (the page's own section aside).
+      const { recording, played } = await page.evaluate(() => ({ recording: window.roadsiege.replay(), played: window.roadsiege.report() }));
+      assert.match(recording, /^recording 1$/m);
+      assert.match(recording, /^made-by browser$/m);
+      delete played.page;
+      assert.deepEqual(replayOnDesktop(recording, "browser"), played);
       const seconds = (won.at - fight.at) / 1000;
       t.diagnostic(
         `the fight: ${(won.r.time - fight.r.time).toFixed(1)} s of the game's time in ${seconds.toFixed(1)} s, ` +

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/game_install.hpp"
-#include "app/window/game_sounds.hpp"
+#include "app/game_sounds.hpp"
 #include "core/events/event_manager.hpp"
 #include "core/events/event_tables.hpp"
 #include "core/flow/game_manager.hpp"

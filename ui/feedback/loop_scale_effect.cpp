@@ -1,5 +1,7 @@
 #include "ui/feedback/loop_scale_effect.hpp"
 
+#include "engine/core/portable_math.hpp"
+
 #include <cmath>
 
 #include "engine/core/node.hpp"
@@ -28,7 +30,7 @@ void LoopScaleEffect::Update() {
     timer += GetWorld().time.deltaTime;
     const float offset = scalePlatformConfig ? scalePlatformConfig->ScaleOffset() : 0.f;
     const float frequency = scalePlatformConfig ? scalePlatformConfig->Frequency() : 0.f;
-    const float s = std::sin(frequency * timer);
+    const float s = engine::portable::Sin(frequency * timer);
     node->SetLocalScale({defaultScale.x + s * offset, defaultScale.y + s * offset, defaultScale.z});
 }
 

@@ -19,6 +19,12 @@ InterfacePainter::~InterfacePainter() {
     glDeleteVertexArrays(2, arrays);
 }
 
+void InterfacePainter::ForgetPictures() {
+    for (auto& [style, entry] : pictures_)
+        if (entry.texture) glDeleteTextures(1, &entry.texture);
+    pictures_.clear();
+}
+
 bool InterfacePainter::Init(const std::string& regularFont, const std::string& boldFont, std::string& error, std::string& warning) {
     if (!panel_.Build("panel", shaders::kQuadVertex, shaders::kPanelFragment, error)) return false;
     if (!picture_.Build("picture", shaders::kQuadVertex, shaders::kPictureFragment, error)) return false;

@@ -27,6 +27,8 @@ public:
     bool Init(const std::string& regularFont, const std::string& boldFont, std::string& error, std::string& warning);
     // Blending on, depth off; `screen` is the size of the screen's pixel space.
     void Paint(const std::vector<InterfaceItem>& items, Vec2 screen, int& drawCalls);
+    // Lets go of the pictures made of the content's sprites (the content is about to be replaced).
+    void ForgetPictures();
 
 private:
     void Panel(const ScreenRect& r, float radius, Vec4 top, Vec4 bottom, float softness, Vec4 border, float borderWidth, float shine,

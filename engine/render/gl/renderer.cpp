@@ -622,15 +622,36 @@ void Renderer::Render(const World& world, int drawableWidth, int drawableHeight)
     EndPass(RenderPass::Present);
 }
 
+void Renderer::ForgetContent() {
+    for (auto& [mesh, gpu] : meshes_) {
+        glDeleteVertexArrays(1, &gpu.vao);
+        glDeleteBuffers(1, &gpu.vbo);
+        glDeleteBuffers(1, &gpu.ibo);
+    }
+    meshes_.clear();
+    rank_.clear();
+    shadowSignature_ = 0;
+    interface_.ForgetPictures();
+}
+
 bool Renderer::ReadFrame(std::vector<std::uint8_t>& rgba, int& width, int& height) const {
     if (!frameFbo_) return false;
+    return ReadPixels(direct_ ? 0 : frameFbo_, direct_ ? viewport_.x : 0, direct_ ? viewport_.y : 0, rgba, width, height);
+}
+
+bool Renderer::ReadWindow(std::vector<std::uint8_t>& rgba, int& width, int& height) const {
+    if (!frameFbo_) return false;
+    return ReadPixels(0, viewport_.x, viewport_.y, rgba, width, height);
+}
+
+bool Renderer::ReadPixels(GLuint framebuffer, int x, int y, std::vector<std::uint8_t>& rgba, int& width, int& height) const {
     width = targetWidth_;
     height = targetHeight_;
     std::vector<std::uint8_t> rows(static_cast<std::size_t>(width * height * 4));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, direct_ ? 0 : frameFbo_);
-    if (direct_) glReadBuffer(GL_BACK);  // drawn into the window, not yet shown
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    if (framebuffer == 0) glReadBuffer(GL_BACK);  // drawn into the window, not yet shown
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     // GL's rows run from the bottom.
     rgba.resize(rows.size());

@@ -83,12 +83,19 @@ public:
     void Render(const World& world, int drawableWidth, int drawableHeight);
     // The last picture drawn (without the letterbox), RGBA rows from the top.
     bool ReadFrame(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
+    // The same place of the window's back buffer, with whatever was drawn over the picture since (the
+    // console, a panel).
+    bool ReadWindow(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
+    // Lets go of everything kept by the address of the content's meshes and sprites, before the content
+    // is replaced (a reload while the game runs): new ones may come at the same addresses.
+    void ForgetContent();
 
     const RenderStats& Stats() const { return stats_; }
     Viewport LastViewport() const { return viewport_; }
     int MsaaSamples() const { return samples_; }
 
 private:
+    bool ReadPixels(GLuint framebuffer, int x, int y, std::vector<std::uint8_t>& rgba, int& width, int& height) const;
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;

@@ -115,7 +115,7 @@ protected:
         engine::RunnerGame game = roadsiege::MakeGame(content ? content : roadsiege::BuiltInContent());
         Run run;
         run.bot = roadsiege::bot::AttachBot(game, options, runner);
-        run.exit = engine::RunHeadless(runner, game);
+        run.exit = engine::RunSession(runner, game);
         Quarrix::EventManager::ResetForTests();
         std::ifstream in(*runner.reportPath);
         if (in) run.report = nlohmann::ordered_json::parse(in, nullptr, false);

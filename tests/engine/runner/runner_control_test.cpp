@@ -38,7 +38,7 @@ TEST(RunnerControl, ACommandStartsInTheFrameItIsPlayedAndKeepsThePlayerBusyToIts
     engine::RunnerOptions options;
     options.dataDir = folder.File("data");
     options.frames = 100;
-    ASSERT_EQ(engine::RunHeadless(options, game), engine::kExitOk);
+    ASSERT_EQ(engine::RunSession(options, game), engine::kExitOk);
     ASSERT_EQ(seen.size(), 7u) << "the run stops before the frame after the stop";
     for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i].frame, i);
     ASSERT_EQ(seen[3].touches.size(), 1u);
@@ -92,7 +92,7 @@ TEST(RunnerControl, AVerbThatFailsStopsTheRunUnderTheControllersName) {
     options.reportPath = folder.File("report.json");
     options.frames = 100;
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(engine::RunHeadless(options, game), engine::kExitScriptStep);
+    EXPECT_EQ(engine::RunSession(options, game), engine::kExitScriptStep);
     const std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(errors, "bot: poke: nothing to poke\n");
 }

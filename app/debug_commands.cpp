@@ -1,4 +1,4 @@
-#include "app/window/debug_commands.hpp"
+#include "app/debug_commands.hpp"
 
 #include "battle/column/column_fighters.hpp"
 #include "core/flow/game_manager.hpp"

@@ -1,5 +1,5 @@
 #pragma once
-// The game's sounds in the window. The game itself makes none: this listens to it and plays short
+// The game's sounds (the window's and the browser's). The game itself makes none: this listens to it and plays short
 // effects synthesised at start-up, and a quiet background loop.
 //
 //   buying a car ("BuyNewCellContent")  a pop and a coin       merging ("MergeCar")       a rising chime

@@ -1,4 +1,4 @@
-#include "app/window/game_sounds.hpp"
+#include "app/game_sounds.hpp"
 
 #include "battle/fighter/base_column_fighter.hpp"
 #include "battle/hp/base_hp_component.hpp"

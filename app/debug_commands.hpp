@@ -1,5 +1,5 @@
 #pragma once
-// Console commands for trying the game out in the window (a script runs them with "console NAME").
+// Console commands for trying the game out (the window's console; a script runs them with "console NAME").
 
 namespace engine {
 class DebugConsole;
