@@ -18,12 +18,18 @@ std::string UnreadableKey(int n) { return UnreadablePrefix() + std::to_string(n)
 // The kept texts moved one place down (the oldest drops out), `text` put first and `record` stored
 // in its place, as one batch of the store: a crash part way keeps every text, and a start that never
 // got its new record in finds the unreadable one again. A text that is already the newest is not kept
-// twice. False if the store failed.
+// twice. A store that cannot make a batch whole across keys (the browser's local storage) writes it in
+// this order, so a kill part way leaves at worst the newest kept text twice, first and second: that
+// move is then done already, and only `text` is put first. False if the store failed.
 bool KeepUnreadable(engine::KeyValueStore& store, const std::string& text, const std::string& record) {
     std::vector<engine::KeyValueStore::Change> changes;
     const engine::KeyValueStore::ReadResult newest = store.Read(UnreadableKey(1));
     if (newest.Failed()) return false;
-    if (!newest.Found() || newest.value != text) {
+    const engine::KeyValueStore::ReadResult second = store.Read(UnreadableKey(2));
+    if (second.Failed()) return false;
+    if (newest.Found() && second.Found() && newest.value == second.value && newest.value != text) {
+        changes.push_back({UnreadableKey(1), text});
+    } else if (!newest.Found() || newest.value != text) {
         for (int n = SaveLoadController::kKeptUnreadableRecords - 1; n >= 1; --n) {
             const engine::KeyValueStore::ReadResult older = n == 1 ? newest : store.Read(UnreadableKey(n));
             if (older.Failed()) return false;

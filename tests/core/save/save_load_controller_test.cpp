@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -404,5 +405,31 @@ TEST(SaveLoadControllerRecovery, AnUnreadableTextTooLargeToKeepBesideTheRecordIs
             c.SetLevelNumber(4);
             EXPECT_EQ(store.values.at(kKey), text);
         }
+    }
+}
+
+// A store that cannot make a batch whole (the browser's local storage) and was killed while it moved
+// the kept texts down leaves the newest twice: the next start finishes the move instead of pushing the
+// second newest out.
+TEST(SaveLoadControllerRecovery, AMoveOfTheKeptTextsCutShortIsFinishedWithoutLosingOne) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> found;
+    };
+    const Case cases[] = {
+        {"cut after the oldest moved", {{"Brakkenfold.unreadable.1", "A"}, {"Brakkenfold.unreadable.2", "B"}, {"Brakkenfold.unreadable.3", "B"}}},
+        {"cut after the newest moved", {{"Brakkenfold.unreadable.1", "A"}, {"Brakkenfold.unreadable.2", "A"}, {"Brakkenfold.unreadable.3", "B"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::World world;
+        auto& store = world.AddSubsystem<engine::KeyValueStore, engine::testing::FaultyStore>();
+        store.values = c.found;
+        store.values[kKey] = "T";
+        world.CreateNode("game")->AddComponent<SaveLoadController>()->InitiateClass();
+        EXPECT_EQ(store.values.at("Brakkenfold.unreadable.1"), "T");
+        EXPECT_EQ(store.values.at("Brakkenfold.unreadable.2"), "A");
+        EXPECT_EQ(store.values.at("Brakkenfold.unreadable.3"), "B");
+        EXPECT_EQ(store.values.at(kKey), kDefaultText);
     }
 }
