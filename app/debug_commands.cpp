@@ -12,6 +12,7 @@
 #include "engine/services/debug_console.hpp"
 #include "field/grid/column.hpp"
 #include "field/grid/game_field.hpp"
+#include "ui/settings/setting_button.hpp"
 
 namespace roadsiege {
 namespace {
@@ -39,7 +40,16 @@ void FinishColumns(bool isWin) {
     }
 }
 
-void FlipSwitch(Quarrix::SettingButtonType type) {
+// Flipped through the settings bar's own switch (shown or not), as a press would flip it, so that what
+// the switch shows follows; the record alone only when the scene has no such switch.
+void FlipSwitch(engine::World& world, Quarrix::SettingButtonType type) {
+    for (std::size_t i = 0; i < world.RootCount(); ++i)
+        for (Quarrix::SettingButton* button : world.Root(i)->GetComponentsInChildren<Quarrix::SettingButton>(true))
+            if (button->type == type) {
+                button->Toggle();
+                engine::log::Info(std::string(Quarrix::ToString(type)) + (button->IsOn() ? " on" : " off"));
+                return;
+            }
     Quarrix::GameManager* game = Quarrix::GameManager::Instance();
     Quarrix::SaveLoadController* save = game ? game->MSaveLoad() : nullptr;
     if (!save) return;
@@ -50,7 +60,7 @@ void FlipSwitch(Quarrix::SettingButtonType type) {
 
 }  // namespace
 
-void RegisterDebugCommands(engine::DebugConsole& console) {
+void RegisterDebugCommands(engine::DebugConsole& console, engine::World& world) {
     console.Register("Debug.WinLevel", "wins every column of the level being played", [] { FinishColumns(true); });
     console.Register("Debug.LoseLevel", "loses the level being played", [] { FinishColumns(false); });
     console.Register("Debug.AddMoney", "adds 1000 money", [] {
@@ -59,9 +69,9 @@ void RegisterDebugCommands(engine::DebugConsole& console) {
             r->AddResourceCount(Quarrix::ResourceType::Money, Quarrix::MoneySource::FinishBonus, 1000);
     });
     console.Register("Debug.ToggleSounds", "switches the sound effects on or off (the save record's isOnSounds)",
-                     [] { FlipSwitch(Quarrix::SettingButtonType::Sounds); });
+                     [&world] { FlipSwitch(world, Quarrix::SettingButtonType::Sounds); });
     console.Register("Debug.ToggleMusic", "switches the background loop on or off (the save record's isOnBackgroundSound)",
-                     [] { FlipSwitch(Quarrix::SettingButtonType::BackgroundSound); });
+                     [&world] { FlipSwitch(world, Quarrix::SettingButtonType::BackgroundSound); });
 }
 
 int CountFighters(engine::World& world) {

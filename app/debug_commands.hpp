@@ -9,7 +9,8 @@ class World;
 namespace roadsiege {
 
 // Debug.WinLevel, Debug.LoseLevel, Debug.AddMoney, Debug.ToggleSounds, Debug.ToggleMusic.
-void RegisterDebugCommands(engine::DebugConsole& console);
+// Debug.ToggleSounds and Debug.ToggleMusic flip the switches of the world's settings bar.
+void RegisterDebugCommands(engine::DebugConsole& console, engine::World& world);
 // The overlay's fighter count: every fighter in every column's lists.
 int CountFighters(engine::World& world);
 

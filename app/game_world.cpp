@@ -82,7 +82,7 @@ void BuildGameWorld(engine::World& world, engine::WorldParts parts, const GameWo
     // Beside the store when there is a data folder; in memory otherwise (the browser).
     world.AdoptSubsystem<engine::AnalyticsService>(std::make_unique<engine::JsonlAnalytics>(parts.dataDir));
     InstallGame(world, parts.dataDir, setup.game);
-    RegisterDebugCommands(world.Require<engine::DebugConsole>());
+    RegisterDebugCommands(world.Require<engine::DebugConsole>(), world);
     if (parts.record.on) InstallRecorder(world, parts, setup, std::move(store));
 }
 

@@ -8,6 +8,7 @@
 #include "battle/column/column_fighters.hpp"
 #include "battle/column/player_column_fighters_manager.hpp"
 #include "battle/money/level_moneys_handler.hpp"
+#include "config/campaign.hpp"
 #include "core/flow/game_manager.hpp"
 #include "core/flow/level_controller.hpp"
 #include "core/flow/level_manager.hpp"
@@ -257,10 +258,9 @@ nlohmann::ordered_json LevelReport(engine::World&) {
     const Quarrix::LevelManager* levels = game ? game->LevelManager() : nullptr;
     const Quarrix::LevelController* level = levels ? levels->CurrentLevel() : nullptr;
     if (!level) return nullptr;
-    const int n = static_cast<int>(game->CoreConfig().Levels().size());
     nlohmann::ordered_json out;
     out["index"] = levels->CurrentLevelIndex();
-    out["template"] = Quarrix::LevelTemplatePosition(levels->CurrentLevelIndex(), n, game->cycleLevelOffset);
+    out["template"] = Quarrix::LevelTemplatePosition(levels->CurrentLevelIndex(), game->Campaign().LevelCount(), game->CycleLevelOffset());
     out["state"] = StateName(level->LevelState());
     return out;
 }

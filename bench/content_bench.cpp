@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/game_install.hpp"
+#include "config/campaign.hpp"
 #include "config/core_config.hpp"
 #include "engine/core/world.hpp"
 
@@ -24,13 +25,13 @@ void BM_InstantiateLevel(benchmark::State& state) {
     std::vector<engine::content::LoadError> errors;
     auto content = roadsiege::LoadGameContent(roadsiege::DefaultContentDir(), errors);
     const Quarrix::CoreConfig* core = content ? content->Record<Quarrix::CoreConfig>("configs/core") : nullptr;
-    if (!core || core->Levels().empty()) {
+    if (!core || !core->Campaign() || core->Campaign()->levels.empty()) {
         state.SkipWithError("the content does not load");
         return;
     }
     engine::World world;
     for (auto _ : state) {
-        engine::Node* level = world.Instantiate(*core->Levels().front());
+        engine::Node* level = world.Instantiate(*core->Campaign()->levels.front().level);
         world.Destroy(level);
         world.Step(1.f / 60.f);
     }

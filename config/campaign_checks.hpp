@@ -12,14 +12,17 @@ namespace Quarrix::Roadsiege {
 inline constexpr std::string_view kGameSceneId = "scenes/game";
 
 // Appends a fault for every one found:
-// for every core config (there is normally one):
-// - there is none, or it lists no level;
-// - the reward table has fewer entries than the level list;
-// - an enemy list names no fighter, or a fighter that is not an enemy;
-// - a level has more enemy posts than its enemy config has lists (a post without a list sends nobody,
-//   and its column can never be won);
+// - there is no core config, or it names no campaign;
+// - an enemy list entry names the player's fighter kind;
+// - a level of the campaign lacks a part of the tree its components look for (the field and its parts,
+//   each column's parts, prison station, door and lock, each cell's parts, anchor and drag box), or
+//   its columns have not the same number of cells, three or more;
+// - a level of the campaign has not as many lanes as enemy posts (a post without a lane sends nobody,
+//   and its column can never be won), or has lanes and no EnemySpawnersManager to hand them out, or
+//   its EnemySpawnersManager has waves of its own as well;
 // - a car merge level has no spawner config (its cars would never send a fighter), or the game
 //   scene's new-car pop-up has no picture for it.
+// (What each file must hold on its own, and what each component needs of its tree, the loader checks.)
 void CheckCampaign(const engine::content::ContentStore& content, std::vector<engine::content::LoadError>& errors);
 
 }  // namespace Quarrix::Roadsiege

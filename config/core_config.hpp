@@ -1,28 +1,19 @@
 #pragma once
-// The core config record: the authored levels in playing order and the records of merging and rewards.
-#include <vector>
-
-namespace engine {
-class Template;
-}
-
-#include "config/level_rewards_config.hpp"
+// The core config record: the campaign (the levels in playing order, with their rewards and waves) and
+// the merge levels of the cars.
 
 namespace Quarrix {
 namespace Roadsiege {
 class CoreMergeConfig;
 }
+struct Campaign;
 
 struct CoreConfig {
-    // Level templates (each root carries a LevelController), in playing order. There must be more of
-    // them than the game manager's cycleLevelOffset.
-    std::vector<const engine::Template*> levels;
+    const Quarrix::Campaign* campaign = nullptr;
     const Roadsiege::CoreMergeConfig* coreMergeConfig = nullptr;
-    const ::LevelRewardsConfig* levelRewardsConfig = nullptr;
 
-    const std::vector<const engine::Template*>& Levels() const { return levels; }
+    const Quarrix::Campaign* Campaign() const { return campaign; }
     const Roadsiege::CoreMergeConfig* CoreMergeConfig() const { return coreMergeConfig; }
-    const ::LevelRewardsConfig* LevelRewardsConfig() const { return levelRewardsConfig; }
 };
 
 }  // namespace Quarrix

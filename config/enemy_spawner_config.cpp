@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "battle/fighter/base_column_fighter.hpp"
 #include "engine/reflect/registry.hpp"
 
 // The types as content files name them.
 namespace {
 const engine::reflect::StructType<EnemySpawnStruct> kEnemySpawnStructType{"EnemySpawnStruct", [](auto& t) {
-    t.Field("RowFighter", &EnemySpawnStruct::RowFighter).Required().Field("SpawnTime", &EnemySpawnStruct::SpawnTime).Required().Range(0, 3600);
+    t.Field("RowFighter", &EnemySpawnStruct::RowFighter).Required().MustBeSet().template RootCarries<Quarrix::Roadsiege::BaseColumnFighter>();
+    t.Field("SpawnTime", &EnemySpawnStruct::SpawnTime).Required().Range(0, 3600);
 }};
 const engine::reflect::RecordType<EnemyFighterSpawnerConfig> kEnemyFighterSpawnerConfigType{"EnemyFighterSpawnerConfig", [](auto& t) {
     t.Field("enemySpawnStructs", &EnemyFighterSpawnerConfig::enemySpawnStructs);

@@ -24,11 +24,11 @@ const engine::reflect::RecordType<FighterColoringConfig> kFighterColoringConfigT
 }};
 const engine::reflect::RecordType<GeneralFighterConfig> kGeneralFighterConfigType{"GeneralFighterConfig", [](auto& t) {
     t.Field("deathMoneyValue", &GeneralFighterConfig::deathMoneyValue).Range(0, 1000000)
-        .Field("moveConfig", &GeneralFighterConfig::moveConfig).Required()
-        .Field("attackConfig", &GeneralFighterConfig::attackConfig).Required()
-        .Field("hpConfig", &GeneralFighterConfig::hpConfig).Required()
-        .Field("fighterDeathConfig", &GeneralFighterConfig::fighterDeathConfig).Required()
-        .Field("fighterColoringConfig", &GeneralFighterConfig::fighterColoringConfig).Required();
+        .Field("moveConfig", &GeneralFighterConfig::moveConfig).Required().MustBeSet()
+        .Field("attackConfig", &GeneralFighterConfig::attackConfig).Required().MustBeSet()
+        .Field("hpConfig", &GeneralFighterConfig::hpConfig).Required().MustBeSet()
+        .Field("fighterDeathConfig", &GeneralFighterConfig::fighterDeathConfig).Required().MustBeSet()
+        .Field("fighterColoringConfig", &GeneralFighterConfig::fighterColoringConfig).Required().MustBeSet();
 }};
 const engine::reflect::RecordType<DetectorConfig> kDetectorConfigType{"DetectorConfig", [](auto& t) {
     t.Field("detectionDistance", &DetectorConfig::detectionDistance).Range(0.01, 1000);

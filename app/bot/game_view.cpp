@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "config/campaign.hpp"
 #include "config/core_config.hpp"
 #include "config/merge_config.hpp"
 #include "core/flow/game_manager.hpp"
@@ -120,8 +121,7 @@ void GameReader::ReadLevel(GameView& view) const {
     if (!live.field) return;
     view.level = engine::Ref<Quarrix::LevelController>(live.level);
     view.levelIndex = live.levels->CurrentLevelIndex();
-    view.levelTemplate = Quarrix::LevelTemplatePosition(view.levelIndex, static_cast<int>(live.game->CoreConfig().Levels().size()),
-                                                        live.game->cycleLevelOffset);
+    view.levelTemplate = Quarrix::LevelTemplatePosition(view.levelIndex, live.game->Campaign().LevelCount(), live.game->CycleLevelOffset());
     switch (live.level->LevelState()) {
         case Quarrix::LevelState::Start: view.phase = LevelPhase::Start; break;
         case Quarrix::LevelState::Fight: view.phase = LevelPhase::Fight; break;

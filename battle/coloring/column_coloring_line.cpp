@@ -142,5 +142,6 @@ engine::Routine ColumnColoringLine::DelayFillGameEndSurface() {
 namespace {
 const engine::reflect::ComponentType<Quarrix::Roadsiege::ColumnColoringLine> kColumnColoringLineType{"ColumnColoringLine", [](auto& t) {
     t.Field("finishLineSpeed", &Quarrix::Roadsiege::ColumnColoringLine::finishLineSpeed).Range(0.01, 1000);
+    t.template Requires<Quarrix::Roadsiege::ColumnBounds>();
 }};
 }  // namespace

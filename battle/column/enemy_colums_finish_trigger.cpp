@@ -23,5 +23,7 @@ void EnemyColumsFinishTrigger::OnTriggerEnter(engine::Collider& other) {
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::Roadsiege::EnemyColumsFinishTrigger> kEnemyColumsFinishTriggerType{"EnemyColumsFinishTrigger"};
+const engine::reflect::ComponentType<Quarrix::Roadsiege::EnemyColumsFinishTrigger> kEnemyColumsFinishTriggerType{"EnemyColumsFinishTrigger", [](auto& t) {
+    t.template RequiresAbove<Quarrix::Roadsiege::Column>();
+}};
 }  // namespace

@@ -38,8 +38,10 @@ void Fighter::AwakeInit() {
         isComplete = config && config->moveConfig && config->attackConfig && config->hpConfig && config->fighterDeathConfig &&
                      config->fighterColoringConfig && moveComponent && attackComponent && animationComponent && hpComponent &&
                      detectionComponent && deathMoneyRewardComponent;
+        // The loader checks every fighter template for these, so only a fighter put together in code
+        // can lack one; it is told once, not for every copy made of it.
         if (!isComplete)
-            engine::log::Error("Fighter on '" + node->Name() +
+            GetWorld().LogOnce(engine::LogLevel::Error, "Fighter on '" + node->Name() +
                                "': a fighter needs its config with every sub-record, and FighterMoveComponent, FighterAttackComponent, "
                                "FighterAnimationComponent, BaseHpComponent and DeathMoneyRewardComponent on its node and a "
                                "FighterDetectionComponent on it or below; this one stands still");
@@ -213,6 +215,10 @@ void Fighter::OnLevelFinish(bool isWin) {
 namespace {
 const engine::reflect::ComponentType<Quarrix::Roadsiege::Fighter> kFighterType{"Fighter", [](auto& t) {
     t.template Inherit<Quarrix::Roadsiege::BaseColumnFighter>();
-    t.Field("config", &Quarrix::Roadsiege::Fighter::config).Required();
+    t.Field("config", &Quarrix::Roadsiege::Fighter::config).Required().MustBeSet();
+    t.template Requires<Quarrix::Roadsiege::FighterMoveComponent, Quarrix::Roadsiege::FighterAttackComponent,
+        Quarrix::Roadsiege::FighterAnimationComponent, Quarrix::Roadsiege::BaseHpComponent, Quarrix::Roadsiege::FighterDeathComponent,
+        Quarrix::MeshColoringComponent, Quarrix::Roadsiege::DeathMoneyRewardComponent>();
+    t.template RequiresBelow<Quarrix::Roadsiege::FighterDetectionComponent>();
 }};
 }  // namespace

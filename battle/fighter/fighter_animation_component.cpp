@@ -1,8 +1,10 @@
 #include "battle/fighter/fighter_animation_component.hpp"
 
 #include "core/util/animator_helper.hpp"
+#include "engine/anim/animator.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/node.hpp"
+#include "engine/core/world.hpp"
 #include "engine/reflect/registry.hpp"
 #include "engine/render/camera.hpp"
 
@@ -24,7 +26,7 @@ void FighterAnimationComponent::AwakeInit() {
     const engine::AnimatorController* controller = animator ? animator->Controller() : nullptr;
     resetAnimatorHash = controller && controller->ParameterIndex(kResetTriggerHash) >= 0 ? kResetTriggerHash : 0;
     mainCamera = engine::Camera::Main(GetWorld());
-    if (!animator) engine::log::Error("FighterAnimationComponent on '" + GetNode()->Name() + "': no Animator on its node; the fighter does not animate");
+    if (!animator) GetWorld().LogOnce(engine::LogLevel::Error, "FighterAnimationComponent on '" + GetNode()->Name() + "': no Animator on its node; the fighter does not animate");
 }
 
 void FighterAnimationComponent::EnableMoveAnimation(bool isEnable) {
@@ -72,5 +74,7 @@ void FighterAnimationComponent::ActivateDance(bool isWin) {
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::Roadsiege::FighterAnimationComponent> kFighterAnimationComponentType{"FighterAnimationComponent"};
+const engine::reflect::ComponentType<Quarrix::Roadsiege::FighterAnimationComponent> kFighterAnimationComponentType{"FighterAnimationComponent", [](auto& t) {
+    t.template Requires<engine::Animator>();
+}};
 }  // namespace

@@ -108,5 +108,7 @@ void FighterDeathComponent::Restart() {
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::Roadsiege::FighterDeathComponent> kFighterDeathComponentType{"FighterDeathComponent"};
+const engine::reflect::ComponentType<Quarrix::Roadsiege::FighterDeathComponent> kFighterDeathComponentType{"FighterDeathComponent", [](auto& t) {
+    t.template Requires<Quarrix::Roadsiege::Fighter, Quarrix::Roadsiege::FighterAnimationComponent>();
+}};
 }  // namespace

@@ -13,7 +13,7 @@ namespace Quarrix::Roadsiege {
 void FighterDetectionComponent::Awake() {
     mask = engine::LayerMask::GetMask({"Fighter"});
     physics = &engine::Physics::Get(GetWorld());
-    if (!detectorConfig) engine::log::Error("FighterDetectionComponent on '" + GetNode()->Name() + "': no detectorConfig authored; the fighter sees nothing");
+    if (!detectorConfig) GetWorld().LogOnce(engine::LogLevel::Error, "FighterDetectionComponent on '" + GetNode()->Name() + "': no detectorConfig authored; the fighter sees nothing");
 }
 
 float FighterDetectionComponent::DetectionDistance() const { return detectorConfig ? detectorConfig->DetectionDistance() : 0.f; }
@@ -34,6 +34,6 @@ IFightable* FighterDetectionComponent::Detection() {
 // The type as content files name it.
 namespace {
 const engine::reflect::ComponentType<Quarrix::Roadsiege::FighterDetectionComponent> kFighterDetectionComponentType{"FighterDetectionComponent", [](auto& t) {
-    t.Field("detectorConfig", &Quarrix::Roadsiege::FighterDetectionComponent::detectorConfig).Required();
+    t.Field("detectorConfig", &Quarrix::Roadsiege::FighterDetectionComponent::detectorConfig).Required().MustBeSet();
 }};
 }  // namespace

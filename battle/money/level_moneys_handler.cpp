@@ -4,13 +4,14 @@
 
 #include "battle/money/level_crashed_car_counter.hpp"
 #include "config/core_config.hpp"
-#include "config/level_rewards_config.hpp"
+#include "config/campaign.hpp"
 #include "core/events/event_manager.hpp"
 #include "core/events/event_tables.hpp"
 #include "core/flow/game_manager.hpp"
 #include "core/flow/level_manager.hpp"
 #include "core/save/resource_manager.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
 #include "engine/reflect/registry.hpp"
 
 namespace Quarrix::Roadsiege {
@@ -31,24 +32,25 @@ void LevelMoneysHandler::OnDisable() {
     EventManager::StopListening(CoreLevelEvents::StartNewLevel, this, &LevelMoneysHandler::OnStartNewLevel);
 }
 
-const ::LevelRewardsConfig* LevelMoneysHandler::RewardsConfig() const {
-    if (!levelRewardsConfig)
-        if (GameManager* game = GameManager::Instance()) levelRewardsConfig = game->CoreConfig().LevelRewardsConfig();
-    return levelRewardsConfig;
+const Quarrix::Campaign* LevelMoneysHandler::RewardsConfig() const {
+    if (!campaign)
+        if (GameManager* game = GameManager::Instance(); game && game->coreConfig) campaign = game->CoreConfig().Campaign();
+    return campaign;
 }
 
 std::int32_t LevelMoneysHandler::LevelReward() const {
     GameManager* game = GameManager::Instance();
     LevelManager* levels = game ? game->LevelManager() : nullptr;
-    const ::LevelRewardsConfig* config = RewardsConfig();
+    const Quarrix::Campaign* config = RewardsConfig();
     if (!levels || !config) return 0;
+    // A level number and a list of loaded content always give a place in the list.
     const int index = levels->ClampCurrentLevelIndex();
-    if (index < 0 || static_cast<std::size_t>(index) >= config->LevelRewards().size()) {
-        engine::log::Warning("LevelMoneysHandler: the rewards table has no entry for level position " + std::to_string(index) +
-                             " (it has " + std::to_string(config->LevelRewards().size()) + "); the level pays no reward");
+    if (index < 0 || index >= config->LevelCount()) {
+        GetWorld().LogOnce(engine::LogLevel::Warning, "LevelMoneysHandler: the campaign has no level at place " + std::to_string(index) + " (it has " +
+                                                          std::to_string(config->LevelCount()) + "); the level pays no reward");
         return 0;
     }
-    return config->LevelRewards()[static_cast<std::size_t>(index)];
+    return config->levels[static_cast<std::size_t>(index)].reward;
 }
 
 std::int32_t LevelMoneysHandler::CrashReward() const {
@@ -84,5 +86,7 @@ void LevelMoneysHandler::OnLevelFinish(bool isWin) {
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::Roadsiege::LevelMoneysHandler> kLevelMoneysHandlerType{"LevelMoneysHandler"};
+const engine::reflect::ComponentType<Quarrix::Roadsiege::LevelMoneysHandler> kLevelMoneysHandlerType{"LevelMoneysHandler", [](auto& t) {
+    t.template Requires<Quarrix::Roadsiege::LevelCrashedCarCounter>();
+}};
 }  // namespace

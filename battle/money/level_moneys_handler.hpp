@@ -1,13 +1,15 @@
 #pragma once
 // What a finished level pays, on the game manager's node next to the crashed-car counter: the crash
-// bonus at every end, won or lost, and on a win the level's reward from the rewards table; then the
+// bonus at every end, won or lost, and on a win the level's reward from the campaign; then the
 // money totals are copied into the save record, which the level end's next write stores.
 #include <cstdint>
 
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
 
-class LevelRewardsConfig;
+namespace Quarrix {
+struct Campaign;
+}
 
 namespace Quarrix::Roadsiege {
 
@@ -15,8 +17,9 @@ class LevelCrashedCarCounter;
 
 class LevelMoneysHandler : public engine::Component {
 public:
-    // The reward of the current level: levelRewards[ClampCurrentLevelIndex]; 0, with a warning, when
-    // the table has no entry there.
+    // The reward of the current level: that of the campaign's level at ClampCurrentLevelIndex (the
+    // level number modulo the length of the list, even where the cycle plays another template); 0
+    // without a campaign.
     std::int32_t LevelReward() const;
     // The counter's crash bonus at the current car price.
     std::int32_t CrashReward() const;
@@ -35,9 +38,9 @@ protected:
     void OnDisable() override;
 
 private:
-    const ::LevelRewardsConfig* RewardsConfig() const;
+    const Quarrix::Campaign* RewardsConfig() const;
 
-    mutable const ::LevelRewardsConfig* levelRewardsConfig = nullptr;
+    mutable const Quarrix::Campaign* campaign = nullptr;
     engine::Ref<LevelCrashedCarCounter> levelCrashCarCounter;
     // A level pays its end once, however many times its end is announced.
     bool paidThisLevel = false;

@@ -3,6 +3,7 @@
 #include "analytics/ga_manager.hpp"
 #include "core/events/event_manager.hpp"
 #include "core/events/event_tables.hpp"
+#include "config/campaign.hpp"
 #include "core/flow/level_controller.hpp"
 #include "core/flow/level_manager.hpp"
 #include "core/flow/level_template_choice.hpp"
@@ -41,24 +42,25 @@ void GameManager::Awake() {
     }
     Registered() = this;
     if (!world.GetSubsystem<engine::Tweens>()) world.AddSubsystem<engine::Tweens>();
-    if (!coreConfig || coreConfig->levels.empty()) {
-        engine::log::Error("GameManager: no levels are authored in the core config; nothing can be played");
+    // Loaded content has a campaign of one level or more that cycles from a place inside it; a world
+    // put together in code may not.
+    if (!coreConfig || !coreConfig->Campaign() || coreConfig->Campaign()->levels.empty()) {
+        engine::log::Error("GameManager: no levels are authored in the core config's campaign; nothing can be played");
         return;
     }
-    if (cycleLevelOffset < 0) {
+    if (CycleLevelOffset() < 0) {
         // Levels past the list would be chosen from before its start.
-        engine::log::Error("GameManager: cycleLevelOffset is " + std::to_string(cycleLevelOffset) +
+        engine::log::Error("GameManager: the campaign's cycleLevelOffset is " + std::to_string(CycleLevelOffset()) +
                            "; it must be 0 or more (the list position the levels cycle from after the last one); nothing can be played");
         return;
     }
-    if (static_cast<int>(coreConfig->levels.size()) <= cycleLevelOffset)
-        engine::log::Warning("GameManager: the level list must hold more templates than cycleLevelOffset (" + std::to_string(cycleLevelOffset) +
-                             "); levels beyond the list will repeat the last one");
     uiManager->AwakeInit();
     mSaveLoad->InitiateClass();
     resourceManager->StartInit();
     StartNewGame(mSaveLoad->GetLevelNumber());
 }
+
+int GameManager::CycleLevelOffset() const { return coreConfig && coreConfig->Campaign() ? coreConfig->Campaign()->cycleLevelOffset : 0; }
 
 void GameManager::OnDestroy() {
     if (Registered().Get() == this) Registered().Reset();
@@ -71,21 +73,21 @@ void GameManager::OnDisable() { EventManager::StopListening(CoreLevelEvents::Lev
 void GameManager::StartNewGame(int levelIndex) {
     if (LevelController* current = levelManager->CurrentLevel()) GetWorld().Destroy(current->GetNode());
 
-    const auto& levels = coreConfig->levels;
+    const auto& levels = Campaign().levels;
     const int n = static_cast<int>(levels.size());
     if (levelIndex < 0) {
         // Only a damaged save can say so; the flow itself never counts down.
         engine::log::Warning("GameManager: level number " + std::to_string(levelIndex) + " is negative; playing level 0");
         levelIndex = 0;
     }
-    const int position = LevelTemplatePosition(levelIndex, n, cycleLevelOffset);
+    const int position = LevelTemplatePosition(levelIndex, n, CycleLevelOffset());
     if (position < 0 || position >= n) {
         engine::log::Error("GameManager: level number " + std::to_string(levelIndex) + " gives list position " + std::to_string(position) +
-                           ", outside the " + std::to_string(n) + " levels (is cycleLevelOffset " + std::to_string(cycleLevelOffset) +
+                           ", outside the " + std::to_string(n) + " levels (is cycleLevelOffset " + std::to_string(CycleLevelOffset()) +
                            " negative?); no level is started");
         return;
     }
-    levelManager->LoadLevel(*levels[static_cast<std::size_t>(position)], levelIndex, n);
+    levelManager->LoadLevel(levels[static_cast<std::size_t>(position)], levelIndex, n);
 
     uiManager->HideAllScreens();
     uiManager->GamePlayScreen()->Show();
@@ -157,7 +159,6 @@ const engine::reflect::ComponentType<Quarrix::GameManager> kGameManagerType{"Gam
         .Field("mSaveLoad", &Quarrix::GameManager::mSaveLoad).Required()
         .Field("uiManager", &Quarrix::GameManager::uiManager).Required()
         .Field("levelMoneyHandler", &Quarrix::GameManager::levelMoneyHandler)
-        .Field("openWinWindowTime", &Quarrix::GameManager::openWinWindowTime).Range(0, 60)
-        .Field("cycleLevelOffset", &Quarrix::GameManager::cycleLevelOffset).Range(0, 10000);
+        .Field("openWinWindowTime", &Quarrix::GameManager::openWinWindowTime).Range(0, 60);
 }};
 }  // namespace

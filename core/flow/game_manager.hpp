@@ -29,9 +29,11 @@ public:
     engine::Ref<Quarrix::UIManager> uiManager;
     engine::Ref<Roadsiege::LevelMoneysHandler> levelMoneyHandler;
     float openWinWindowTime = 3.f;
-    int cycleLevelOffset = 5;
 
     const Quarrix::CoreConfig& CoreConfig() const { return *coreConfig; }
+    // The campaign of the core config, and where its list starts again once its last level is won.
+    const Quarrix::Campaign& Campaign() const { return *coreConfig->Campaign(); }
+    int CycleLevelOffset() const;
     Quarrix::LevelManager* LevelManager() const { return levelManager.Get(); }
     Quarrix::ResourceManager* ResourceManager() const { return resourceManager.Get(); }
     Quarrix::EffectsManager* EffectsManager() const { return effectsManager.Get(); }

@@ -8,6 +8,7 @@ class Template;
 
 namespace Quarrix {
 class LevelController;
+struct CampaignLevel;
 
 // Holds the live level and its numbers.
 class LevelManager : public engine::Component {
@@ -19,12 +20,16 @@ public:
     int ClampCurrentLevelIndex() const { return clampCurrentLevelIndex_; }
     void SetClampCurrentLevelIndex(int i) { clampCurrentLevelIndex_ = i; }
 
-    // Instantiates the template at its own pose at the top of the scene and records the indexes;
-    // listLength is the length of the authored level list.
-    void LoadLevel(const engine::Template& level, int levelIndex, int listLength);
+    // Instantiates the level's template at its own pose at the top of the scene and records the
+    // indexes; listLength is the length of the campaign's level list.
+    void LoadLevel(const CampaignLevel& level, int levelIndex, int listLength);
+    // The campaign's entry of the level being played: set before its template is made, so that its
+    // components find their waves when they wake. None before the first level.
+    const CampaignLevel* CurrentCampaignLevel() const { return currentCampaignLevel_; }
 
 private:
     engine::Ref<LevelController> currentLevel_;
+    const CampaignLevel* currentCampaignLevel_ = nullptr;
     int currentLevelIndex_ = 0;
     int clampCurrentLevelIndex_ = 0;
 };

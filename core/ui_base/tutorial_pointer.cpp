@@ -25,9 +25,21 @@ void MoveBetweenPointsAnimation::StartAnimation() {
 namespace Quarrix::Roadsiege {
 
 void UITutorialPointer::Awake() {
-    GetNode()->SetActive(false);
+    Apply();
     animation = GetNode()->GetComponent<::MoveBetweenPointsAnimation>();
 }
+
+void UITutorialPointer::SetShown(bool shown) {
+    isWanted = shown;
+    Apply();
+}
+
+void UITutorialPointer::SetVeiled(bool veiled) {
+    isVeiled = veiled;
+    Apply();
+}
+
+void UITutorialPointer::Apply() { GetNode()->SetActive(isWanted && !isVeiled); }
 
 }  // namespace Quarrix::Roadsiege
 

@@ -33,12 +33,24 @@ class UITutorialPointer : public engine::Component {
 public:
     ::MoveBetweenPointsAnimation* MoveBetweenPointsAnimation() const { return animation.Get(); }
 
+    // What the tutorial step that uses the pointer wants.
+    void SetShown(bool shown);
+    // While a window covers the field (the new-car pop-up), the pointer keeps out of sight whatever its
+    // step wants, and comes back as the window goes: a hand drawn through the window points at what
+    // the player cannot reach.
+    void SetVeiled(bool veiled);
+    bool IsVeiled() const { return isVeiled; }
+
 protected:
     // Every pointer starts hidden until a tutorial step shows it.
     void Awake() override;
 
 private:
+    void Apply();
+
     engine::Ref<::MoveBetweenPointsAnimation> animation;
+    bool isWanted = false;
+    bool isVeiled = false;
 };
 
 class ButtonTutorialComponent : public engine::Component {

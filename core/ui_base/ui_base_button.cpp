@@ -2,6 +2,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/node.hpp"
+#include "engine/core/world.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/reflect/registry.hpp"
 
@@ -12,7 +13,7 @@ void UIBaseButton::AwakeInit() {
     isInit = true;
     button = GetNode()->GetComponent<engine::Button>();
     if (!button) {
-        engine::log::Error("UIBaseButton: the node '" + GetNode()->Name() + "' carries no interface button");
+        GetWorld().LogOnce(engine::LogLevel::Error, "UIBaseButton: the node '" + GetNode()->Name() + "' carries no interface button");
         return;
     }
     engine::Ref<UIBaseButton> self(this);
@@ -25,5 +26,7 @@ void UIBaseButton::AwakeInit() {
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::UIBaseButton> kUIBaseButtonType{"UIBaseButton"};
+const engine::reflect::ComponentType<Quarrix::UIBaseButton> kUIBaseButtonType{"UIBaseButton", [](auto& t) {
+    t.template Requires<engine::Button>();
+}};
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/node.hpp"
+#include "engine/core/world.hpp"
 #include "engine/ui/canvas_group.hpp"
 #include "engine/reflect/registry.hpp"
 
@@ -10,7 +11,7 @@ namespace Quarrix {
 void UIBaseScreen::AwakeInit() {
     if (isInit) return;
     canvasGroup = GetNode()->GetComponent<engine::CanvasGroup>();
-    if (!canvasGroup) engine::log::Error("UIBaseScreen: the screen '" + GetNode()->Name() + "' has no canvas group");
+    if (!canvasGroup) GetWorld().LogOnce(engine::LogLevel::Error, "UIBaseScreen: the screen '" + GetNode()->Name() + "' has no canvas group");
     isInit = true;
 }
 
@@ -40,5 +41,7 @@ bool UIBaseScreen::IsShown() const { return GetNode()->ActiveInHierarchy(); }
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::UIBaseScreen> kUIBaseScreenType{"UIBaseScreen"};
+const engine::reflect::ComponentType<Quarrix::UIBaseScreen> kUIBaseScreenType{"UIBaseScreen", [](auto& t) {
+    t.template Requires<engine::CanvasGroup>();
+}};
 }  // namespace

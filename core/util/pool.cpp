@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/util/pool_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/world.hpp"
@@ -17,12 +18,12 @@ void Pool::Awake() {
 bool Pool::Setup() {
     if (GetNode()->IsDestroyed()) return true;  // a duplicate manager's pools: copies would only die with them
     if (!poolObjectGOPrefab) {
-        engine::log::Error("Pool on '" + GetNode()->Name() + "': poolObjectGOPrefab is not set; the pool stays empty");
+        GetWorld().LogOnce(engine::LogLevel::Error, "Pool on '" + GetNode()->Name() + "': poolObjectGOPrefab is not set; the pool stays empty");
         return true;
     }
     IPoolObject* prefab = GetWorld().Prototype(*poolObjectGOPrefab).GetComponent<IPoolObject>();
     if (!prefab) {
-        engine::log::Error("Pool on '" + GetNode()->Name() + "': template '" + poolObjectGOPrefab->Name() +
+        GetWorld().LogOnce(engine::LogLevel::Error, "Pool on '" + GetNode()->Name() + "': template '" + poolObjectGOPrefab->Name() +
                            "' has no IPoolObject component on its root; the pool stays empty");
         return true;
     }
@@ -53,7 +54,7 @@ IPoolObject* Pool::NewCopy(engine::Node* parent) {
     IPoolObject* copy = node->GetComponent<IPoolObject>();
     if (!copy || copy->SceneNode() != node) {
         // The prototype had one; a template whose build differs from one run to the next is broken.
-        engine::log::Error("Pool on '" + self->Name() + "': a copy of template '" + poolObjectGOPrefab->Name() +
+        GetWorld().LogOnce(engine::LogLevel::Error, "Pool on '" + self->Name() + "': a copy of template '" + poolObjectGOPrefab->Name() +
                            "' has no IPoolObject on its root; it was discarded");
         world.Destroy(node);
         return nullptr;
@@ -82,7 +83,7 @@ void Pool::ReturObject(IPoolObject* poolObject) {
     engine::Node* node = poolObject->SceneNode();
     if (!node || node->IsDestroyed()) return;
     if (node->SourceTemplate() != poolObjectGOPrefab || !poolObjectPrefab) {
-        engine::log::Error("Pool on '" + GetNode()->Name() + "': '" + node->Name() +
+        GetWorld().LogOnce(engine::LogLevel::Error, "Pool on '" + GetNode()->Name() + "': '" + node->Name() +
                            "' was not made from this pool's template; it was not taken");
         return;
     }
@@ -119,7 +120,7 @@ void Pool::DropDeadIdle() {
 // The type as content files name it.
 namespace {
 const engine::reflect::ComponentType<Quarrix::Pool> kPoolType{"Pool", [](auto& t) {
-    t.Field("poolObjectGOPrefab", &Quarrix::Pool::poolObjectGOPrefab).Required()
+    t.Field("poolObjectGOPrefab", &Quarrix::Pool::poolObjectGOPrefab).Required().MustBeSet().template RootCarries<Quarrix::IPoolObject>()
         .Field("poolCount", &Quarrix::Pool::poolCount).Range(0, 1000);
 }};
 }  // namespace

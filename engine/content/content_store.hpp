@@ -14,19 +14,30 @@
 // or s, "layer": "Cell", "active": false, "components": [COMPONENT, ...], "children": [NODE, ...]}
 // (every key optional). With "template": "@templates/..." the node is that template's root, built in
 // place; its own keys then override the root's name, pose, layer and flag, and its components and
-// children come after the template's. A COMPONENT: {"type": "<component type>", "enabled": false,
-// field: value, ...}. Node paths ("Body/Wheels", "." for the root) name nodes of the same template,
-// the nodes of templates built in place included. A reference of any kind written as null is none, on
-// purpose (a required field written so counts as written). Keys starting with "$" are comments,
-// among the named items of a file too.
+// children come after the template's. Such a node may also carry "overrides": {"<node path in that
+// template>": {name, pose, layer, active, "<ComponentType>" or "<ComponentType>[i]": {field: value,
+// "enabled": b}, "components": [...], "children": [...]}}: values set anew inside what was built, and
+// components and children added to its nodes. A template whose root is built so is a variant of the
+// other one. A COMPONENT: {"type": "<component type>", "enabled": false, field: value, ...}. Node
+// paths ("Body/Wheels", "." for the root) name nodes of the same template, the nodes of templates built
+// in place included; a path written as a value, in an override too, starts at the root of the template
+// the file describes. A reference of any kind written as null is none, on purpose (a required field
+// written so counts as written). Keys starting with "$" are comments, among the named items of a file
+// too.
 //
 // Any fault (a file that is not JSON, a key written twice in one object, a NUL byte, nesting deeper
 // than kMaxContentDepth, a number beyond a double, an unknown type or field, a value of the wrong kind
 // or outside its field's range, a reference that does not resolve, a required field left out, a
-// template that contains itself) is reported once, with the file, the JSON pointer of the value and
-// what was expected; the load then fails as a whole. A .json file that is a symbolic link is read
-// where it leads; one that leads nowhere or to something other than a file, a link to a folder, and a
-// .json that is not a regular file (a pipe) are faults too.
+// template that contains itself, an override of what its template does not have, the name of a
+// sprite, mesh or picture that neither this load nor the program gives) is reported once, with the
+// file, the JSON pointer of the value and what was expected, and a misspelt name with the nearest
+// valid ones; the load then fails as a whole. A .json file that is a symbolic link is read where it
+// leads; one that leads nowhere or to something other than a file, a link to a folder, and a .json
+// that is not a regular file (a pipe) are faults too.
+// Once every file is read, every template made on its own at run time and every scene is checked
+// against what its components need (engine/reflect/registry.hpp: Requires, RequiresBelow,
+// RequiresAbove, MustBeSet, RootCarries); a template only ever built into others is checked as part
+// of each of those. The format is described for designers in docs/content.md.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -46,6 +57,11 @@ namespace engine::content {
 // Arrays and objects nested deeper than this in a content file are a fault (the game's own files
 // nest 14 deep).
 inline constexpr int kMaxContentDepth = 64;
+
+// "; did you mean 'X'?" (or 'X' or 'Y') with the valid names nearest to a misspelt one: a few edits
+// away, the same but for case, or one holding the other; "" when none is near. For messages of the
+// loader and of the checks made after it.
+std::string DidYouMean(std::string_view wrong, const std::vector<std::string>& names);
 
 struct LoadError {
     std::string file;     // below the content folder: "templates/cars/car.json"
@@ -110,6 +126,11 @@ public:
     // of node names below the template's root (a scene's roots start the paths), in tree order. Empty
     // for an unknown item.
     std::vector<std::string> NodesWith(std::string_view id, std::string_view componentType) const;
+
+    // A template or scene as the loader put it together, its variants' overrides and the templates built
+    // in place with it included: one line per node (its path, pose, layer and flag) and per component
+    // (its type and every field it was given, by name), in tree order. Empty for an unknown item.
+    std::string Describe(std::string_view id) const;
 
     struct Impl;  // the loaded items (content_store.cpp)
 

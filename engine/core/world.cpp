@@ -93,6 +93,10 @@ RoutineHandle World::StartRoutine(Component& owner, Routine routine) {
     return RoutineHandle(s);
 }
 
+void World::LogOnce(LogLevel level, const std::string& message) {
+    if (loggedOnce_.insert(message).second) log::Write(level, message);
+}
+
 std::size_t World::LiveRoutineCount() const {
     return static_cast<std::size_t>(std::count_if(routines_.begin(), routines_.end(), [](const auto& s) { return !s->finished; }));
 }

@@ -21,8 +21,10 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "engine/core/log.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/routine.hpp"
@@ -110,6 +112,9 @@ public:
     void OnLayerChanged(Node& node);
     RoutineHandle StartRoutine(Component& owner, Routine routine);
     std::size_t LiveRoutineCount() const;
+    // Logs a message the first time this world is given it and drops it after: what goes wrong with
+    // every copy of a template (each fighter of a kind as it is made) is told once.
+    void LogOnce(LogLevel level, const std::string& message);
 
 private:
     friend class Node;
@@ -142,6 +147,7 @@ private:
     std::vector<std::unique_ptr<Subsystem>> subsystems_;
     std::unordered_map<std::type_index, Subsystem*> subsystemIndex_;
     std::unordered_map<const Template*, std::unique_ptr<Node>> prototypes_;
+    std::unordered_set<std::string> loggedOnce_;
 
     // Started components, in the order they started, with holes (nullptr) where they were disabled or
     // turned out to have no Update (LateUpdate) of their own.

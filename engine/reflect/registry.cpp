@@ -1,5 +1,8 @@
 #include "engine/reflect/registry.hpp"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <stdexcept>
 
 namespace engine::reflect {
@@ -122,12 +125,44 @@ std::vector<const FieldInfo*> TypeRegistry::AllFields(const FieldList& type, std
     return out;
 }
 
+std::vector<Need> TypeRegistry::AllNeeds(const ComponentInfo& type) const {
+    std::vector<Need> out;
+    for (const std::type_index& base : type.bases)
+        if (const ComponentInfo* b = Component(base))
+            for (const Need& n : AllNeeds(*b)) out.push_back(n);
+    out.insert(out.end(), type.needs.begin(), type.needs.end());
+    return out;
+}
+
+std::string TypeRegistry::NameOf(const Needed& needed) const {
+    if (const ComponentInfo* info = Component(needed.type)) return info->name;
+    int status = 0;
+    char* name = abi::__cxa_demangle(needed.typeName, nullptr, nullptr, &status);
+    std::string out = status == 0 && name ? name : needed.typeName;
+    std::free(name);
+    // An interface or base from the game's namespaces reads better without them.
+    for (const char* prefix : {"Quarrix::Roadsiege::", "Quarrix::", "engine::"})
+        if (out.rfind(prefix, 0) == 0) out = out.substr(std::string(prefix).size());
+    return out;
+}
+
 void AssignStructFields(std::type_index type, void* object, const Value& value, const BuildContext* context) {
     const StructInfo* info = TypeRegistry::Get().Struct(type);
     if (!info) return;  // the loader refuses values of unregistered types, so this is never reached with one
     const std::vector<const FieldInfo*> fields = TypeRegistry::Get().AllFields(*info);
     for (const auto& [index, v] : value.fields)
         if (index >= 0 && static_cast<std::size_t>(index) < fields.size()) fields[static_cast<std::size_t>(index)]->assign(object, v, context);
+}
+
+void TypeRegistry::AddNameKind(NameKind kind) {
+    if (FindNameKind(kind.kind)) Duplicate("kind of name", kind.kind);
+    nameKinds_.push_back(std::make_unique<NameKind>(std::move(kind)));
+}
+
+const NameKind* TypeRegistry::FindNameKind(std::string_view kind) const {
+    for (const auto& k : nameKinds_)
+        if (k->kind == kind) return k.get();
+    return nullptr;
 }
 
 }  // namespace engine::reflect

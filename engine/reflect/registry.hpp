@@ -10,6 +10,19 @@
 //       t.Field("startHp", &HpConfig::startHp).Required();
 //   }};
 //
+// A component also says what it needs of the tree it is placed in, wherever its Awake or Start looks
+// another one up: components on its own node (Requires), on its node or one below it (RequiresBelow)
+// or on its node or one above it (RequiresAbove), and reference fields that must name something
+// (MustBeSet). A template reference can say what the template's root must carry (RootCarries). The
+// loader checks every template and scene against these, so a lookup they cover cannot fail on
+// content that loaded:
+//
+//   const engine::reflect::ComponentType<Fighter> kFighter{"Fighter", [](auto& t) {
+//       t.Field("config", &Fighter::config).Required().MustBeSet();
+//       t.template Requires<FighterMoveComponent, BaseHpComponent>();
+//       t.template RequiresBelow<FighterDetectionComponent>();
+//   }};
+//
 // A field is a member pointer (or a setter, with Property) whose C++ type decides what a file may
 // write there (FieldTraits below): numbers, flags, strings, vectors, rotations in degrees, enumeration
 // names, paths to nodes or components of the same template, references to templates and records,
@@ -41,11 +54,30 @@ class Template;
 
 namespace engine::reflect {
 
+template <class C>
+Needed NeededOf() {
+    Needed n;
+    n.type = typeid(C);
+    n.typeName = typeid(C).name();
+    n.accepts = [](const Component& c) { return dynamic_cast<const C*>(&c) != nullptr; };
+    return n;
+}
+
+// What a component needs of the tree it is placed in.
+struct Need {
+    enum class Where { Node, NodeOrBelow, NodeOrAbove };
+    Where where = Where::Node;
+    Needed what;
+};
+
 // One authored field: its name in files, what it accepts, and how a read value is written.
 struct FieldInfo {
     std::string name;
     Shape shape;
     bool required = false;
+    // A reference (to a node, a component, a template or a record) that must name something once the
+    // template is put together: none, or left out, is a fault.
+    bool mustBeSet = false;
     // For numbers (each component of a vector, each element of a list): the authored value must lie
     // within [min, max].
     std::optional<double> min;
@@ -65,6 +97,7 @@ struct ComponentInfo : FieldList {
     std::string name;
     std::type_index type = typeid(void);
     std::function<std::unique_ptr<Component>()> make;  // none for an abstract base
+    std::vector<Need> needs;  // its own; a registered base's come with it (TypeRegistry::AllNeeds)
 };
 
 struct RecordInfo : FieldList {
@@ -74,12 +107,26 @@ struct RecordInfo : FieldList {
     // After every record of a load has its fields: empty when the record is usable, else what is
     // wrong with it (naming the field). Runs once per record, in the order the files were read.
     std::function<std::string(void* record)> loaded;
+    // The same moment, for a record that can have several faults deep inside it: each goes to fault,
+    // with the JSON pointer below the record ("/levels/3/lanes/0") and what is wrong there.
+    using Fault = std::function<void(const std::string& pointer, const std::string& message)>;
+    std::function<void(void* record, const Fault& fault)> checked;
 };
 
 struct StructInfo : FieldList {
     std::string name;
     std::type_index type = typeid(void);
     std::function<std::shared_ptr<void>()> make;  // a fresh value, to read fields into
+};
+
+// A kind of name that texts of content files give (a sprite's, a mesh's): where such names come from,
+// so a load can refuse a name that nothing gives. Names are given by the items of the same load (a
+// field marked Defines) or are the program's own (builtIn: the engine's primitive meshes, the pictures
+// the game paints in code).
+struct NameKind {
+    std::string kind;                                // "sprite"
+    std::string givenBy;                             // for messages: "a \"Sprite\" record's name"
+    std::function<bool(std::string_view)> builtIn;   // none: only the content gives such names
 };
 
 struct EnumInfo {
@@ -98,6 +145,8 @@ public:
     void Add(RecordInfo info);
     void Add(StructInfo info);
     void Add(EnumInfo info);
+    void AddNameKind(NameKind kind);
+    const NameKind* FindNameKind(std::string_view kind) const;
 
     const ComponentInfo* Component(std::string_view name) const;
     const ComponentInfo* Component(std::type_index type) const;
@@ -109,6 +158,10 @@ public:
     // The fields of a type and of its registered bases, bases first; each name once (a type's own
     // field hides a base's of the same name). Null if a base is not registered, with its name in missing.
     std::vector<const FieldInfo*> AllFields(const FieldList& type, std::string* missing = nullptr) const;
+    // What a component type needs, its registered bases' needs included.
+    std::vector<Need> AllNeeds(const ComponentInfo& type) const;
+    // The registered name of a needed type, else its C++ name.
+    std::string NameOf(const Needed& needed) const;
 
     const std::vector<std::unique_ptr<ComponentInfo>>& Components() const { return components_; }
     const std::vector<std::unique_ptr<RecordInfo>>& Records() const { return records_; }
@@ -125,6 +178,7 @@ private:
     std::unordered_map<std::type_index, const StructInfo*> structsByType_;
     std::unordered_map<std::type_index, const EnumInfo*> enumsByType_;
     std::unordered_map<std::string, bool> names_;
+    std::vector<std::unique_ptr<NameKind>> nameKinds_;
 };
 
 // ------------------------------------------------------------------------------------------------
@@ -362,6 +416,39 @@ public:
     // of 0 or 1e30 where the game waits, moves or makes things would make a level that never ends, or a
     // frame that never does. For a vector (a random range [min, max], a size) each component is held.
     FieldsOf& Range(double minimum, double maximum) { return AtLeast(minimum).AtMost(maximum); }
+    // The last field added is a text that names a thing of this kind (a "sprite", a "mesh"; see
+    // NameKind), which must exist: a name nothing gives is a fault of the file that writes it. Also on a
+    // list of texts.
+    FieldsOf& Names(const char* kind) {
+        if (Shape* s = LastText()) s->names = kind;
+        return *this;
+    }
+    // The last field added is the name this item gives a thing of this kind.
+    FieldsOf& Defines(const char* kind) {
+        if (Shape* s = LastText()) s->defines = kind;
+        return *this;
+    }
+    // The last field added is a reference that must name something (a lookup through it is never of
+    // none); in a template built into others, the one it ends up in must set it.
+    FieldsOf& MustBeSet() {
+        if (!info_.fields.empty()) info_.fields.back().mustBeSet = true;
+        return *this;
+    }
+    // The last field added names templates (one, or a list of them) whose root carries each of these
+    // components.
+    template <class... C>
+    FieldsOf& RootCarries() {
+        if (info_.fields.empty()) return *this;
+        Shape* leaf = &info_.fields.back().shape;
+        std::shared_ptr<Shape> element;
+        while (leaf->kind == Kind::List) {
+            element = std::make_shared<Shape>(*leaf->element);
+            leaf->element = element;
+            leaf = element.get();
+        }
+        (leaf->rootCarries.push_back(NeededOf<C>()), ...);
+        return *this;
+    }
     // The fields registered for base class B (itself registered) belong to T too.
     template <class B>
     FieldsOf& Inherit() {
@@ -370,9 +457,43 @@ public:
         info_.bases.push_back(typeid(B));
         return *this;
     }
+    // Components this one looks up on its own node.
+    template <class... C>
+    FieldsOf& Requires() {
+        return Needs<C...>(Need::Where::Node);
+    }
+    // Components this one looks up on its node or the nodes below it.
+    template <class... C>
+    FieldsOf& RequiresBelow() {
+        return Needs<C...>(Need::Where::NodeOrBelow);
+    }
+    // Components this one looks up on its node or the nodes above it.
+    template <class... C>
+    FieldsOf& RequiresAbove() {
+        return Needs<C...>(Need::Where::NodeOrAbove);
+    }
 
 protected:
+    template <class... C>
+    FieldsOf& Needs(Need::Where where) {
+        static_assert(std::is_base_of_v<Component, T>, "only components need others in their tree");
+        if constexpr (std::is_base_of_v<Component, T>) (info_.needs.push_back(Need{where, NeededOf<C>()}), ...);
+        return *this;
+    }
     Info& info_;
+
+private:
+    Shape* LastText() {
+        if (info_.fields.empty()) return nullptr;
+        Shape& s = info_.fields.back().shape;
+        if (s.kind == Kind::String) return &s;
+        if (s.kind == Kind::List && s.element && s.element->kind == Kind::String) {
+            auto element = std::make_shared<Shape>(*s.element);
+            s.element = element;
+            return element.get();
+        }
+        return nullptr;
+    }
 };
 
 template <class T>
@@ -408,6 +529,12 @@ public:
     // or empty) and may finish it (build what it describes).
     RecordType& OnLoaded(std::function<std::string(T&)> check) {
         info_.loaded = [check = std::move(check)](void* r) { return check(*static_cast<T*>(r)); };
+        return *this;
+    }
+    // The same, for a record whose faults lie deep inside it: check calls fault(pointer below the
+    // record, message) once per fault.
+    RecordType& OnLoadedCheck(std::function<void(T&, const RecordInfo::Fault&)> check) {
+        info_.checked = [check = std::move(check)](void* r, const RecordInfo::Fault& fault) { check(*static_cast<T*>(r), fault); };
         return *this;
     }
 

@@ -44,6 +44,14 @@ struct EnumInfo;
 struct RecordInfo;
 struct StructInfo;
 
+// A component type that must be found on a node, or at a template's root: any component that is (or
+// derives from, or implements) the C++ type will do.
+struct Needed {
+    std::type_index type = typeid(void);
+    const char* typeName = "";  // the C++ name, for messages when the type is not a registered component
+    bool (*accepts)(const Component&) = nullptr;
+};
+
 // What a field accepts. Types are named by type_index and looked up when a file is loaded, because
 // the registrations run as static initialisers in no particular order.
 struct Shape {
@@ -54,6 +62,12 @@ struct Shape {
     // ComponentRef: whether a component found on the node will do.
     bool (*accepts)(const Component&) = nullptr;
     std::shared_ptr<const Shape> element;  // List
+    // String: the text is the name of something of this kind ("sprite", "mesh"), which the load checks
+    // exists (see TypeRegistry::AddNameKind); or it is the name this item gives such a thing. An empty
+    // text names nothing.
+    const char* names = nullptr;
+    const char* defines = nullptr;
+    std::vector<Needed> rootCarries;       // TemplateRef: what the named template's root must carry
 };
 
 inline Shape ShapeOf(Kind kind) {

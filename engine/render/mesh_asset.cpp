@@ -61,6 +61,17 @@ bool MeshAsset::Build(MeshData& out, std::string& error) const {
 }
 
 namespace {
+// The primitives are the engine's; every other mesh is a "Mesh" record's.
+const bool kMeshNames = [] {
+    reflect::TypeRegistry::Get().AddNameKind(
+        {"mesh", "a built-in primitive's (" + [] {
+             std::string names;
+             for (const std::string& n : MeshLibrary::BuiltInNames()) names += (names.empty() ? "" : ", ") + n;
+             return names;
+         }() + ") or a \"Mesh\" record's",
+         [](std::string_view name) { return MeshLibrary::IsBuiltIn(name); }});
+    return true;
+}();
 const reflect::EnumType<MeshShape> kMeshShape{"MeshShape",
                                               {{"Library", MeshShape::Library},
                                                {"Box", MeshShape::Box},
@@ -76,6 +87,7 @@ const reflect::EnumType<MeshShape> kMeshShape{"MeshShape",
 const reflect::StructType<MeshPart> kMeshPart{"MeshPart", [](auto& t) {
     t.Field("shape", &MeshPart::shape)
         .Field("mesh", &MeshPart::mesh)
+        .Names("mesh")
         .Field("size", &MeshPart::size)
         .Field("radius", &MeshPart::radius)
         .Field("height", &MeshPart::height)
@@ -88,10 +100,10 @@ const reflect::StructType<MeshPart> kMeshPart{"MeshPart", [](auto& t) {
         .Field("scale", &MeshPart::scale);
 }};
 const reflect::RecordType<MeshAsset> kMeshAsset{"Mesh", [](auto& t) {
-    t.Field("name", &MeshAsset::name).Required().Field("parts", &MeshAsset::parts).Required();
+    t.Field("name", &MeshAsset::name).Required().Defines("mesh").Field("parts", &MeshAsset::parts).Required();
     // Loading the record is what puts the mesh in the library.
     t.OnLoaded([](MeshAsset& m) {
-        if (m.name.empty()) return std::string("/name: a mesh needs a name");
+        if (m.name.empty()) return std::string("name: a mesh needs a name");
         if (MeshLibrary::Has(m.name)) return std::string();
         MeshData data;
         std::string error;

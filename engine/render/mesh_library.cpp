@@ -12,6 +12,9 @@ struct Entry {
     std::shared_ptr<const MeshData> mesh;
 };
 
+// The primitives are the entries the list starts with, before anything is registered.
+std::size_t builtInCount = 0;
+
 std::vector<Entry>& Entries() {
     static std::vector<Entry> entries = [] {
         std::vector<Entry> e;
@@ -27,9 +30,15 @@ std::vector<Entry>& Entries() {
         add("Disc", mesh::Disc());
         add("Quad", mesh::Quad());
         add("Wedge", mesh::Wedge());
+        builtInCount = e.size();
         return e;
     }();
     return entries;
+}
+
+std::size_t BuiltIns() {
+    Entries();
+    return builtInCount;
 }
 
 }  // namespace
@@ -52,6 +61,20 @@ bool MeshLibrary::Register(std::string name, MeshData mesh) {
     mesh.UpdateBounds();
     Entries().push_back({std::move(name), std::make_shared<const MeshData>(std::move(mesh))});
     return true;
+}
+
+bool MeshLibrary::IsBuiltIn(std::string_view name) {
+    const std::vector<Entry>& entries = Entries();
+    for (std::size_t i = 0; i < BuiltIns(); ++i)
+        if (entries[i].name == name) return true;
+    return false;
+}
+
+std::vector<std::string> MeshLibrary::BuiltInNames() {
+    std::vector<std::string> names;
+    const std::vector<Entry>& entries = Entries();
+    for (std::size_t i = 0; i < BuiltIns(); ++i) names.push_back(entries[i].name);
+    return names;
 }
 
 std::vector<std::string> MeshLibrary::Names() {

@@ -27,6 +27,9 @@ public:
     // renderers may already be drawing it).
     static bool Register(std::string name, MeshData mesh);
     static bool Has(std::string_view name) { return Find(name) != nullptr; }
+    // The primitives above, there before anything is registered.
+    static bool IsBuiltIn(std::string_view name);
+    static std::vector<std::string> BuiltInNames();
     // Every name, built-ins first, then in the order registered.
     static std::vector<std::string> Names();
 };

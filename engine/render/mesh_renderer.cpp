@@ -40,7 +40,7 @@ Material* MeshRenderer::SetMaterial(const std::shared_ptr<Material>& source) {
 
 namespace {
 const reflect::ComponentType<MeshRenderer> kMeshRenderer{"MeshRenderer", [](auto& t) {
-    t.Field("materials", &MeshRenderer::sharedMaterials).Field("mesh", &MeshRenderer::mesh).Field("castShadows", &MeshRenderer::castShadows);
+    t.Field("materials", &MeshRenderer::sharedMaterials).Field("mesh", &MeshRenderer::mesh).Names("mesh").Field("castShadows", &MeshRenderer::castShadows);
 }};
 const reflect::ComponentType<SkinnedMeshRenderer> kSkinnedMeshRenderer{"SkinnedMeshRenderer", [](auto& t) { t.template Inherit<MeshRenderer>(); }};
 }  // namespace

@@ -13,7 +13,7 @@ void Image::SetFillAmount(float amount) {
 namespace {
 const reflect::ComponentType<Graphic> kGraphic{"Graphic", [](auto& t) { t.Field("color", &Graphic::color).Field("raycastTarget", &Graphic::raycastTarget); }};
 const reflect::ComponentType<Image> kImage{"Image", [](auto& t) {
-    t.template Inherit<Graphic>().Field("sprite", &Image::sprite).Property("fillAmount", &Image::SetFillAmount);
+    t.template Inherit<Graphic>().Field("sprite", &Image::sprite).Names("sprite").Property("fillAmount", &Image::SetFillAmount);
 }};
 const reflect::EnumType<TextAlign> kTextAlign{"TextAlign", {{"Left", TextAlign::Left}, {"Center", TextAlign::Center}, {"Right", TextAlign::Right}}};
 const reflect::ComponentType<Text> kText{"Text", [](auto& t) {
@@ -23,7 +23,8 @@ const reflect::ComponentType<Text> kText{"Text", [](auto& t) {
         .Field("alignment", &Text::alignment)
         .Field("bold", &Text::bold)
         .Field("outlineColor", &Text::outlineColor)
-        .Field("outlineWidth", &Text::outlineWidth);
+        .Field("outlineWidth", &Text::outlineWidth)
+        .Field("shrinkToFit", &Text::shrinkToFit);
 }};
 }  // namespace
 

@@ -48,6 +48,9 @@ public:
     bool bold = false;
     Vec4 outlineColor{0.f, 0.f, 0.f, 0.f};  // none while transparent
     float outlineWidth = 0.f;               // pixels
+    // A text wider than its rectangle, outline included, is set smaller until it fits (a figure that
+    // grows, such as money, stays in its panel); never larger than fontSize.
+    bool shrinkToFit = false;
 };
 
 }  // namespace engine

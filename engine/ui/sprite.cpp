@@ -45,11 +45,19 @@ const SpritePainter* SpriteLibrary::FindPainter(std::string_view name) {
 }
 
 namespace {
+// Sprites are the content's own; pictures are painted by the program's code.
+const bool kSpriteNames = [] {
+    reflect::TypeRegistry::Get().AddNameKind({"sprite", "the name of a \"Sprite\" record", nullptr});
+    reflect::TypeRegistry::Get().AddNameKind(
+        {"picture", "one the program paints", [](std::string_view name) { return SpriteLibrary::FindPainter(name) != nullptr; }});
+    return true;
+}();
 const reflect::EnumType<SpriteShape> kSpriteShape{"SpriteShape",
                                                   {{"RoundedRect", SpriteShape::RoundedRect}, {"Circle", SpriteShape::Circle}, {"Picture", SpriteShape::Picture}}};
 const reflect::RecordType<SpriteStyle> kSprite{"Sprite", [](auto& f) {
     f.Field("name", &SpriteStyle::name)
             .Required()
+            .Defines("sprite")
             .Field("shape", &SpriteStyle::shape)
             .Field("cornerRadius", &SpriteStyle::cornerRadius)
             .Field("topColor", &SpriteStyle::topColor)
@@ -64,12 +72,13 @@ const reflect::RecordType<SpriteStyle> kSprite{"Sprite", [](auto& f) {
             .Field("trackColor", &SpriteStyle::trackColor)
             .Field("shine", &SpriteStyle::shine)
             .Field("picture", &SpriteStyle::picture)
+            .Names("picture")
             .Field("pictureWidth", &SpriteStyle::pictureWidth).Range(1, 2048)
             .Field("pictureHeight", &SpriteStyle::pictureHeight).Range(1, 2048);
     // Loading the record is what puts the style in the library.
     f.OnLoaded([](SpriteStyle& s) {
-        if (s.name.empty()) return std::string("/name: a sprite needs a name");
-        if (s.shape == SpriteShape::Picture && s.picture.empty()) return std::string("/picture: a picture sprite names the painter of its picture");
+        if (s.name.empty()) return std::string("name: a sprite needs a name");
+        if (s.shape == SpriteShape::Picture && s.picture.empty()) return std::string("picture: a picture sprite names the painter of its picture");
         SpriteLibrary::Register(s.name, s);
         return std::string();
     });

@@ -88,5 +88,8 @@ void Car::OnBuyNewContent() {
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::Roadsiege::Car> kCarType{"Car"};
+const engine::reflect::ComponentType<Quarrix::Roadsiege::Car> kCarType{"Car", [](auto& t) {
+    t.template Requires<Quarrix::Roadsiege::CarDragComponent, Quarrix::Roadsiege::CarSkinController, Quarrix::Roadsiege::BaseCellContent,
+        Quarrix::Roadsiege::CellContentCostComponent>();
+}};
 }  // namespace

@@ -20,5 +20,7 @@ void CarCellContent::AwakeInit() {
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::Roadsiege::CarCellContent> kCarCellContentType{"CarCellContent"};
+const engine::reflect::ComponentType<Quarrix::Roadsiege::CarCellContent> kCarCellContentType{"CarCellContent", [](auto& t) {
+    t.template Requires<Quarrix::Roadsiege::CarDragComponent, Quarrix::Roadsiege::CarMergeComponent, Quarrix::Roadsiege::CellContentCostComponent>();
+}};
 }  // namespace

@@ -6,6 +6,11 @@
 #include "config/car_crash_config.hpp"
 #include "core/events/event_manager.hpp"
 #include "core/events/event_tables.hpp"
+#include "core/flow/game_manager.hpp"
+#include "core/flow/level_controller.hpp"
+#include "core/flow/level_manager.hpp"
+#include "battle/column/column_fighters.hpp"
+#include "battle/column/player_column_fighters_manager.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/world.hpp"
@@ -13,11 +18,14 @@
 #include "field/contents/car.hpp"
 #include "field/contents/cell_content_cost_component.hpp"
 #include "field/contents/merge_effect_transform.hpp"
+#include "field/grid/cell.hpp"
+#include "field/grid/column.hpp"
 #include "field/merge/i_mergable.hpp"
 #include "run/car_crash/car_crash_component.hpp"
 #include "run/car_crash/car_hood_trigger.hpp"
 #include "run/car_move/car_driving_trigger.hpp"
 #include "run/car_move/car_move_component.hpp"
+#include "run/spawners/enemy_column_spawners_manager.hpp"
 #include "run/spawners/player_column_fighter_spawner.hpp"
 #include "run/spawners/spawner_activator.hpp"
 #include "engine/reflect/registry.hpp"
@@ -26,6 +34,24 @@ namespace Quarrix::Roadsiege {
 namespace {
 void SetActivator(PlayerColumnFighterSpawner* spawner, bool isActive) {
     if (Roadsiege::SpawnerActivator* activator = spawner ? spawner->SpawnerActivator() : nullptr) activator->SetIsActiveSpawner(isActive);
+}
+
+// A lane is won only by a player fighter walking into its prison. When a car's hood took the lane's last
+// enemies after its last fighter fell, and the car now dies, nothing is left to walk there: no enemy to
+// come or alive, no player fighter, and parked cars stop sending once the enemies are gone. Without
+// one more fighter the lane could never be decided and the level would stay in its fight for ever.
+bool LaneLeftWithNothingToMove(const BaseCellContent* content) {
+    GameManager* game = GameManager::Instance();
+    LevelManager* levels = game ? game->LevelManager() : nullptr;
+    LevelController* level = levels ? levels->CurrentLevel() : nullptr;
+    if (!level || level->LevelState() != LevelState::Fight) return false;
+    const Cell* cell = content ? content->ActiveCell() : nullptr;
+    const Column* lane = cell ? cell->ParentRow.Get() : nullptr;
+    if (!lane || lane->IsColumnDone()) return false;
+    const EnemyColumnSpawnersManager* enemies = lane->EnemySpawnersManager();
+    const Roadsiege::PlayerColumnFightersManager* players = lane->PlayerColumnFightersManager();
+    const ColumnFighters* fighters = players ? players->PlayerFighters() : nullptr;
+    return enemies && enemies->AllEnemiesCount() == 0 && fighters && fighters->FightersCount() == 0;
 }
 }  // namespace
 
@@ -46,7 +72,7 @@ void CarSkin::AwakeInit() {
         carMoveComponent = node->GetComponent<Roadsiege::CarMoveComponent>();
         crashComponent = node->GetComponent<CarCrashComponent>();
         if (!spawner || !hpComponent || !carMoveComponent || !crashComponent)
-            engine::log::Error("CarSkin on '" + node->Name() +
+            GetWorld().LogOnce(engine::LogLevel::Error, "CarSkin on '" + node->Name() +
                                "': a skin template needs a PlayerColumnFighterSpawner and a BaseHpComponent on or below its root, and "
                                "a CarMoveComponent and a CarCrashComponent on its root");
         return true;
@@ -107,7 +133,7 @@ void CarSkin::OnDisable() {
 void CarSkin::InitConfigs() {
     AwakeInit();
     if (!carConfig) {
-        engine::log::Error("CarSkin on '" + GetNode()->Name() + "': no carConfig authored; the skin keeps its parts' defaults");
+        GetWorld().LogOnce(engine::LogLevel::Error, "CarSkin on '" + GetNode()->Name() + "': no carConfig authored; the skin keeps its parts' defaults");
         return;
     }
     if (Roadsiege::CarMoveComponent* mover = carMoveComponent.Get()) {
@@ -157,6 +183,10 @@ void CarSkin::Die() {
     if (CarCrashComponent* crash = crashComponent.Get()) crash->CrashCar();
     else GetWorld().Destroy(GetNode());
     EventManager::TriggerEvent(FightEvents::CarExplosion);
+    // The fighter comes from the car's own spawner, in the cell it left, as its last one did.
+    Roadsiege::Car* owner = car.Get();
+    if (PlayerColumnFighterSpawner* ownSpawner = spawner.Get(); ownSpawner && LaneLeftWithNothingToMove(owner ? owner->CarCellContent() : nullptr))
+        ownSpawner->Spawn();
 }
 
 void CarSkin::OnCarStartMoving() {
@@ -176,6 +206,8 @@ void CarSkin::OnCarStartMoving() {
 // The type as content files name it.
 namespace {
 const engine::reflect::ComponentType<Quarrix::Roadsiege::CarSkin> kCarSkinType{"CarSkin", [](auto& t) {
-    t.Field("carConfig", &Quarrix::Roadsiege::CarSkin::carConfig).Required();
+    t.Field("carConfig", &Quarrix::Roadsiege::CarSkin::carConfig).Required().MustBeSet();
+    t.template Requires<Quarrix::Roadsiege::CarMoveComponent, Quarrix::Roadsiege::CarCrashComponent>();
+    t.template RequiresBelow<Quarrix::Roadsiege::PlayerColumnFighterSpawner, Quarrix::Roadsiege::BaseHpComponent>();
 }};
 }  // namespace

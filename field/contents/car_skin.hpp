@@ -45,7 +45,8 @@ public:
     // A held car neither spawns fighters nor starts driving when an enemy touches it.
     void StartDrag();
     void StopDrag();
-    // Stops the body, pays the car's worth, wrecks it and raises "CarExplosion".
+    // Stops the body, pays the car's worth, wrecks it and raises "CarExplosion"; if that leaves its
+    // lane with nothing that could still decide it, sends one more fighter from its cell.
     void Die();
     void OnDie();
     // The car leaves its cell: one last fighter, the hood armed, "CarStartLastDriving", cell freed.

@@ -29,7 +29,7 @@ void CarSkinController::Awake() {
 void CarSkinController::UpdateSkin(const ::MergeConfig* config) {
     engine::Node* carNode = GetNode();
     if (!config || !config->MergeVisualCar()) {
-        engine::log::Error("CarSkinController on '" + carNode->Name() +
+        GetWorld().LogOnce(engine::LogLevel::Error, "CarSkinController on '" + carNode->Name() +
                            "': the merge config has no mergeVisualCar; the car keeps its skin");
         return;
     }
@@ -44,7 +44,7 @@ void CarSkinController::UpdateSkin(const ::MergeConfig* config) {
     CarSkin* skin = skinNode->GetComponent<CarSkin>();
     activeCarSkin = skin;
     if (!skin) {
-        engine::log::Error("CarSkinController on '" + carNode->Name() + "': skin template '" + config->MergeVisualCar()->Name() +
+        GetWorld().LogOnce(engine::LogLevel::Error, "CarSkinController on '" + carNode->Name() + "': skin template '" + config->MergeVisualCar()->Name() +
                            "' has no CarSkin on its root");
         return;
     }
@@ -82,5 +82,7 @@ void CarSkinController::UpdateSkinAfterMerge(const ::MergeConfig* config) {
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::Roadsiege::CarSkinController> kCarSkinControllerType{"CarSkinController"};
+const engine::reflect::ComponentType<Quarrix::Roadsiege::CarSkinController> kCarSkinControllerType{"CarSkinController", [](auto& t) {
+    t.template Requires<Quarrix::Roadsiege::BaseCellContent>();
+}};
 }  // namespace

@@ -45,5 +45,7 @@ bool CarDragComponent::EndDragToFillCell(BaseCellContent* endCellContent) {
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::Roadsiege::CarDragComponent> kCarDragComponentType{"CarDragComponent"};
+const engine::reflect::ComponentType<Quarrix::Roadsiege::CarDragComponent> kCarDragComponentType{"CarDragComponent", [](auto& t) {
+    t.template Requires<Quarrix::Roadsiege::CarMergeComponent, Quarrix::Roadsiege::BaseCellContent>();
+}};
 }  // namespace

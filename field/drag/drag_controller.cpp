@@ -149,10 +149,10 @@ void DragController::OnLevelFinish(bool /*isWin*/) {
 // The type as content files name it.
 namespace {
 const engine::reflect::ComponentType<Quarrix::Roadsiege::DragController> kDragControllerType{"DragController", [](auto& t) {
-    t.Field("forwardLimit", &Quarrix::Roadsiege::DragController::forwardLimit).Required()
-        .Field("backLimit", &Quarrix::Roadsiege::DragController::backLimit).Required()
-        .Field("rightLimit", &Quarrix::Roadsiege::DragController::rightLimit).Required()
-        .Field("leftLimit", &Quarrix::Roadsiege::DragController::leftLimit).Required()
+    t.Field("forwardLimit", &Quarrix::Roadsiege::DragController::forwardLimit).Required().MustBeSet()
+        .Field("backLimit", &Quarrix::Roadsiege::DragController::backLimit).Required().MustBeSet()
+        .Field("rightLimit", &Quarrix::Roadsiege::DragController::rightLimit).Required().MustBeSet()
+        .Field("leftLimit", &Quarrix::Roadsiege::DragController::leftLimit).Required().MustBeSet()
         .Field("dragTargetY", &Quarrix::Roadsiege::DragController::dragTargetY)
         .Field("cellLayerName", &Quarrix::Roadsiege::DragController::cellLayerName)
         .Field("dragAreaLayerName", &Quarrix::Roadsiege::DragController::dragAreaLayerName);

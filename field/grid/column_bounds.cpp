@@ -5,7 +5,7 @@
 // The type as content files name it.
 namespace {
 const engine::reflect::ComponentType<Quarrix::Roadsiege::ColumnBounds> kColumnBoundsType{"ColumnBounds", [](auto& t) {
-    t.Field("columnStartingPoint", &Quarrix::Roadsiege::ColumnBounds::columnStartingPoint).Required()
-        .Field("columnEndinggPoint", &Quarrix::Roadsiege::ColumnBounds::columnEndinggPoint).Required();
+    t.Field("columnStartingPoint", &Quarrix::Roadsiege::ColumnBounds::columnStartingPoint).Required().MustBeSet()
+        .Field("columnEndinggPoint", &Quarrix::Roadsiege::ColumnBounds::columnEndinggPoint).Required().MustBeSet();
 }};
 }  // namespace

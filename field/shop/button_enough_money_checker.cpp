@@ -72,5 +72,7 @@ void ButtonEnoughMoneyChecker::OnResourcePartValueChanged(ResourceType type, Mon
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::Roadsiege::ButtonEnoughMoneyChecker> kButtonEnoughMoneyCheckerType{"ButtonEnoughMoneyChecker"};
+const engine::reflect::ComponentType<Quarrix::Roadsiege::ButtonEnoughMoneyChecker> kButtonEnoughMoneyCheckerType{"ButtonEnoughMoneyChecker", [](auto& t) {
+    t.template Requires<Quarrix::Roadsiege::BuyContentCostController, engine::Button>();
+}};
 }  // namespace

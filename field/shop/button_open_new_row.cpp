@@ -2,6 +2,7 @@
 
 #include "core/events/event_manager.hpp"
 #include "core/events/event_tables.hpp"
+#include "core/ui_base/ui_base_button.hpp"
 #include "engine/core/node.hpp"
 #include "engine/ui/button.hpp"
 #include "field/shop/button_enough_money_checker.hpp"
@@ -50,5 +51,7 @@ void ButtonOpenNewRow::OnClick() {
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::Roadsiege::ButtonOpenNewRow> kButtonOpenNewRowType{"ButtonOpenNewRow"};
+const engine::reflect::ComponentType<Quarrix::Roadsiege::ButtonOpenNewRow> kButtonOpenNewRowType{"ButtonOpenNewRow", [](auto& t) {
+    t.template Inherit<Quarrix::UIBaseButton>();
+}};
 }  // namespace

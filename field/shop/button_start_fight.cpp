@@ -2,6 +2,7 @@
 
 #include "core/events/event_manager.hpp"
 #include "core/events/event_tables.hpp"
+#include "core/ui_base/ui_base_button.hpp"
 #include "engine/core/node.hpp"
 #include "ui/feedback/loop_scale_effect.hpp"
 #include "engine/reflect/registry.hpp"
@@ -37,5 +38,6 @@ void ButtonStartFight::DisableLoopScaleEffect() {
 namespace {
 const engine::reflect::ComponentType<Quarrix::Roadsiege::ButtonStartFight> kButtonStartFightType{"ButtonStartFight", [](auto& t) {
     t.Field("tutorialComponent", &Quarrix::Roadsiege::ButtonStartFight::tutorialComponent);
+    t.template Inherit<Quarrix::UIBaseButton>();
 }};
 }  // namespace

@@ -43,13 +43,13 @@ void BuyCellContentHandler::OnBuyCellContent(int cost) {
     Cell* cell = dragCellsManager->GetFreeCell();
     if (!cell) return;
     if (!spawnerPrefab) {
-        engine::log::Error("BuyCellContentHandler: the field '" + GetNode()->Name() + "' has no car template (spawnerPrefab)");
+        GetWorld().LogOnce(engine::LogLevel::Error, "BuyCellContentHandler: the field '" + GetNode()->Name() + "' has no car template (spawnerPrefab)");
         return;
     }
     engine::Node* node = GetWorld().Instantiate(*spawnerPrefab);
     BaseCellContent* content = node->GetComponent<BaseCellContent>();
     if (!content) {
-        engine::log::Error("BuyCellContentHandler: the car template '" + spawnerPrefab->Name() + "' carries no cell content");
+        GetWorld().LogOnce(engine::LogLevel::Error, "BuyCellContentHandler: the car template '" + spawnerPrefab->Name() + "' carries no cell content");
         GetWorld().Destroy(node);
         return;
     }
@@ -67,6 +67,7 @@ void BuyCellContentHandler::OnBuyCellContent(int cost) {
 // The type as content files name it.
 namespace {
 const engine::reflect::ComponentType<Quarrix::Roadsiege::BuyCellContentHandler> kBuyCellContentHandlerType{"BuyCellContentHandler", [](auto& t) {
-    t.Field("spawnerPrefab", &Quarrix::Roadsiege::BuyCellContentHandler::spawnerPrefab).Required();
+    t.Field("spawnerPrefab", &Quarrix::Roadsiege::BuyCellContentHandler::spawnerPrefab).Required().MustBeSet().template RootCarries<Quarrix::Roadsiege::BaseCellContent>();
+    t.template Requires<Quarrix::Roadsiege::DragCellsManager>();
 }};
 }  // namespace

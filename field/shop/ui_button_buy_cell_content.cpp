@@ -2,6 +2,7 @@
 
 #include "core/events/event_manager.hpp"
 #include "core/events/event_tables.hpp"
+#include "core/ui_base/ui_base_button.hpp"
 #include "engine/core/node.hpp"
 #include "engine/ui/button.hpp"
 #include "field/shop/button_enough_money_checker.hpp"
@@ -70,5 +71,6 @@ const engine::reflect::ComponentType<Quarrix::Roadsiege::UIButtonBuyCellContent>
     t.Field("buttonStartFight", &Quarrix::Roadsiege::UIButtonBuyCellContent::buttonStartFight).Required()
         .Field("tutorialComponent", &Quarrix::Roadsiege::UIButtonBuyCellContent::tutorialComponent)
         .Field("costController", &Quarrix::Roadsiege::UIButtonBuyCellContent::costController).Required();
+    t.template Inherit<Quarrix::UIBaseButton>();
 }};
 }  // namespace

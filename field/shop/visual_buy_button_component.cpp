@@ -18,6 +18,9 @@ void VisualBuyButtonComponent::SetInactiveSprite() {
 namespace {
 const engine::reflect::ComponentType<VisualBuyButtonComponent> kVisualBuyButtonComponentType{"VisualBuyButtonComponent", [](auto& t) {
     t.Field("activeSprite", &VisualBuyButtonComponent::activeSprite)
-        .Field("inActiveSprite", &VisualBuyButtonComponent::inActiveSprite);
+        .Names("sprite")
+        .Field("inActiveSprite", &VisualBuyButtonComponent::inActiveSprite)
+        .Names("sprite");
+    t.template Requires<engine::Image>();
 }};
 }  // namespace

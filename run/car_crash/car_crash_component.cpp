@@ -86,5 +86,6 @@ const engine::reflect::ComponentType<Quarrix::Roadsiege::CarCrashComponent> kCar
     t.Field("hideTimeAfterCrash", &Quarrix::Roadsiege::CarCrashComponent::hideTimeAfterCrash).Range(0, 60)
         .Field("combinedCar", &Quarrix::Roadsiege::CarCrashComponent::combinedCar)
         .Field("crashedCar", &Quarrix::Roadsiege::CarCrashComponent::crashedCar);
+    t.template Requires<Quarrix::PendingActionComponent>();
 }};
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/node.hpp"
+#include "engine/core/world.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/reflect/registry.hpp"
@@ -12,7 +13,7 @@ void CarCrashPart::AwakeInit() {
     initComponent.AwakeInit([this] {
         rigidBody = GetNode()->GetComponent<engine::Rigidbody>();
         crashCollider = GetNode()->GetComponent<engine::Collider>();
-        if (!rigidBody) engine::log::Warning("CarCrashPart on '" + GetNode()->Name() + "' has no Rigidbody on its node; it will not fly");
+        if (!rigidBody) GetWorld().LogOnce(engine::LogLevel::Warning, "CarCrashPart on '" + GetNode()->Name() + "' has no Rigidbody on its node; it will not fly");
         return true;
     });
 }
@@ -43,5 +44,6 @@ namespace {
 const engine::reflect::ComponentType<Quarrix::Roadsiege::CarCrashPart> kCarCrashPartType{"CarCrashPart", [](auto& t) {
     t.Field("crashDirection", &Quarrix::Roadsiege::CarCrashPart::crashDirection)
         .Field("crashForse", &Quarrix::Roadsiege::CarCrashPart::crashForse).Range(0, 100000);
+    t.template Requires<engine::Rigidbody>();
 }};
 }  // namespace

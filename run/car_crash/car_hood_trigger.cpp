@@ -38,5 +38,7 @@ void CarHoodTrigger::OnTriggerEnter(engine::Collider& other) {
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::Roadsiege::CarHoodTrigger> kCarHoodTriggerType{"CarHoodTrigger"};
+const engine::reflect::ComponentType<Quarrix::Roadsiege::CarHoodTrigger> kCarHoodTriggerType{"CarHoodTrigger", [](auto& t) {
+    t.template RequiresAbove<Quarrix::Roadsiege::BaseHpComponent>();
+}};
 }  // namespace

@@ -23,5 +23,7 @@ void CarDrivingTrigger::OnTriggerEnter(engine::Collider& other) {
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::Roadsiege::CarDrivingTrigger> kCarDrivingTriggerType{"CarDrivingTrigger"};
+const engine::reflect::ComponentType<Quarrix::Roadsiege::CarDrivingTrigger> kCarDrivingTriggerType{"CarDrivingTrigger", [](auto& t) {
+    t.template RequiresAbove<Quarrix::Roadsiege::CarMoveComponent>();
+}};
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/node.hpp"
+#include "engine/core/world.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/reflect/registry.hpp"
 
@@ -9,7 +10,7 @@ namespace Quarrix::Roadsiege {
 
 void DoorLock::Awake() {
     rb = GetComponent<engine::Rigidbody>();
-    if (!rb) engine::log::Error("DoorLock on '" + GetNode()->Name() + "': no Rigidbody on its node; the lock cannot drop");
+    if (!rb) GetWorld().LogOnce(engine::LogLevel::Error, "DoorLock on '" + GetNode()->Name() + "': no Rigidbody on its node; the lock cannot drop");
 }
 
 void DoorLock::Start() {
@@ -45,5 +46,7 @@ void DoorLock::CloseLock() {
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::Roadsiege::DoorLock> kDoorLockType{"DoorLock"};
+const engine::reflect::ComponentType<Quarrix::Roadsiege::DoorLock> kDoorLockType{"DoorLock", [](auto& t) {
+    t.template Requires<engine::Rigidbody>();
+}};
 }  // namespace

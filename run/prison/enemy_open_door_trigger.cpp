@@ -3,6 +3,7 @@
 #include "battle/fighter/base_column_fighter.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/node.hpp"
+#include "engine/core/world.hpp"
 #include "engine/physics/collider.hpp"
 #include "run/prison/prison_station.hpp"
 #include "run/prison/prison_station_door.hpp"
@@ -24,7 +25,7 @@ void EnemyOpenDoorTrigger::Awake() {
     parentSpawner = GetNode()->GetComponentInParent<EnemyFighterSpawner>();
     prisonStation = GetNode()->GetComponentInParent<PrisonStation>();
     if (!parentSpawner || !prisonStation)
-        engine::log::Error("EnemyOpenDoorTrigger on '" + GetNode()->Name() +
+        GetWorld().LogOnce(engine::LogLevel::Error, "EnemyOpenDoorTrigger on '" + GetNode()->Name() +
                            "': it needs an EnemyFighterSpawner and a PrisonStation on its node or above; the door stays shut");
 }
 
@@ -60,5 +61,7 @@ void EnemyOpenDoorTrigger::OnTriggerExit(engine::Collider& other) {
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::Roadsiege::EnemyOpenDoorTrigger> kEnemyOpenDoorTriggerType{"EnemyOpenDoorTrigger"};
+const engine::reflect::ComponentType<Quarrix::Roadsiege::EnemyOpenDoorTrigger> kEnemyOpenDoorTriggerType{"EnemyOpenDoorTrigger", [](auto& t) {
+    t.template RequiresAbove<Quarrix::Roadsiege::EnemyFighterSpawner, Quarrix::Roadsiege::PrisonStation>();
+}};
 }  // namespace

@@ -3,6 +3,7 @@
 #include "battle/fighter/fighter.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/node.hpp"
+#include "engine/core/world.hpp"
 #include "engine/physics/collider.hpp"
 #include "field/grid/column.hpp"
 #include "run/prison/prison_station.hpp"
@@ -15,7 +16,7 @@ void PlayerColumnFinishTrigger::Awake() {
     parentRow = GetNode()->GetComponentInParent<Column>();
     prisonStation = GetNode()->GetComponentInParent<PrisonStation>();
     if (!parentRow || !prisonStation)
-        engine::log::Error("PlayerColumnFinishTrigger on '" + GetNode()->Name() + "': it needs a Column and a PrisonStation on its node or above");
+        GetWorld().LogOnce(engine::LogLevel::Error, "PlayerColumnFinishTrigger on '" + GetNode()->Name() + "': it needs a Column and a PrisonStation on its node or above");
 }
 
 void PlayerColumnFinishTrigger::Start() { Door(); }
@@ -41,5 +42,7 @@ void PlayerColumnFinishTrigger::OnTriggerEnter(engine::Collider& other) {
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::Roadsiege::PlayerColumnFinishTrigger> kPlayerColumnFinishTriggerType{"PlayerColumnFinishTrigger"};
+const engine::reflect::ComponentType<Quarrix::Roadsiege::PlayerColumnFinishTrigger> kPlayerColumnFinishTriggerType{"PlayerColumnFinishTrigger", [](auto& t) {
+    t.template RequiresAbove<Quarrix::Roadsiege::Column, Quarrix::Roadsiege::PrisonStation>();
+}};
 }  // namespace

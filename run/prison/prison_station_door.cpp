@@ -92,5 +92,6 @@ const engine::reflect::ComponentType<Quarrix::Roadsiege::PrisonStationDoor> kPri
     t.Field("openSpeed", &Quarrix::Roadsiege::PrisonStationDoor::openSpeed).Range(0.01, 1000)
         .Field("openDoorTrigger", &Quarrix::Roadsiege::PrisonStationDoor::openDoorTrigger)
         .Field("finishCloseDoorTrigget", &Quarrix::Roadsiege::PrisonStationDoor::finishCloseDoorTrigget);
+    t.template RequiresBelow<Quarrix::Roadsiege::DoorLock>();
 }};
 }  // namespace

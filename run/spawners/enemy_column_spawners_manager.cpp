@@ -66,6 +66,7 @@ void EnemyColumnSpawnersManager::EndGameFighting(bool isPlayerWin) {
 // The type as content files name it.
 namespace {
 const engine::reflect::ComponentType<Quarrix::Roadsiege::EnemyColumnSpawnersManager> kEnemyColumnSpawnersManagerType{"EnemyColumnSpawnersManager", [](auto& t) {
-    t.Field("enemyFighters", &Quarrix::Roadsiege::EnemyColumnSpawnersManager::enemyFighters).Required();
+    t.Field("enemyFighters", &Quarrix::Roadsiege::EnemyColumnSpawnersManager::enemyFighters).Required().MustBeSet();
+    t.template Requires<Quarrix::Roadsiege::PlayerColumnFightersManager>();
 }};
 }  // namespace

@@ -41,7 +41,7 @@ void EnemyFighterSpawner::AwakeInit() {
     ::SpawnTransform* marker = node->GetComponentInChildren<::SpawnTransform>(true);
     spawnTransform = marker ? marker->GetNode() : node;
     timer = 0.f;
-    if (!spawnerActivator) engine::log::Error("EnemyFighterSpawner on '" + node->Name() + "': no SpawnerActivator on its node; it never spawns");
+    if (!spawnerActivator) GetWorld().LogOnce(engine::LogLevel::Error, "EnemyFighterSpawner on '" + node->Name() + "': no SpawnerActivator on its node; it never spawns");
 }
 
 BaseCellContent* EnemyFighterSpawner::CellContent() {
@@ -120,7 +120,7 @@ BaseColumnFighter* EnemyFighterSpawner::InstantineNewFighter(const engine::Templ
     }
     engine::Node* node = world.Instantiate(*fighterPrefab, position, rotation, parent);
     if (auto* fighter = node->GetComponent<BaseColumnFighter>()) return fighter;
-    engine::log::Error("EnemyFighterSpawner on '" + GetNode()->Name() + "': template '" + fighterPrefab->Name() +
+    GetWorld().LogOnce(engine::LogLevel::Error, "EnemyFighterSpawner on '" + GetNode()->Name() + "': template '" + fighterPrefab->Name() +
                        "' has no BaseColumnFighter on its root; the entry spawns nothing");
     world.Destroy(node);
     return nullptr;
@@ -149,5 +149,8 @@ void EnemyFighterSpawner::OnFinishCellColumn() {
 namespace {
 const engine::reflect::ComponentType<Quarrix::Roadsiege::EnemyFighterSpawner> kEnemyFighterSpawnerType{"EnemyFighterSpawner", [](auto& t) {
     t.Property("config", &Quarrix::Roadsiege::EnemyFighterSpawner::SetConfig);
+    t.template Requires<Quarrix::Roadsiege::SpawnerActivator>();
+    t.template RequiresAbove<Quarrix::Roadsiege::BaseCellContent>();
+    t.template RequiresBelow<::SpawnTransform>();
 }};
 }  // namespace

@@ -5,10 +5,14 @@
 
 #include "battle/column/column_fighters.hpp"
 #include "battle/fighter/base_column_fighter.hpp"
+#include "config/campaign.hpp"
 #include "config/enemy_spawner_config.hpp"
+#include "core/flow/game_manager.hpp"
+#include "core/flow/level_manager.hpp"
 #include "core/events/event_manager.hpp"
 #include "core/events/event_tables.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
 #include "engine/core/node.hpp"
 #include "field/contents/base_cell_content.hpp"
 #include "field/grid/cell.hpp"
@@ -19,19 +23,31 @@
 
 namespace Quarrix::Roadsiege {
 
+const ::EnemyFightersManagerConfig* EnemySpawnersManager::Waves() const {
+    if (config) return config;
+    // A level of the campaign takes the waves of its entry, which the level manager holds while it
+    // makes the level.
+    const GameManager* game = GameManager::Instance();
+    const LevelManager* levels = game ? game->LevelManager() : nullptr;
+    const CampaignLevel* level = levels ? levels->CurrentCampaignLevel() : nullptr;
+    return level ? &level->Waves() : nullptr;
+}
+
 void EnemySpawnersManager::Awake() {
     spawners.clear();
     for (EnemyFighterSpawner* s : GetNode()->GetComponentsInChildren<EnemyFighterSpawner>(true)) spawners.emplace_back(s);
-    const std::size_t lists = config ? config->Configs().size() : 0;
+    const ::EnemyFightersManagerConfig* waves = Waves();
+    const std::size_t lists = waves ? waves->Configs().size() : 0;
     for (std::size_t i = 0; i < spawners.size(); ++i) {
         EnemyFighterSpawner* spawner = spawners[i].Get();
+        // The campaign's checks give every enemy post of a level its lane.
         if (i >= lists) {
-            engine::log::Error("EnemySpawnersManager on '" + GetNode()->Name() + "': " + std::to_string(spawners.size()) +
-                               " enemy spawners but " + std::to_string(lists) + " lists in its config; spawner " + std::to_string(i) +
-                               " on '" + spawner->GetNode()->Name() + "' has no list and spawns nothing");
+            GetWorld().LogOnce(engine::LogLevel::Error, "EnemySpawnersManager on '" + GetNode()->Name() + "': " + std::to_string(spawners.size()) +
+                                                            " enemy spawners but " + std::to_string(lists) + " lists in its waves; spawner " +
+                                                            std::to_string(i) + " on '" + spawner->GetNode()->Name() + "' has no list and spawns nothing");
             continue;
         }
-        const ::EnemyFighterSpawnerConfig* list = config->Configs()[i];
+        const ::EnemyFighterSpawnerConfig* list = waves->Configs()[i];
         spawner->SetConfig(list);
         allEnemiesCount += list ? static_cast<int>(list->EnemySpawnStructs().size()) : 0;
     }
@@ -81,6 +97,6 @@ void EnemySpawnersManager::Publish() {
 // The type as content files name it.
 namespace {
 const engine::reflect::ComponentType<Quarrix::Roadsiege::EnemySpawnersManager> kEnemySpawnersManagerType{"EnemySpawnersManager", [](auto& t) {
-    t.Field("config", &Quarrix::Roadsiege::EnemySpawnersManager::config).Required();
+    t.Field("config", &Quarrix::Roadsiege::EnemySpawnersManager::config);
 }};
 }  // namespace

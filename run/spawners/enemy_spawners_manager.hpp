@@ -17,7 +17,12 @@ class EnemyFighterSpawner;
 
 class EnemySpawnersManager : public engine::Component {
 public:
-    const ::EnemyFightersManagerConfig* config = nullptr;  // authored
+    // The level's lists, one per enemy spawner; a level of the campaign leaves it out and takes its
+    // entry's lanes instead.
+    const ::EnemyFightersManagerConfig* config = nullptr;
+
+    // The lists the spawners are given: config, else the lanes of the campaign's level being played.
+    const ::EnemyFightersManagerConfig* Waves() const;
 
     float LevelIsDonePercent() const { return levelIsDonePercent; }
     int DieEnemiesCount() const { return dieEnemiesCount; }

@@ -84,7 +84,7 @@ void PlayerColumnFighterSpawner::Spawn() {
     engine::Node* node = world.Instantiate(*prefab, at->Position(), at->Rotation(), nullptr);
     BaseColumnFighter* fighter = node->GetComponent<BaseColumnFighter>();
     if (!fighter) {
-        engine::log::Error("PlayerColumnFighterSpawner on '" + GetNode()->Name() + "': template '" + prefab->Name() +
+        GetWorld().LogOnce(engine::LogLevel::Error, "PlayerColumnFighterSpawner on '" + GetNode()->Name() + "': template '" + prefab->Name() +
                            "' has no BaseColumnFighter on its root; nothing was spawned");
         world.Destroy(node);
         return;
@@ -125,5 +125,8 @@ void PlayerColumnFighterSpawner::DeactivateSpanwer() {
 namespace {
 const engine::reflect::ComponentType<Quarrix::Roadsiege::PlayerColumnFighterSpawner> kPlayerColumnFighterSpawnerType{"PlayerColumnFighterSpawner", [](auto& t) {
     t.Field("config", &Quarrix::Roadsiege::PlayerColumnFighterSpawner::config);
+    // The timer bar is a car's: the first level's ally post has none.
+    t.template Requires<Quarrix::Roadsiege::SpawnerActivator>();
+    t.template RequiresBelow<::SpawnTransform>();
 }};
 }  // namespace

@@ -3,6 +3,7 @@
 #include "battle/fighter/base_column_fighter.hpp"
 #include "engine/core/node.hpp"
 #include "engine/physics/collider.hpp"
+#include "run/spawners/i_fighter_spawnable.hpp"
 #include "run/spawners/player_column_fighter_spawner.hpp"
 #include "run/spawners/spawner_activator.hpp"
 #include "engine/reflect/registry.hpp"
@@ -26,5 +27,7 @@ void StopSpawnTrigger::OnTriggerEnter(engine::Collider& other) {
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::Roadsiege::StopSpawnTrigger> kStopSpawnTriggerType{"StopSpawnTrigger"};
+const engine::reflect::ComponentType<Quarrix::Roadsiege::StopSpawnTrigger> kStopSpawnTriggerType{"StopSpawnTrigger", [](auto& t) {
+    t.template RequiresAbove<Quarrix::Roadsiege::IFighterSpawnable, Quarrix::Roadsiege::SpawnerActivator>();
+}};
 }  // namespace

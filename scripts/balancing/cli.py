@@ -142,8 +142,8 @@ def main(argv=None):
             build_release()
         if not os.access(args.binary, os.X_OK):
             sys.exit("scripts/balance: no game at %s; build it first (cmake --preset release && cmake --build --preset release)" % args.binary)
-        if not os.path.isfile(os.path.join(args.content, "configs", "core.json")):
-            sys.exit("scripts/balance: %s is not a content folder (it has no configs/core.json)" % args.content)
+        if not os.path.isfile(os.path.join(args.content, "configs", "campaign.json")):
+            sys.exit("scripts/balance: %s is not a content folder (it has no configs/campaign.json)" % args.content)
         from . import runs, sweep as sweeping
         levels = args.levels or runs.level_count(args.content)
         selection = {"strategies": args.strategies, "seeds": [1, args.seeds], "difficulties": args.difficulties,

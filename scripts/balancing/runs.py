@@ -74,5 +74,5 @@ def pack_content(folder):
 
 def level_count(content):
     """The number of levels of the content's campaign."""
-    with open(os.path.join(content, "configs", "core.json")) as f:
+    with open(os.path.join(content, "configs", "campaign.json")) as f:
         return len(json.load(f)["levels"])

@@ -62,6 +62,27 @@ TEST_F(ContentOptionTest, AFaultInTheContentStopsTheGameBeforeAnythingRunsOrIsSt
     EXPECT_FALSE(fs::exists(data)) << "nothing may be stored when the content cannot be used";
 }
 
+// Where the level list starts again must lie inside it.
+TEST_F(ContentOptionTest, ACycleOffsetOutsideTheLevelListIsAContentFault) {
+    const struct {
+        const char* offset;
+        const char* says;
+    } cases[] = {
+        {"-1", "configs/campaign.json: /cycleLevelOffset: 'cycleLevelOffset' must be 0 or more, got -1"},
+        {"100000", "configs/campaign.json: /cycleLevelOffset: Campaign: the levels repeat from place 100000 once the last is won, but there are only "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offset);
+        fs::remove_all(content);
+        fs::copy(roadsiege::DefaultContentDir(), content, fs::copy_options::recursive);
+        Replace("configs/campaign.json", "\"cycleLevelOffset\": 5", std::string("\"cycleLevelOffset\": ") + c.offset);
+        const Outcome run = Start(Args());
+        EXPECT_EQ(run.exit, 4);
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+        EXPECT_FALSE(fs::exists(data));
+    }
+}
+
 // Numbers that would make a level that never ends (a fight that never finishes, a win screen that
 // never shows, a frame that never does), the ones that would leave the game stuck or cost the player,
 // and files that cannot be read safely, are faults of the content, each named where it is written.
@@ -70,8 +91,6 @@ TEST_F(ContentOptionTest, ValuesThatWouldHangOrLockTheGameAndUnsafeFilesAreConte
         std::string file, from, to, says;
     };
     const Case cases[] = {
-        {"scenes/game.json", "\"cycleLevelOffset\": 5", "\"cycleLevelOffset\": -1",
-         "scenes/game.json: /roots/4/components/0/cycleLevelOffset: 'cycleLevelOffset' must be from 0 to 10000, got -1"},
         {"configs/fighters.json", "\"attackSpeed\": 1.4}", "\"attackSpeed\": 1e7}",
          "configs/fighters.json: /items/soldierAttack/attackSpeed: 'attackSpeed' must be from 0.05 to 20, got 1e+07"},
         {"configs/fighters.json", "\"attackSpeed\": 1.4}", "\"attackSpeed\": 1e30}", "'attackSpeed' must be from 0.05 to 20, got 1e+30"},

@@ -22,12 +22,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The first level's lane without the ally post (its second): three grunts in the shipped content.
-constexpr const char* kLaneList = R"("level0List": {
-      "type": "EnemyFighterSpawnerConfig",
-      "enemySpawnStructs": [)";
+// The first level's lane without the ally post (its second, after the first's list): three grunts in
+// the shipped content.
+constexpr const char* kLaneList = R"(]},
+        {"enemies": [)";
 constexpr const char* kGrunt = R"(
-        {"RowFighter": "@templates/fighters/fighters#Grunt", "SpawnTime": 1},)";
+          {"RowFighter": "@templates/fighters/fighters#Grunt", "SpawnTime": 1},)";
 
 TEST(ContentReload, MidFightTheLevelStartsAgainOnTheEditedContentAndABrokenEditChangesNothing) {
     engine::testing::TempFolder folder;
@@ -35,7 +35,7 @@ TEST(ContentReload, MidFightTheLevelStartsAgainOnTheEditedContentAndABrokenEditC
     Quarrix::EventManager::ResetForTests();
     const fs::path content = folder.File("content");
     fs::copy(roadsiege::DefaultContentDir(), content, fs::copy_options::recursive);
-    const fs::path waves = content / "configs/enemies.json";
+    const fs::path waves = content / "configs/campaign.json";
     std::string text;
     {
         std::ifstream in(waves);
@@ -104,7 +104,7 @@ TEST(ContentReload, MidFightTheLevelStartsAgainOnTheEditedContentAndABrokenEditC
 
     ASSERT_TRUE(brokenRefused);
     ASSERT_EQ(brokenErrors.size(), 1u);
-    EXPECT_EQ(brokenErrors[0].ToString(), "configs/enemies.json: /items/level0PostList/enemySpawnStructs/1/SpawnTime: expected a finite number, got \"soon\"");
+    EXPECT_EQ(brokenErrors[0].ToString(), "configs/campaign.json: /levels/0/lanes/0/enemies/1/SpawnTime: expected a finite number, got \"soon\"");
     // A recording of it says that the content changed, so that no replay takes it for one game.
     EXPECT_NE(recording.find("\nframe 601 content "), std::string::npos) << recording;
 }

@@ -42,11 +42,12 @@ def setUpModule():
     # A campaign of the first two levels: short runs, the game's own content.
     CONTENT = os.path.join(TMP, "content")
     shutil.copytree(os.path.join(ROOT, "content"), CONTENT)
-    core = os.path.join(CONTENT, "configs", "core.json")
-    with open(core) as f:
+    campaign = os.path.join(CONTENT, "configs", "campaign.json")
+    with open(campaign) as f:
         config = json.load(f)
     config["levels"] = config["levels"][:2]
-    with open(core, "w") as f:
+    config["cycleLevelOffset"] = 0  # a list this short cycles from its start
+    with open(campaign, "w") as f:
         json.dump(config, f, indent=1)
 
 

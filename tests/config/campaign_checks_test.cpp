@@ -34,7 +34,9 @@ protected:
             doc = ordered_json::parse(in);
         }
         const ordered_json::json_pointer at(pointer);
-        if (value.is_discarded())
+        if (value.is_discarded() && doc[at.parent_pointer()].is_array())
+            doc[at.parent_pointer()].erase(std::stoul(at.back()));
+        else if (value.is_discarded())
             doc[at.parent_pointer()].erase(at.back());
         else
             doc[at] = value;
@@ -68,19 +70,45 @@ TEST_F(CampaignChecksTest, EachFaultIsNamedByItsFileAndPath) {
     };
     const ordered_json removed = ordered_json(ordered_json::value_t::discarded);
     const Case cases[] = {
-        {"a reward table shorter than the level list", "configs/rewards.json", "/levelRewards", ordered_json::array({100, 150}),
-         "configs/rewards.json: /levelRewards: the reward table has 2 entries for "},
-        {"the player's soldier in an enemy list", "configs/enemies.json", "/items/level3Lane2/enemySpawnStructs/1/RowFighter",
-         "@templates/fighters/fighters#Soldier",
-         "configs/enemies.json: /items/level3Lane2/enemySpawnStructs/1/RowFighter: 'templates/fighters/fighters#Soldier' is the player's fighter kind"},
-        {"an enemy entry naming no fighter", "configs/enemies.json", "/items/level1Lane0/enemySpawnStructs/0/RowFighter", nullptr,
-         "configs/enemies.json: /items/level1Lane0/enemySpawnStructs/0/RowFighter: an enemy list entry names no fighter kind"},
-        {"a fighter kind that is no fighter", "configs/enemies.json", "/items/level2Lane4/enemySpawnStructs/2/RowFighter",
-         "@templates/effects/merge", "configs/enemies.json: /items/level2Lane4/enemySpawnStructs/2/RowFighter: 'templates/effects/merge' is no fighter kind"},
+        {"a reward that takes money", "configs/campaign.json", "/levels/3/reward", -5,
+         "configs/campaign.json: /levels/3/reward: 'reward' must be 0 or more, got -5"},
+        {"the player's soldier in an enemy list", "configs/campaign.json", "/levels/3/lanes/0/enemies/1/RowFighter", "@templates/fighters/fighters#Soldier",
+         "configs/campaign.json: /levels/3/lanes/0/enemies/1/RowFighter: 'templates/fighters/fighters#Soldier' is the player's fighter kind"},
+        {"an enemy entry naming no fighter", "configs/campaign.json", "/levels/1/lanes/0/enemies/0/RowFighter", nullptr,
+         "configs/campaign.json: /levels/1/lanes/0/enemies/0/RowFighter: an EnemySpawnStruct's 'RowFighter' must name a template, not none"},
+        {"a fighter kind that is no fighter", "configs/campaign.json", "/levels/2/lanes/0/enemies/2/RowFighter", "@templates/effects/merge",
+         "configs/campaign.json: /levels/2/lanes/0/enemies/2/RowFighter: 'templates/effects/merge' cannot be used here: its root must carry a BaseColumnFighter"},
+        {"a level with fewer lanes than enemy posts", "configs/campaign.json", "/levels/4/lanes/4", removed,
+         "configs/campaign.json: /levels/4/lanes: the level has 4 lanes for the 5 enemy posts of 'templates/field/test_level'"},
+        {"a lane that takes the list of a lane the level does not have", "configs/campaign.json", "/levels/1/lanes/1/sameAs", 7,
+         "configs/campaign.json: /levels/1/lanes/1/sameAs: Campaign: the level has 5 lanes (0 to 4); there is no lane 7"},
+        {"lanes that take each other's lists", "configs/campaign.json", "/levels/1/lanes/0", ordered_json{{"sameAs", 1}},
+         "configs/campaign.json: /levels/1/lanes/0/sameAs: Campaign: the sameAs of lanes 0, 1 go round in a circle"},
+        {"a level that is no level", "configs/campaign.json", "/levels/2/template", "@templates/cars/car",
+         "configs/campaign.json: /levels/2/template: 'templates/cars/car' cannot be used here: its root must carry a LevelController"},
         {"a car level without its spawner config", "configs/cars.json", "/items/level2/spawnerConfig", removed,
          "configs/cars.json: /items/level2/spawnerConfig: car level 2 has no spawner config"},
-        {"a level with fewer enemy lists than posts", "configs/enemies.json", "/items/level4/configs",
-         ordered_json::array({"@configs/enemies#level4Lane0"}), "templates/levels/campaign.json: /items/Level05: the level has 5 enemy posts but its enemy config has 1 lists"},
+        {"a fighter without the component it walks with", "templates/fighters/fighters.json", "/items/Grunt/root/components/1", removed,
+         "templates/fighters/fighters.json: /items/Grunt/root/components/0: a Fighter needs a FighterMoveComponent on its node"},
+        {"a fighter without its config", "templates/fighters/fighters.json", "/items/Grunt/root/components/0/config", nullptr,
+         "templates/fighters/fighters.json: /items/Grunt/root/components/0: a Fighter's 'config' must name a GeneralFighterConfig, not none"},
+        {"a fighter config without one of its parts", "configs/fighters.json", "/items/grunt/moveConfig", nullptr,
+         "configs/fighters.json: /items/grunt/moveConfig: a GeneralFighterConfig's 'moveConfig' must name a FighterMoveConfig, not none"},
+        {"a prison door's lock that cannot drop", "templates/prison/enemy_post.json", "/root/children/0/children/2/children/1/components/1", removed,
+         "templates/prison/enemy_post.json: /root/children/0/children/2/children/1/components/0: a DoorLock needs a Rigidbody on its node"},
+        {"a level's field that cannot buy a car", "templates/field/test_level.json", "/root/children/0/components/3", removed,
+         "templates/field/test_level.json: the level 'templates/field/test_level': the field 'GameField' carries no BuyCellContentHandler"},
+        {"a variant overriding a field its base's component does not have", "templates/fighters/fighters.json",
+         "/items/Runner/root/overrides/./Fighter/confg", "@configs/fighters#runner",
+         "templates/fighters/fighters.json: /items/Runner/root/overrides/./Fighter/confg: a Fighter has no field 'confg'; its fields are: isPlayer, config; "
+         "did you mean 'config'?"},
+        {"a variant overriding a node its base does not have", "templates/fighters/fighters.json", "/items/Runner/root/overrides/Looks~1Bdy",
+         ordered_json{{"scale", 0.5}},
+         "templates/fighters/fighters.json: /items/Runner/root/overrides/Looks~1Bdy: the template built here has no node at 'Looks/Bdy': 'Looks' has no child "
+         "'Bdy' (its children: Body, Head, Horns, Shadow); did you mean 'Body'?"},
+        {"a variant that takes a required part away", "templates/fighters/fighters.json", "/items/Runner/root/overrides/./Fighter/config", nullptr,
+         "templates/fighters/fighters.json: /items/Runner/root/overrides/./Fighter/config: a Fighter's 'config' must name a GeneralFighterConfig, not none "
+         "(in 'templates/fighters/fighters#Runner' at '.')"},
         {"a pop-up short of a picture", "scenes/game.json", "", nullptr, "scenes/game.json: the new-car pop-up has "},
     };
     for (const Case& c : cases) {

@@ -13,6 +13,7 @@
 #include "core/util/game_layers.hpp"
 #include "engine/anim/animation.hpp"
 #include "engine/anim/animator.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/template.hpp"
 #include "engine/core/world.hpp"
@@ -21,8 +22,6 @@
 using namespace Quarrix::Roadsiege;
 
 namespace {
-
-const char* const kKinds[] = {"Soldier", "Grunt", "Brute"};
 
 class FighterTemplatesTest : public ::testing::Test {
 protected:
@@ -33,6 +32,14 @@ protected:
     }
     void TearDown() override { Quarrix::EventManager::ResetForTests(); }
     const engine::Template& Kind(const std::string& kind) const { return *content->FindTemplate("templates/fighters/fighters#" + kind); }
+    // Every fighter kind of the content: each template whose root is a fighter.
+    std::vector<std::string> Kinds() const {
+        engine::World scratch;
+        std::vector<std::string> kinds;
+        for (const std::string& id : content->TemplateIds())
+            if (scratch.Prototype(*content->FindTemplate(id)).GetComponent<Fighter>()) kinds.push_back(id);
+        return kinds;
+    }
 };
 
 }  // namespace
@@ -41,9 +48,11 @@ protected:
 // once a pass and its death plays once.
 TEST_F(FighterTemplatesTest, EveryKindsControllerHasItsStatesAndTheBlowEvent) {
     engine::World world;
-    for (const char* kind : kKinds) {
+    const std::vector<std::string> kinds = Kinds();
+    ASSERT_FALSE(kinds.empty());
+    for (const std::string& kind : kinds) {
         SCOPED_TRACE(kind);
-        const engine::Node& proto = world.Prototype(Kind(kind));
+        const engine::Node& proto = world.Prototype(*content->FindTemplate(kind));
         const engine::Animator* animator = proto.GetComponent<engine::Animator>();
         ASSERT_TRUE(animator && animator->Controller());
         const engine::AnimatorController& c = *animator->Controller();
@@ -55,6 +64,27 @@ TEST_F(FighterTemplatesTest, EveryKindsControllerHasItsStatesAndTheBlowEvent) {
         for (const char* p : {"Run", "Attack", "attackSpeed", "moveSpeed", "Death", "FunnyDance", "SadDance"})
             EXPECT_GE(c.ParameterIndex(engine::Animator::StringToHash(p)), 0) << p;
         EXPECT_EQ(proto.Layer(), Quarrix::GameLayers::Fighter);
+    }
+}
+
+// Every kind, made and set up as a spawner does it in a world with physics, tweens and animation only,
+// is complete (nothing is told) and stands ready to walk.
+TEST_F(FighterTemplatesTest, EveryKindIsMadeWholeInABareWorld) {
+    engine::World world;
+    world.AddSubsystem<engine::Tweens>();
+    world.AddSubsystem<engine::Animation>();
+    Quarrix::ConfigureGameLayerCollisions(world);
+    for (const std::string& kind : Kinds()) {
+        SCOPED_TRACE(kind);
+        engine::LogCapture log;
+        Fighter* f = world.Instantiate(*content->FindTemplate(kind), engine::Vec3(0.f), engine::LookRotation(engine::kForward))->GetComponent<Fighter>();
+        f->AwakeInit();
+        f->StartInit();
+        f->GoToAttack(engine::kForward);
+        world.Step(1.f / 60.f);
+        EXPECT_EQ(log.Text(), "");
+        EXPECT_EQ(f->State(), FighterState::Move);
+        EXPECT_GT(f->Hp(), 0.f);
     }
 }
 

@@ -3,7 +3,9 @@
 // replayed. What the report says must be what the save record holds.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -93,4 +95,37 @@ TEST_F(RunnerGameTest, TheFightButtonAloneLosesTheFirstLevelAndRestartReplaysItW
     EXPECT_EQ(States(p), (std::vector<std::string>{"playing", "playing"}));
     for (const auto& column : p["fight"]["columns"]) EXPECT_EQ(column["coloring"], 0.0);
     EXPECT_EQ(p["field"]["buttons"]["FightButton"]["shown"], true);
+}
+
+// Level 17 (number 16) with one first-level car in the last open cell of each lane: lane 1's warlords
+// break through its soldiers and reach its car. The car sets off, rams them and dies at the barrier,
+// and its last fighter takes the lane. When the car drove through the enemies instead, the hood it
+// left in its cell killed them, nobody was left in the lane to win it, and the level stayed in its fight
+// for ever, the car "driving" after 600 s.
+TEST_F(RunnerGameTest, ALaneWhoseEnemiesReachItsCarIsDecidedAndTheLevelEnds) {
+    ordered_json field = ordered_json::array();
+    for (int column = 0; column < 5; ++column) {
+        ordered_json cells = ordered_json::array();
+        for (int cell = 0; cell < 4; ++cell) cells.push_back({{"MergeIndex", cell == 2 ? 0 : -1}, {"Cost", cell == 2 ? 100 : 0}});
+        field.push_back(cells);
+    }
+    Seed("through", ordered_json{{"Resources", {{"Money", 0}}}, {"LevelNumber", 16}, {"GameFieldValues", field}, {"OpenRowsCount", 3},
+                                 {"LastOpenCarIndex", 5}, {"TutorialIndex", 4}}
+                        .dump());
+    const Run run = Play(120.0, "at 2 press FightButton\n", "through", "through.events");
+    ASSERT_EQ(run.exit, 0);
+    const ordered_json& r = run.report;
+    EXPECT_EQ(r["level"]["state"], "Finish");
+    EXPECT_EQ(States(r), std::vector<std::string>(5, "won"));
+    const ordered_json& lane = r["fight"]["columns"][1];
+    EXPECT_EQ(lane["cars"], ordered_json::parse(R"({"parked":0,"driving":0})")) << "the car that set off is gone, not driving on";
+    std::ifstream events(folder.File("through.events"));
+    std::vector<std::string> crash;
+    for (std::string line; std::getline(events, line);) {
+        const ordered_json e = ordered_json::parse(line);
+        if (e["id"] == "CarStartLastDriving" || e["id"] == "CarExplosion") crash.push_back(e["id"]);
+    }
+    EXPECT_EQ(crash, (std::vector<std::string>{"CarStartLastDriving", "CarExplosion"}));
+    // The bonus for a first-level car that drove: what one costs now.
+    EXPECT_EQ(r["levelMoney"]["crashBonus"], r["field"]["prices"]["Car"]);
 }

@@ -14,6 +14,7 @@
 #include "app/event_log.hpp"
 #include "app/game_install.hpp"
 #include "app/runner_game.hpp"
+#include "config/campaign.hpp"
 #include "config/core_config.hpp"
 #include "core/events/event_manager.hpp"
 #include "engine/store/sqlite_store.hpp"
@@ -28,7 +29,7 @@ inline constexpr const char* kTutorialDone = R"({"TutorialIndex":4})";
 // What winning the level at this place of the list pays, from the game's own content.
 inline int Reward(std::size_t place) {
     const Quarrix::CoreConfig* core = roadsiege::BuiltInContent()->Record<Quarrix::CoreConfig>("configs/core");
-    return core && core->LevelRewardsConfig() ? core->LevelRewardsConfig()->LevelRewards().at(place) : -1;
+    return core && core->Campaign() ? core->Campaign()->levels.at(place).reward : -1;
 }
 
 class RunnerGameTest : public ::testing::Test {

@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include "app/game_install.hpp"
+#include "app/debug_commands.hpp"
 #include "app/game_sounds.hpp"
 #include "core/events/event_manager.hpp"
 #include "core/events/event_tables.hpp"
 #include "core/flow/game_manager.hpp"
 #include "core/save/save_load_controller.hpp"
+#include "ui/settings/setting_button.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/core/world.hpp"
+#include "engine/services/debug_console.hpp"
+#include "engine/ui/graphic.hpp"
 #include "engine/store/key_value_store.hpp"
 
 namespace {
@@ -76,4 +80,35 @@ TEST_F(GameSoundsTest, TheSaveRecordsSwitchesSilenceEffectsAndTheLoopAsTheyChang
     world.Step(kDt);
     EXPECT_TRUE(mixer->EffectsOn());
     EXPECT_TRUE(mixer->LoopOn());
+}
+
+// The console's sound commands flip the settings bar's own switches: the record, the sound and the
+// switch the player sees agree, before the bar was ever shown and after.
+TEST_F(GameSoundsTest, TheConsolesSoundCommandsFlipTheSwitchesThePlayerSees) {
+    engine::DebugConsole& console = *world.GetSubsystem<engine::DebugConsole>();
+    roadsiege::RegisterDebugCommands(console, world);
+    struct Case {
+        const char* command;
+        Quarrix::SettingButtonType type;
+        bool (engine::Mixer::*heard)() const;
+    };
+    for (const Case& c : {Case{"Debug.ToggleSounds", Quarrix::SettingButtonType::Sounds, &engine::Mixer::EffectsOn},
+                          Case{"Debug.ToggleMusic", Quarrix::SettingButtonType::BackgroundSound, &engine::Mixer::LoopOn}}) {
+        SCOPED_TRACE(c.command);
+        Quarrix::SettingButton* shown = nullptr;
+        for (std::size_t i = 0; i < world.RootCount() && !shown; ++i)
+            for (auto* button : world.Root(i)->GetComponentsInChildren<Quarrix::SettingButton>(true))
+                if (button->type == c.type) shown = button;
+        ASSERT_NE(shown, nullptr);
+        const engine::Image* look = shown->GetNode()->GetComponent<engine::Image>();
+        const auto* sprites = shown->GetNode()->GetComponent<Quarrix::VisualSettingButtonComponent>();
+        for (bool on : {false, true}) {
+            ASSERT_TRUE(console.Run(c.command));
+            world.Step(kDt);
+            EXPECT_EQ(Save().GetIsOnSettingButton(c.type), on);
+            EXPECT_EQ(shown->IsOn(), on);
+            EXPECT_EQ(look->sprite, on ? sprites->onButtonSprite : sprites->offButtonSprite);
+            EXPECT_EQ((mixer->*c.heard)(), on);
+        }
+    }
 }

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -26,10 +27,12 @@
 #include "core/flow/game_manager.hpp"
 #include "core/flow/level_controller.hpp"
 #include "core/flow/level_manager.hpp"
+#include "core/save/save_load_controller.hpp"
 #include "engine/core/world.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/screen.hpp"
 #include "engine/store/key_value_store.hpp"
+#include "engine/store/sqlite_store.hpp"
 #include "engine/store/temp_folder.hpp"
 #include "engine/ui/rect.hpp"
 #include "field/grid/cell.hpp"
@@ -106,6 +109,7 @@ inline bool Gold(const Rgb& c) { return c.r > 200 && c.g > 150 && c.b < 120; }
 // The layout of the first level, from a headless world of the same content.
 struct Layout {
     engine::ScreenRect fight, buyCar, openRow, nextLevel, settings, money, rewardPanel, bigStar, closePopUp;
+    engine::ScreenRect moneyText, coin, level, levelText;
     std::vector<std::vector<engine::Vec2>> cells;  // [column][cell]
 
     static Layout OfFirstLevel() {
@@ -133,6 +137,10 @@ struct Layout {
         l.rewardPanel = rect("RewardPanel");
         l.bigStar = rect("Star1");
         l.closePopUp = rect("ClosePopUpButton");
+        l.moneyText = rect("MoneyText");
+        l.coin = rect("MoneyIcon");
+        l.level = rect("LevelPanel");
+        l.levelText = rect("LevelText");
         const auto* field = Quarrix::GameManager::Instance()->LevelManager()->CurrentLevel()->GameField();
         const engine::Camera* camera = engine::Camera::Main(world);
         for (const auto& column : field->columns) {
@@ -188,6 +196,15 @@ protected:
         std::ifstream in(report);
         run.report = nlohmann::json::parse(in, nullptr, false);
         return run;
+    }
+
+    // The data folder of the run of that name, with the record already stored, as an earlier session left it.
+    void Seed(const std::string& name, const std::string& record) {
+        std::filesystem::create_directories(folder.File(name + "-data"));
+        std::string error;
+        auto store = engine::SqliteStore::Open(folder.File(name + "-data/store.sqlite3"), error);
+        ASSERT_NE(store, nullptr) << error;
+        ASSERT_TRUE(store->Set(Quarrix::SaveLoadController::kStoreKey, record));
     }
 
     engine::testing::TempFolder folder;

@@ -149,20 +149,20 @@ TEST_F(WindowTest, WithWatchAnEditedWaveListRestartsTheLevelOnItAndABrokenEditSh
     namespace fs = std::filesystem;
     const std::string content = folder.File("content");
     fs::copy(roadsiege::DefaultContentDir(), content, fs::copy_options::recursive);
-    const std::string waves = content + "/configs/enemies.json";
+    const std::string waves = content + "/configs/campaign.json";
     std::string original;
     {
         std::ifstream in(waves);
         original.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    // The first level's lane without the ally post: three grunts, then five.
-    const std::string three = R"("level0List": {
-      "type": "EnemyFighterSpawnerConfig",
-      "enemySpawnStructs": [)";
+    // The first level's lane without the ally post (its second, after the first's list): three grunts,
+    // then five.
+    const std::string three = R"(]},
+        {"enemies": [)";
     const std::size_t listAt = original.find(three);
     ASSERT_NE(listAt, std::string::npos) << "the first level's wave list moved: mend this test's edit";
     const std::string grunt = R"(
-        {"RowFighter": "@templates/fighters/fighters#Grunt", "SpawnTime": 1},)";
+          {"RowFighter": "@templates/fighters/fighters#Grunt", "SpawnTime": 1},)";
     std::string five = original;
     five.insert(listAt + three.size(), grunt + grunt);
     std::string broken = five;
@@ -189,7 +189,7 @@ TEST_F(WindowTest, WithWatchAnEditedWaveListRestartsTheLevelOnItAndABrokenEditSh
     EXPECT_EQ(run.report["screens"], nlohmann::json::array({"GamePlayScreen"}));
     EXPECT_EQ(run.report["fight"]["columns"][1]["enemiesToCome"], 5) << "the level plays the edited list";
     EXPECT_EQ(Raised(events, "StartNewLevel"), 2) << "the broken edit did not start the level again";
-    EXPECT_NE(run.output.find("configs/enemies.json: /items/level0List/enemySpawnStructs/0/SpawnTim: a EnemySpawnStruct has no field 'SpawnTim'"),
+    EXPECT_NE(run.output.find("configs/campaign.json: /levels/0/lanes/1/enemies/0/SpawnTim: an EnemySpawnStruct has no field 'SpawnTim'"),
               std::string::npos)
         << run.output;
 

@@ -5,6 +5,45 @@ namespace {
 
 using namespace windowtest;
 
+// A stored record of a later level: level 19 (number 18) with a first-level car in the first cell of
+// every lane but lane 1, and a second one behind column 0's, all three rows open and no money.
+std::string LaterLevelRecord() {
+    nlohmann::json field = nlohmann::json::array();
+    for (int column = 0; column < 5; ++column) {
+        nlohmann::json cells = nlohmann::json::array();
+        for (int cell = 0; cell < 4; ++cell) {
+            const bool car = (column != 1 && cell == 0) || (column == 0 && cell == 1);
+            cells.push_back({{"MergeIndex", car ? 0 : -1}, {"Cost", car ? 100 : 0}});
+        }
+        field.push_back(cells);
+    }
+    return nlohmann::json{{"Resources", {{"Money", 0}}}, {"LevelNumber", 18}, {"GameFieldValues", field}, {"OpenRowsCount", 3},
+                          {"LastOpenCarIndex", 5}, {"TutorialIndex", 4}}
+        .dump();
+}
+
+// Where lane 1's last cell is on the screen, and where a car that drives down the lane meets its barrier
+// (the car's middle a little short of it), from a headless world of that record.
+struct LaneEnds {
+    engine::Vec2 cell, barrier;
+    static LaneEnds Of(const std::string& record) {
+        engine::World world;
+        world.AddSubsystem<engine::KeyValueStore, engine::MemoryStore>().Set(Quarrix::SaveLoadController::kStoreKey, record);
+        roadsiege::InstallGame(world, "", {roadsiege::BuiltInContent(), {}});
+        world.Scenes().LoadScene(0);
+        world.Run(150, 1.f / 60.f);
+        const auto* field = Quarrix::GameManager::Instance()->LevelManager()->CurrentLevel()->GameField();
+        const engine::Camera* camera = engine::Camera::Main(world);
+        const Quarrix::Roadsiege::Column* lane = field->columns.at(1).Get();
+        auto screen = [camera](engine::Vec3 p) {
+            const engine::Vec3 s = camera->WorldToScreenPoint(p);
+            return engine::Vec2(s.x, s.y);
+        };
+        const engine::Vec3 barrier = lane->GetNode()->FindChild("Barrier")->Position();
+        return {screen(lane->GetCell(2)->GetNode()->Position()), screen({barrier.x, 0.3f, barrier.z - 1.2f})};
+    }
+};
+
 TEST_F(WindowTest, AFirstStartShowsTheGameplayButtonsWhereTheInterfacePlacesThem) {
     const Layout& at = FirstLevel();
     GameRun run = Play("first", "", 3.0);
@@ -152,6 +191,57 @@ TEST_F(WindowTest, AMouseDragInTheWindowMergesTwoCars) {
     const auto& cells = run.report["field"]["cells"];
     EXPECT_EQ(cells[0][0], (nlohmann::json{{"MergeIndex", 1}, {"Cost", 450}})) << cells.dump();
     EXPECT_TRUE(cells[1][0].is_null()) << cells.dump();
+}
+
+// Money and level numbers far past what a first start shows still fit their panels: set smaller, off
+// the coin and the "Level" caption, and within the screen.
+TEST_F(WindowTest, TheLargestMoneyAndLevelFiguresFitTheirPanels) {
+    const Layout& at = FirstLevel();
+    Seed("figures", nlohmann::json{{"Resources", {{"Money", 2147483647}}}, {"LevelNumber", 99998}, {"TutorialIndex", 4}}.dump());
+    GameRun run = Play("figures", "", 2.5);
+    ASSERT_EQ(run.exit, 0) << run.output;
+    ASSERT_EQ(run.report["hud"]["money"], "2147483647");
+    ASSERT_EQ(run.report["hud"]["level"], "99999");
+    const Picture& p = run.picture;
+    auto inside = [](const engine::ScreenRect& r, engine::Vec2 v) { return v.x >= r.min.x && v.x <= r.max.x && v.y >= r.min.y && v.y <= r.max.y; };
+    // The figures are the band's only white: any white pixel out of their rectangles is a figure run over.
+    int figures = 0, strays = 0;
+    for (float y = at.money.min.y; y <= at.money.max.y; y += 2.f)
+        for (float x = at.level.min.x; x < 720.f; x += 2.f) {
+            const engine::Vec2 v{x, y};
+            if (!White(p.At(v))) continue;
+            if (inside(at.moneyText, v) || inside(at.levelText, v)) ++figures;
+            else ++strays;
+        }
+    EXPECT_GT(figures, 40) << "the figures are drawn";
+    EXPECT_EQ(strays, 0) << "a figure runs out of its rectangle";
+    EXPECT_GT(p.Count(at.coin.Centre(), 16.f, Gold), 150) << "the coin shows clear of the money";
+}
+
+// A car that sets off rams down its lane and dies at the barrier: its wreck is drawn there, at the far
+// end, and its cell is left empty. (When the skins kept the wreck in the cell, it burst and burned in the
+// cell it had left, if it died at all.) Column 0's second car is dropped into lane 1's last cell, where
+// the lane's runners soon break through its soldiers and reach it.
+TEST_F(WindowTest, ACarThatRamsDownItsLaneLeavesItsWreckAtTheBarrierNotInItsCell) {
+    const std::string record = LaterLevelRecord();
+    const LaneEnds at = LaneEnds::Of(record);
+    Seed("wreck", record);
+    const std::string events = folder.File("wreck.events");
+    GameRun run = Play("wreck", "at 2 press FightButton\nat 11 dragcell 0 1 1 2 0.25\n", 18.2, "", "--events " + events);
+    ASSERT_EQ(run.exit, 0) << run.output;
+    std::ifstream log(events);
+    std::string line, seen;
+    while (std::getline(log, line))
+        for (const char* id : {"\"CarStartLastDriving\"", "\"CarExplosion\""})
+            if (line.find(id) != std::string::npos) seen += id;
+    ASSERT_EQ(seen, "\"CarStartLastDriving\"\"CarExplosion\"") << "the car was meant to set off and die before the picture";
+
+    // The wreck's burnt shell is a dark, grey-brown block; the road is a lighter grey, the fighters are coloured.
+    auto burnt = [](const Rgb& c) { return c.Brightness() < 150 && std::abs(c.r - c.b) < 24 && std::abs(c.g - c.b) < 24; };
+    const Picture& p = run.picture;
+    EXPECT_GT(p.Count(at.barrier, 24.f, burnt), 12) << "no wreck at the barrier, around " << p.At(at.barrier);
+    EXPECT_LT(p.Count(at.cell, 30.f, burnt), 3) << "a wreck in the cell the car left";
+    EXPECT_LT(p.Count(at.cell, 30.f, [](const Rgb& c) { return c.b > c.r + 60; }), 20) << "the car still in its cell";
 }
 
 }  // namespace

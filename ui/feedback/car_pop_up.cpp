@@ -4,6 +4,8 @@
 #include "core/events/event_tables.hpp"
 #include "core/flow/game_manager.hpp"
 #include "core/save/save_load_controller.hpp"
+#include "core/ui_base/tutorial_pointer.hpp"
+#include "core/ui_base/ui_base_button.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/world.hpp"
 #include "engine/reflect/registry.hpp"
@@ -35,11 +37,19 @@ void OpenNewCarPopUp::Show(int iconIndex) {
     GetWorld().time.timeScale = 0.f;
     if (CarPopUpIconsManager* icons = iconsManager.Get()) icons->OpenIcon(iconIndex);
     GetNode()->SetActive(true);
+    VeilTutorialPointers(true);
 }
 
 void OpenNewCarPopUp::Hide() {
     GetNode()->SetActive(false);
     GetWorld().time.timeScale = 1.f;
+    VeilTutorialPointers(false);
+}
+
+void OpenNewCarPopUp::VeilTutorialPointers(bool veiled) {
+    engine::World& world = GetWorld();
+    for (std::size_t i = 0; i < world.RootCount(); ++i)
+        for (UITutorialPointer* pointer : world.Root(i)->GetComponentsInChildren<UITutorialPointer>(true)) pointer->SetVeiled(veiled);
 }
 
 bool OpenNewCarPopUp::IsShown() const { return GetNode()->ActiveInHierarchy(); }
@@ -88,5 +98,8 @@ const engine::reflect::ComponentType<Quarrix::Roadsiege::CarPopUpIcon> kCarPopUp
 const engine::reflect::ComponentType<Quarrix::Roadsiege::CarPopUpIconsManager> kCarPopUpIconsManagerType{"CarPopUpIconsManager"};
 const engine::reflect::ComponentType<Quarrix::Roadsiege::OpenNewCarPopUp> kOpenNewCarPopUpType{"OpenNewCarPopUp"};
 const engine::reflect::ComponentType<Quarrix::Roadsiege::CarPopUpEventHandler> kCarPopUpEventHandlerType{"CarPopUpEventHandler"};
-const engine::reflect::ComponentType<Quarrix::Roadsiege::CloseCarPopUpButton> kCloseCarPopUpButtonType{"CloseCarPopUpButton"};
+const engine::reflect::ComponentType<Quarrix::Roadsiege::CloseCarPopUpButton> kCloseCarPopUpButtonType{"CloseCarPopUpButton", [](auto& t) {
+    t.template Inherit<Quarrix::UIBaseButton>();
+    t.template RequiresAbove<Quarrix::Roadsiege::OpenNewCarPopUp>();
+}};
 }  // namespace

@@ -39,6 +39,10 @@ public:
     // Always sets the time scale back to 1, whatever it was before the pop-up opened.
     void Hide();
     bool IsShown() const;
+
+private:
+    // The tutorial's hand stays out of sight while the window is open.
+    void VeilTutorialPointers(bool veiled);
 };
 
 class CarPopUpEventHandler : public engine::Component {

@@ -137,13 +137,17 @@ void RoundKey(Layers& l, Vec4 top, Vec4 bottom, Vec4 base) {
 
 const Vec4 kWhite{1.f};
 
-void PaintFlag(int w, int h, std::vector<std::uint8_t>& rgba) {
+// The finish flag, chequered; once the level's enemies are all dealt with, its dark squares turn blue
+// and it stands in a pale glow.
+void PaintFlag(bool reached, int w, int h, std::vector<std::uint8_t>& rgba) {
+    const Vec4 dark = reached ? Rgb(0x2F7EEA) : Rgb(0x1A1D26);
     Layers l(w, h);
+    if (reached) l.Fill([](Vec2 p) { return Circle(p, {0.5f, 0.45f}, 0.47f); }, Rgb(0xBFE0FF, 0.55f));
     l.Fill([](Vec2 p) { return Box(p, {0.22f, 0.55f}, {0.04f, 0.42f}, 0.03f); }, Rgb(0x3B3F4C));
-    l.Fill([](Vec2 p) { return Box(p, {0.56f, 0.33f}, {0.32f, 0.21f}, 0.04f); }, Rgb(0x1A1D26));
-    l.Fill([](Vec2 p) { return Box(p, {0.56f, 0.33f}, {0.29f, 0.18f}, 0.02f); }, [](Vec2 p) {
+    l.Fill([](Vec2 p) { return Box(p, {0.56f, 0.33f}, {0.32f, 0.21f}, 0.04f); }, reached ? Rgb(0x1F5BB0) : dark);
+    l.Fill([](Vec2 p) { return Box(p, {0.56f, 0.33f}, {0.29f, 0.18f}, 0.02f); }, [dark](Vec2 p) {
         const int cx = static_cast<int>((p.x - 0.27f) / 0.0967f), cy = static_cast<int>((p.y - 0.15f) / 0.09f);
-        return ((cx + cy) % 2 == 0) ? Vec4(1.f) : Rgb(0x1A1D26);
+        return ((cx + cy) % 2 == 0) ? Vec4(1.f) : dark;
     });
     l.Store(rgba);
 }
@@ -236,7 +240,8 @@ void Register(const char* name, engine::SpritePainter painter) { engine::SpriteL
 const bool kPainters = [] {
     Register("star", PaintStar);
     Register("coin", PaintCoin);
-    Register("flag", PaintFlag);
+    Register("flag", [](int w, int h, std::vector<std::uint8_t>& p) { PaintFlag(false, w, h, p); });
+    Register("flag_blue", [](int w, int h, std::vector<std::uint8_t>& p) { PaintFlag(true, w, h, p); });
     Register("gear", PaintGear);
     Register("hand", PaintHand);
     const std::pair<const char*, Icon> icons[] = {{"vibration", Icon::Vibration}, {"music", Icon::Music}, {"sound", Icon::Sound}};

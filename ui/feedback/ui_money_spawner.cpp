@@ -61,7 +61,8 @@ void UIMoneyParticle::Update() {
 // The type as content files name it.
 namespace {
 const engine::reflect::ComponentType<Quarrix::UIMoneySpawner> kUIMoneySpawnerType{"UIMoneySpawner", [](auto& t) {
-    t.Field("config", &Quarrix::UIMoneySpawner::config).Required();
+    t.Field("config", &Quarrix::UIMoneySpawner::config).Required().MustBeSet();
+    t.template Requires<engine::UIRect>();
 }};
 const engine::reflect::ComponentType<Quarrix::UIMoneyParticle> kUIMoneyParticleType{"UIMoneyParticle", [](auto& t) {
     t.Field("textMesh", &Quarrix::UIMoneyParticle::textMesh).Required();

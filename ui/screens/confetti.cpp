@@ -29,5 +29,7 @@ void Confetti::Stop() {
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::Confetti> kConfettiType{"Confetti"};
+const engine::reflect::ComponentType<Quarrix::Confetti> kConfettiType{"Confetti", [](auto& t) {
+    t.template Requires<engine::ParticleSystem>();
+}};
 }  // namespace

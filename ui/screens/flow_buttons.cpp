@@ -3,6 +3,7 @@
 #include "core/events/event_manager.hpp"
 #include "core/events/event_tables.hpp"
 #include "core/flow/game_manager.hpp"
+#include "core/ui_base/ui_base_button.hpp"
 #include "engine/reflect/registry.hpp"
 
 namespace Quarrix {
@@ -28,7 +29,13 @@ void ButtonStartGame::OnClick() {
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::ButtonNextLevel> kButtonNextLevelType{"ButtonNextLevel"};
-const engine::reflect::ComponentType<Quarrix::ButtonRestart> kButtonRestartType{"ButtonRestart"};
-const engine::reflect::ComponentType<Quarrix::ButtonStartGame> kButtonStartGameType{"ButtonStartGame"};
+const engine::reflect::ComponentType<Quarrix::ButtonNextLevel> kButtonNextLevelType{"ButtonNextLevel", [](auto& t) {
+    t.template Inherit<Quarrix::UIBaseButton>();
+}};
+const engine::reflect::ComponentType<Quarrix::ButtonRestart> kButtonRestartType{"ButtonRestart", [](auto& t) {
+    t.template Inherit<Quarrix::UIBaseButton>();
+}};
+const engine::reflect::ComponentType<Quarrix::ButtonStartGame> kButtonStartGameType{"ButtonStartGame", [](auto& t) {
+    t.template Inherit<Quarrix::UIBaseButton>();
+}};
 }  // namespace

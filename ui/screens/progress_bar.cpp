@@ -22,10 +22,16 @@ void FinishBarIconController::DeActivateFinishImage() {
 void ProgressBar::Awake() {
     finishBarIconController = GetNode()->GetComponentInChildren<FinishBarIconController>(true);
     if (!finishBarIconController)
-        engine::log::Error("ProgressBar on '" + GetNode()->Name() + "': no FinishBarIconController on its node or below; add one with the finish icon");
+        GetWorld().LogOnce(engine::LogLevel::Error, "ProgressBar on '" + GetNode()->Name() + "': no FinishBarIconController on its node or below; add one with the finish icon");
 }
 
 void ProgressBar::OnEnable() {
+    // Empty from the first frame the screen shows: tweened down from the last level's fill, the bar
+    // came up with that level's red still in it, shrinking for half a second.
+    if (engine::Image* image = fillImage.Get()) {
+        if (auto* tweens = GetWorld().GetSubsystem<engine::Tweens>()) tweens->Kill(*image);
+        image->SetFillAmount(0.f);
+    }
     UpdateFillBar(0.f);
     EventManager::StartListening(FightEvents::UpdateFightersPercent, this, &ProgressBar::OnUpdateFightersPercent);
 }
@@ -50,10 +56,13 @@ namespace {
 const engine::reflect::ComponentType<Quarrix::Roadsiege::FinishBarIconController> kFinishBarIconControllerType{"FinishBarIconController", [](auto& t) {
     t.Field("finishImage", &Quarrix::Roadsiege::FinishBarIconController::finishImage)
         .Field("defaultIconSprite", &Quarrix::Roadsiege::FinishBarIconController::defaultIconSprite)
-        .Field("blueIconSprite", &Quarrix::Roadsiege::FinishBarIconController::blueIconSprite);
+        .Names("sprite")
+        .Field("blueIconSprite", &Quarrix::Roadsiege::FinishBarIconController::blueIconSprite)
+        .Names("sprite");
 }};
 const engine::reflect::ComponentType<Quarrix::Roadsiege::ProgressBar> kProgressBarType{"ProgressBar", [](auto& t) {
-    t.Field("fillImage", &Quarrix::Roadsiege::ProgressBar::fillImage).Required()
+    t.Field("fillImage", &Quarrix::Roadsiege::ProgressBar::fillImage).Required().MustBeSet()
         .Field("fillAmountSpeed", &Quarrix::Roadsiege::ProgressBar::fillAmountSpeed).Range(0.01, 100);
+    t.template RequiresBelow<Quarrix::Roadsiege::FinishBarIconController>();
 }};
 }  // namespace

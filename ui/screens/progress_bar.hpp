@@ -39,7 +39,8 @@ public:
 
 protected:
     void Awake() override;
-    // Each showing of the bar's screen starts it from 0.
+    // Each showing of the bar's screen starts it from 0, at once (not tweened down from what the bar
+    // showed before).
     void OnEnable() override;
     void OnDisable() override;
 };

@@ -4,6 +4,7 @@
 #include "battle/money/level_moneys_handler.hpp"
 #include "core/flow/game_manager.hpp"
 #include "core/ui_base/tutorial_pointer.hpp"
+#include "core/ui_base/ui_base_screen.hpp"
 #include "engine/core/node.hpp"
 #include "field/shop/button_start_fight.hpp"
 #include "ui/screens/confetti.hpp"
@@ -64,13 +65,19 @@ const engine::reflect::ComponentType<Quarrix::GamePlayScreen> kGamePlayScreenTyp
         .Field("buttonStartFight", &Quarrix::GamePlayScreen::buttonStartFight).Required()
         .Field("buyCellContentButton", &Quarrix::GamePlayScreen::buyCellContentButton).Required()
         .Field("mergeTutorialPointer", &Quarrix::GamePlayScreen::mergeTutorialPointer);
+    t.template Inherit<Quarrix::UIBaseScreen>();
 }};
-const engine::reflect::ComponentType<Quarrix::ConfettiScreen> kConfettiScreenType{"ConfettiScreen"};
+const engine::reflect::ComponentType<Quarrix::ConfettiScreen> kConfettiScreenType{"ConfettiScreen", [](auto& t) {
+    t.template Inherit<Quarrix::UIBaseScreen>();
+    t.template RequiresBelow<Quarrix::Confetti>();
+}};
 const engine::reflect::ComponentType<Quarrix::Roadsiege::WinScreen> kWinScreenType{"WinScreen", [](auto& t) {
     t.Field("getLevelMoneyText", &Quarrix::Roadsiege::WinScreen::getLevelMoneyText)
         .Field("crashBonusWindow", &Quarrix::Roadsiege::WinScreen::crashBonusWindow);
+    t.template Inherit<Quarrix::UIBaseScreen>();
 }};
 const engine::reflect::ComponentType<Quarrix::Roadsiege::LoseScreen> kLoseScreenType{"LoseScreen", [](auto& t) {
     t.Field("crashBonusWindow", &Quarrix::Roadsiege::LoseScreen::crashBonusWindow);
+    t.template Inherit<Quarrix::UIBaseScreen>();
 }};
 }  // namespace

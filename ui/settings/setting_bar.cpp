@@ -2,6 +2,7 @@
 
 #include <glm/common.hpp>
 
+#include "core/ui_base/ui_base_button.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/world.hpp"
 #include "engine/reflect/registry.hpp"
@@ -20,7 +21,7 @@ void SettingBar::OpenBar() {
     StopAllRoutines();
     GetNode()->SetActive(true);
     const engine::Node* marker = openStateTransform.Get();
-    StartRoutine(MoveToPosition(marker ? marker->Position() : closeStateTransform, {}));
+    StartSlide(marker ? marker->Position() : closeStateTransform, {});
 }
 
 void SettingBar::CloseBar() {
@@ -37,7 +38,22 @@ void SettingBar::CloseBar() {
         hide();
         return;
     }
-    StartRoutine(MoveToPosition(closeStateTransform, std::move(hide)));
+    StartSlide(closeStateTransform, std::move(hide));
+}
+
+void SettingBar::StartSlide(engine::Vec3 targetPosition, EndMovingAction action) {
+    isSliding = true;
+    slideTarget = targetPosition;
+    slideAction = action;
+    StartRoutine(MoveToPosition(targetPosition, std::move(action)));
+}
+
+void SettingBar::OnDisable() {
+    if (!isSliding) return;
+    isSliding = false;
+    StopAllRoutines();
+    GetNode()->SetPosition(slideTarget);
+    if (EndMovingAction action = std::move(slideAction)) action();
 }
 
 engine::Routine SettingBar::MoveToPosition(engine::Vec3 targetPosition, EndMovingAction action) {
@@ -50,6 +66,8 @@ engine::Routine SettingBar::MoveToPosition(engine::Vec3 targetPosition, EndMovin
         timer += GetWorld().time.deltaTime;
     }
     node->SetPosition(targetPosition);
+    isSliding = false;
+    slideAction = {};
     if (action) action();
 }
 
@@ -73,5 +91,6 @@ const engine::reflect::ComponentType<Quarrix::SettingBar> kSettingBarType{"Setti
 }};
 const engine::reflect::ComponentType<Quarrix::CloseOpenSettingBarButton> kCloseOpenSettingBarButtonType{"CloseOpenSettingBarButton", [](auto& t) {
     t.Field("settingBar", &Quarrix::CloseOpenSettingBarButton::settingBar).Required();
+    t.template Inherit<Quarrix::UIBaseButton>();
 }};
 }  // namespace

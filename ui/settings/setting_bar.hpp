@@ -1,7 +1,9 @@
 #pragma once
 // The settings bar and its toggle. The bar slides between where it stands when it first runs (closed)
 // and the world position of a marker (open); it is hidden at the end of every closing slide. A press
-// during a slide abandons it where it is and slides back from there, taking the full time again.
+// during a slide abandons it where it is and slides back from there, taking the full time again. A
+// slide the bar is hidden in the middle of (its screen goes when the level ends) ends at once where it
+// was going: a hidden bar runs no routines, and would show half open when its screen came back.
 #include <functional>
 
 #include "core/ui_base/ui_base_button.hpp"
@@ -31,6 +33,7 @@ public:
 
 protected:
     void Start() override { TakeClosePosition(); }
+    void OnDisable() override;
 
 private:
     // The closed position is where the bar stands before its first slide moves it. Taken here too, not
@@ -39,8 +42,14 @@ private:
     void TakeClosePosition();
     engine::Routine MoveToPosition(engine::Vec3 targetPosition, EndMovingAction action);
 
+    void StartSlide(engine::Vec3 targetPosition, EndMovingAction action);
+
     bool isClosePositionTaken = false;
     bool isOpen = false;
+    // The slide under way, if any: where it goes and what it does there.
+    bool isSliding = false;
+    engine::Vec3 slideTarget{0.f};
+    EndMovingAction slideAction;
 };
 
 class CloseOpenSettingBarButton : public UIBaseButton {

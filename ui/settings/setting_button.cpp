@@ -4,6 +4,7 @@
 #include "core/events/event_tables.hpp"
 #include "core/flow/game_manager.hpp"
 #include "core/save/save_load_controller.hpp"
+#include "core/ui_base/ui_base_button.hpp"
 #include "engine/core/node.hpp"
 #include "engine/reflect/registry.hpp"
 #include "engine/ui/graphic.hpp"
@@ -35,6 +36,11 @@ void SettingButton::StartInit() {
 
 void SettingButton::OnClick() {
     UIBaseButton::OnClick();
+    Toggle();
+}
+
+void SettingButton::Toggle() {
+    AwakeInit();
     // A switch pressed before its first frame must not flip a state it has not read yet.
     StartInit();
     isOn = !isOn;
@@ -49,10 +55,15 @@ void SettingButton::OnClick() {
 namespace {
 const engine::reflect::ComponentType<Quarrix::VisualSettingButtonComponent> kVisualSettingButtonComponentType{"VisualSettingButtonComponent", [](auto& t) {
     t.Field("onButtonSprite", &Quarrix::VisualSettingButtonComponent::onButtonSprite)
-        .Field("offButtonSprite", &Quarrix::VisualSettingButtonComponent::offButtonSprite);
+        .Names("sprite")
+        .Field("offButtonSprite", &Quarrix::VisualSettingButtonComponent::offButtonSprite)
+        .Names("sprite");
+    t.template Requires<engine::Image>();
 }};
 const engine::reflect::ComponentType<Quarrix::SettingButton> kSettingButtonType{"SettingButton", [](auto& t) {
     // "type" names the component in content files, so the switch's type is written under another key.
     t.Field("settingButtonType", &Quarrix::SettingButton::type).Required();
+    t.template Inherit<Quarrix::UIBaseButton>();
+    t.template Requires<Quarrix::VisualSettingButtonComponent>();
 }};
 }  // namespace

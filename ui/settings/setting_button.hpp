@@ -39,6 +39,10 @@ public:
     void AwakeInit() override;
     void OnClick() override;
     bool IsOn() const { return isOn; }
+    // What a press does to the switch, without the press: flips it, writes the record, shows it and
+    // announces it. For whatever else flips a setting (the window's debug console), so the switch shown
+    // never disagrees with the record.
+    void Toggle();
 
 protected:
     // Reads the switch from the save record (once: from then on isOn is the state, written on every press).

@@ -77,7 +77,7 @@ void BaseClickButtonTutorial::OnDisable() {
 }
 
 void BaseClickButtonTutorial::SetPointerShown(bool shown) {
-    if (UITutorialPointer* pointer = tutorialPointer.Get()) pointer->GetNode()->SetActive(shown);
+    if (UITutorialPointer* pointer = tutorialPointer.Get()) pointer->SetShown(shown);
 }
 
 void ClickBuyCarTutorial::InitButton() {

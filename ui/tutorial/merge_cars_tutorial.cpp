@@ -196,7 +196,7 @@ void MergeCarsTutorial::OnDisable() {
 }
 
 void MergeCarsTutorial::SetPointerShown(bool shown) {
-    if (UITutorialPointer* pointer = tutroialPointer.Get()) pointer->GetNode()->SetActive(shown);
+    if (UITutorialPointer* pointer = tutroialPointer.Get()) pointer->SetShown(shown);
 }
 
 void MergeCarsTutorial::ListenToMerges(bool listen) {

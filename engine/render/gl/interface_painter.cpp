@@ -162,7 +162,12 @@ void InterfacePainter::Label(const InterfaceItem& item) {
     const Text& t = *item.text;
     const SdfFont& font = t.bold && bold_.Loaded() ? bold_ : regular_;
     if (!font.Loaded()) return;
-    const float size = t.fontSize * item.scale;
+    float size = t.fontSize * item.scale;
+    if (t.shrinkToFit && item.rect.Size().x > 0.f) {
+        const float room = item.rect.Size().x - 2.f * t.outlineWidth * item.scale;
+        const float width = font.Measure(t.text, size);
+        if (width > room) size *= std::max(room, 0.f) / width;
+    }
     if (size <= 0.5f) return;
     const int align = t.alignment == TextAlign::Left ? 0 : t.alignment == TextAlign::Right ? 2 : 1;
     const Vec2 anchor(align == 0 ? item.rect.min.x : align == 2 ? item.rect.max.x : item.rect.Centre().x, item.rect.Centre().y);

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/bot/bot.hpp"
+#include "app/event_log.hpp"
 #include "app/game_install.hpp"
 #include "app/runner_game.hpp"
 #include "core/events/event_manager.hpp"
@@ -31,28 +32,10 @@ using roadsiege::bot::Strategy;
 // Levels of the first level's field (two lanes, an ally post holding the first), with the first
 // level's enemies (won by one merged car, as the tutorial teaches) or a horde of runners made
 // unbeatable (see Campaign).
-constexpr const char* kLevels = R"({
-  "items": {
-    "Easy": {
-      "type": "Template",
-      "root": {"template": "@templates/field/first_level", "name": "Easy",
-               "components": [{"type": "EnemySpawnersManager", "config": "@configs/enemies#level0"}]}
-    },
-    "Horde": {
-      "type": "Template",
-      "root": {"template": "@templates/field/first_level", "name": "Horde",
-               "components": [{"type": "EnemySpawnersManager", "config": "@configs/bot_enemies#horde"}]}
-    }
-  }
-})";
-
-std::string HordeEnemies() {
-    nlohmann::ordered_json list = {{"type", "EnemyFighterSpawnerConfig"}, {"enemySpawnStructs", nlohmann::ordered_json::array()}};
-    for (int i = 0; i < 10; ++i) list["enemySpawnStructs"].push_back({{"RowFighter", "@templates/fighters/fighters#Runner"}, {"SpawnTime", 0.5}});
-    nlohmann::ordered_json items;
-    items["hordeList"] = list;
-    items["horde"] = {{"type", "EnemyFightersManagerConfig"}, {"configs", {"@configs/bot_enemies#hordeList", "@configs/bot_enemies#hordeList"}}};
-    return nlohmann::ordered_json({{"items", items}}).dump(2);
+nlohmann::ordered_json HordeLanes() {
+    nlohmann::ordered_json lane = {{"enemies", nlohmann::ordered_json::array()}};
+    for (int i = 0; i < 10; ++i) lane["enemies"].push_back({{"RowFighter", "@templates/fighters/fighters#Runner"}, {"SpawnTime", 0.5}});
+    return nlohmann::ordered_json::array({lane, {{"sameAs", 0}}});
 }
 
 class BotRunTest : public ::testing::Test {
@@ -65,18 +48,26 @@ protected:
     }
     void TearDown() override { Quarrix::EventManager::ResetForTests(); }
 
-    // The game's content with only these levels (names of kLevels), in this order.
+    // The game's content with only these levels ("Easy", "Horde"), in this order.
     std::shared_ptr<const engine::content::ContentStore> Campaign(const std::vector<std::string>& levels) {
         const fs::path dir = folder.Path() / "content";
         fs::remove_all(dir);
         fs::copy(roadsiege::DefaultContentDir(), dir, fs::copy_options::recursive);
-        std::ifstream in(dir / "configs/core.json");
-        nlohmann::ordered_json core = nlohmann::ordered_json::parse(in);
+        std::ifstream in(dir / "configs/campaign.json");
+        nlohmann::ordered_json campaign = nlohmann::ordered_json::parse(in);
         in.close();
-        core["levels"] = nlohmann::ordered_json::array();
-        for (const std::string& level : levels) core["levels"].push_back("@templates/levels/bot_levels#" + level);
-        std::ofstream(dir / "configs/core.json", std::ios::trunc) << core.dump(2);
-        std::ofstream(dir / "templates/levels/bot_levels.json") << kLevels;
+        nlohmann::ordered_json first = campaign["levels"][0];
+        EXPECT_EQ(first["template"], "@templates/levels/tutorial") << "the first level has moved";
+        first["template"] = "@templates/field/first_level";  // its field, without the tutorial
+        campaign["levels"] = nlohmann::ordered_json::array();
+        for (const std::string& level : levels) {
+            nlohmann::ordered_json entry = first;
+            if (level == "Horde") entry["lanes"] = HordeLanes();
+            campaign["levels"].push_back(entry);
+        }
+        // A list this short has no cycle to play after its last level.
+        campaign["cycleLevelOffset"] = 0;
+        std::ofstream(dir / "configs/campaign.json", std::ios::trunc) << campaign.dump(2);
         // The horde's runners: no blow or ram brings one down, and one blow fells anything.
         std::ifstream fightersIn(dir / "configs/fighters.json");
         nlohmann::ordered_json fighters = nlohmann::ordered_json::parse(fightersIn);
@@ -85,19 +76,19 @@ protected:
         fighters["items"]["runnerHp"]["startHp"] = 1000000;
         fighters["items"]["runnerAttack"]["damage"] = 100000;
         std::ofstream(dir / "configs/fighters.json", std::ios::trunc) << fighters.dump(2);
-        std::ofstream(dir / "configs/bot_enemies.json") << HordeEnemies();
-        // A list this short has no cycle to play after its last level.
-        std::ifstream sceneIn(dir / "scenes/game.json");
-        std::stringstream scene;
-        scene << sceneIn.rdbuf();
-        std::string text = scene.str();
-        const std::string offset = "\"cycleLevelOffset\": 5";
-        if (const std::size_t at = text.find(offset); at != std::string::npos) text.replace(at, offset.size(), "\"cycleLevelOffset\": 0");
-        std::ofstream(dir / "scenes/game.json", std::ios::trunc) << text;
         std::vector<engine::content::LoadError> errors;
         auto content = roadsiege::LoadGameContent(dir, errors);
         for (const auto& e : errors) ADD_FAILURE() << e.ToString();
         return content;
+    }
+
+    // A data folder whose store already holds `record`, as an earlier session of the app left it.
+    void Seed(const std::string& dataName, const std::string& record) {
+        fs::create_directories(folder.File(dataName));
+        std::string error;
+        auto store = engine::SqliteStore::Open(folder.File(dataName + "/store.sqlite3"), error);
+        ASSERT_NE(store, nullptr) << error;
+        ASSERT_TRUE(store->Set("Brakkenfold", record));
     }
 
     struct Run {
@@ -105,14 +96,21 @@ protected:
         nlohmann::ordered_json report;
         std::shared_ptr<const roadsiege::bot::Bot> bot;
     };
+    // With eventsName, the run's event-bus raises go to that file of the folder.
     Run Play(const BotOptions& options, std::shared_ptr<const engine::content::ContentStore> content, const std::string& dataName = "data",
-             std::optional<long> frames = std::nullopt, std::uint64_t seed = 1) {
+             std::optional<long> frames = std::nullopt, std::uint64_t seed = 1, const std::string& eventsName = "") {
         engine::RunnerOptions runner;
         runner.dataDir = folder.File(dataName);
         runner.reportPath = folder.File("report.json");
         runner.frames = frames;
         runner.seed = seed;
-        engine::RunnerGame game = roadsiege::MakeGame(content ? content : roadsiege::BuiltInContent());
+        std::shared_ptr<engine::OutputFile> events;
+        if (!eventsName.empty()) {
+            std::string error;
+            events = roadsiege::OpenEventsFile(folder.File(eventsName), error);
+            EXPECT_TRUE(events) << error;
+        }
+        engine::RunnerGame game = roadsiege::MakeGame(content ? content : roadsiege::BuiltInContent(), events);
         Run run;
         run.bot = roadsiege::bot::AttachBot(game, options, runner);
         run.exit = engine::RunSession(runner, game);
@@ -267,6 +265,52 @@ TEST_F(BotRunTest, WithoutALengthTheRunHasRoomForEveryTry) {
     given.seconds = 5.0;
     roadsiege::bot::AttachBot(game, Options(Strategy::Greedy, 3), given);
     EXPECT_FALSE(given.frames.has_value()) << "a length given is kept";
+}
+
+// Bots that always win never let an enemy reach a car, and so never drove one: a car's crash was broken
+// in every skin for a whole campaign without any run noticing. On this record (the shipped level 17,
+// number 16, with one first-level car in the last open cell of every lane and no money) lane 1's
+// warlords break through its soldiers: every strategy sees its car set off, ram, crash and pay, and the
+// level still comes to its end.
+TEST_F(BotRunTest, WhereEnemiesBreakThroughACarDrivesAndCrashesAndTheLevelEnds) {
+    nlohmann::ordered_json field = nlohmann::ordered_json::array();
+    for (int column = 0; column < 5; ++column) {
+        nlohmann::ordered_json cells = nlohmann::ordered_json::array();
+        for (int cell = 0; cell < 4; ++cell) cells.push_back({{"MergeIndex", cell == 2 ? 0 : -1}, {"Cost", cell == 2 ? 100 : 0}});
+        field.push_back(cells);
+    }
+    const nlohmann::ordered_json record = {{"Resources", {{"Money", 0}}}, {"LevelNumber", 16}, {"GameFieldValues", field},
+                                           {"OpenRowsCount", 3}, {"LastOpenCarIndex", 5}, {"TutorialIndex", 4}};
+    for (Strategy strategy : {Strategy::Greedy, Strategy::Saver, Strategy::Cover}) {
+        const std::string name(roadsiege::bot::StrategyName(strategy));
+        SCOPED_TRACE(name);
+        Seed("through-" + name, record.dump());
+        const Run run = Play(Options(strategy, 1, 1), nullptr, "through-" + name, std::nullopt, 1, name + ".events");
+        ASSERT_EQ(run.exit, 0);
+        // The events file as the runner wrote it: the car's start, and its crash right after it paid its worth.
+        std::ifstream in(folder.File(name + ".events"));
+        int starts = 0, crashes = 0;
+        nlohmann::json before;
+        for (std::string line; std::getline(in, line);) {
+            const nlohmann::json e = nlohmann::json::parse(line);
+            if (e["id"] == "CarStartLastDriving") ++starts;
+            if (e["id"] == "CarExplosion") {
+                ++crashes;
+                // (What it is worth depends on what the bot merged into it during the fight: 100 a car at least.)
+                ASSERT_EQ(before["id"], "ResourcePartValueChanged") << "the car pays its worth as it dies";
+                EXPECT_EQ(before["args"][1], "EnemyDie");
+                EXPECT_GE(before["args"][2].get<int>(), 100);
+            }
+            before = e;
+        }
+        EXPECT_GE(starts, 1) << "no car set off";
+        EXPECT_EQ(crashes, starts) << "every car that set off crashed";
+        const auto& bot = run.report["bot"];
+        ASSERT_EQ(bot.size(), 1u) << run.report.dump(2);
+        EXPECT_EQ(run.report["level"]["state"], "Finish") << "the level never ended";
+        EXPECT_NE(run.report["botRun"]["stopped"], "frames");
+        EXPECT_GT(run.report["levelMoney"]["crashBonus"].get<int>(), 0) << "the car that drove is counted for the crash bonus";
+    }
 }
 
 // Records that once left the game waiting for ever: the first level's tutorial waiting on a purchase

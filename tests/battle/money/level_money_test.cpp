@@ -35,8 +35,8 @@ struct MoneyLog {
 
 class LevelMoneyTest : public GameSceneTest {
 protected:
-    // The campaign's reward table, as the game reads it.
-    const std::vector<std::int32_t>& Rewards() { return Game().CoreConfig().LevelRewardsConfig()->LevelRewards(); }
+    // What a win of the campaign's level at a place pays, as the game reads it.
+    int Reward(int place) { return Entry(place)->reward; }
     MoneyLog log;
 
     void SetUp() override {
@@ -80,19 +80,35 @@ TEST_F(LevelMoneyTest, AWinWithNoCarDrivenPaysABonusOfNothingThenTheLevelsReward
     StartGame();
     const int before = Money();
     Finish(true);
-    const int reward = Rewards()[0];
+    const int reward = Reward(0);
     ASSERT_GT(reward, 0);
     EXPECT_EQ(log.changes, (std::vector<std::pair<MoneySource, int>>{{MoneySource::FinishBonus, 0}, {MoneySource::FinishBonus, reward}}));
     EXPECT_EQ(Money(), before + reward);
     EXPECT_EQ(nlohmann::json::parse(SavedText())["Resources"]["Money"], before + reward);
 }
 
-TEST_F(LevelMoneyTest, ALevelPastTheListIsPaidByItsPlaceInTheListNotByItsTemplate) {
-    StoreRecordWithLevel(21);  // twenty levels, cycling from 5: level 21 plays template 6
+// The game's own content, loaded for the test alone: the first two places of the cycle are made to pay
+// apart, whatever the shipped campaign pays.
+class LevelMoneyPastTheListTest : public LevelMoneyTest {
+protected:
+    roadsiege::GameSetup GameSetupForTest() override {
+        std::vector<engine::content::LoadError> errors;
+        std::unique_ptr<engine::content::ContentStore> own = engine::content::ContentStore::Load(roadsiege::DefaultContentDir(), errors);
+        if (!own) return {};
+        campaign = own->Edit<Quarrix::Campaign>("configs/campaign");
+        for (std::size_t i = 0; i < campaign->levels.size(); ++i) campaign->levels[i].reward = 100 + static_cast<int>(i);
+        return roadsiege::GameSetup{std::move(own), {}};
+    }
+    Quarrix::Campaign* campaign = nullptr;
+};
+
+TEST_F(LevelMoneyPastTheListTest, ALevelPastTheListIsPaidByItsPlaceInTheListNotByItsTemplate) {
+    ASSERT_NE(campaign, nullptr);
+    StoreRecordWithLevel(campaign->LevelCount() + 1);
     StartGame();
-    ASSERT_EQ(Levels().CurrentLevel()->GetNode()->Name(), "Level07");
-    ASSERT_NE(Rewards()[1], Rewards()[6]);
-    EXPECT_EQ(Handler().LevelReward(), Rewards()[1]) << "levelRewards[21 % 20]";
+    const int played = campaign->cycleLevelOffset + 1;
+    ASSERT_EQ(Playing(), Entry(played));
+    EXPECT_EQ(Handler().LevelReward(), Reward(1)) << "the reward of place (n + 1) % n, not of the template's place";
 }
 
 TEST_F(LevelMoneyTest, AnEndAnnouncedTwicePaysOnceAndTheNextLevelStartsCountingAfresh) {

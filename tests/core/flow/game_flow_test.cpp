@@ -51,7 +51,7 @@ TEST_F(GameSceneTest, FirstStartPlaysLevelZeroWithOnlyTheGameplayScreenAndWrites
 
     EXPECT_EQ(started.calls, 1);
     ASSERT_NE(Levels().CurrentLevel(), nullptr);
-    EXPECT_EQ(Levels().CurrentLevel()->GetNode()->Name(), "Level01");
+    EXPECT_EQ(Playing(), Entry(0));
     EXPECT_EQ(Levels().CurrentLevelIndex(), 0);
     EXPECT_EQ(Levels().CurrentLevel()->LevelState(), Quarrix::LevelState::Start);
     EXPECT_NE(Levels().CurrentLevel()->GameField(), nullptr);
@@ -67,11 +67,12 @@ TEST_F(GameSceneTest, FirstStartPlaysLevelZeroWithOnlyTheGameplayScreenAndWrites
 }
 
 TEST_F(GameSceneTest, SavedLevelNumberPastTheListPlaysTheCycleAndClampsByRemainder) {
-    StoreRecordWithLevel(20);  // twenty levels, offset 5
+    const int n = roadsiege::BuiltInContent()->Record<Quarrix::CoreConfig>("configs/core")->Campaign()->LevelCount();
+    StoreRecordWithLevel(n + 1);  // a record is read when the game scene starts
     StartGame();
-    EXPECT_EQ(Levels().CurrentLevel()->GetNode()->Name(), "Level06");
-    EXPECT_EQ(Levels().CurrentLevelIndex(), 20);
-    EXPECT_EQ(Levels().ClampCurrentLevelIndex(), 0);
+    EXPECT_EQ(Playing(), Entry(Campaign().cycleLevelOffset + 1)) << "the second level past the list is the cycle's second";
+    EXPECT_EQ(Levels().CurrentLevelIndex(), n + 1);
+    EXPECT_EQ(Levels().ClampCurrentLevelIndex(), 1);
 }
 
 TEST_F(GameSceneTest, WinShowsConfettiThenTheWinScreenAndSavesTheNextNumber) {
@@ -95,7 +96,7 @@ TEST_F(GameSceneTest, WinShowsConfettiThenTheWinScreenAndSavesTheNextNumber) {
     ASSERT_TRUE(Press("NextLevelButton"));
     EXPECT_FALSE(finished) << "the finished level is gone by the next frame";
     EXPECT_EQ(Levels().CurrentLevelIndex(), 4);
-    EXPECT_EQ(Levels().CurrentLevel()->GetNode()->Name(), "Level05");
+    EXPECT_EQ(Playing(), Entry(4));
     EXPECT_EQ(Levels().CurrentLevel()->LevelState(), Quarrix::LevelState::Start);
     EXPECT_EQ(SavedInt("LevelNumber"), 4);
     EXPECT_EQ(ShownScreens(), Screens{"GamePlayScreen"});
@@ -117,7 +118,7 @@ TEST_F(GameSceneTest, LossKeepsTheNumberAndRestartReplaysTheSameTemplate) {
     ASSERT_TRUE(Press("RestartButton"));
     EXPECT_FALSE(first);
     EXPECT_EQ(Levels().CurrentLevelIndex(), 3);
-    EXPECT_EQ(Levels().CurrentLevel()->GetNode()->Name(), "Level04");
+    EXPECT_EQ(Playing(), Entry(3));
     EXPECT_EQ(SavedInt("LevelNumber"), 3);
     EXPECT_EQ(ShownScreens(), Screens{"GamePlayScreen"});
 }
@@ -183,28 +184,29 @@ protected:
 }  // namespace
 
 namespace {
-// The game scene as authored, but with a negative cycle offset on its game manager.
+// The game's content as loaded, but with a negative cycle offset put into its campaign afterwards (the
+// load itself refuses one).
 class NegativeCycleOffsetTest : public GameSceneTest {
 protected:
     roadsiege::GameSetup GameSetupForTest() override {
-        return roadsiege::GameSetup{roadsiege::BuiltInContent(), [](engine::World& w) {
-                                        engine::Node* node = w.Find("GameManager");
-                                        ASSERT_NE(node, nullptr);
-                                        node->GetComponent<Quarrix::GameManager>()->cycleLevelOffset = -3;
-                                    }};
+        std::vector<engine::content::LoadError> errors;
+        std::unique_ptr<engine::content::ContentStore> own = engine::content::ContentStore::Load(roadsiege::DefaultContentDir(), errors);
+        if (!own) return {};
+        own->Edit<Quarrix::Campaign>("configs/campaign")->cycleLevelOffset = -3;
+        return roadsiege::GameSetup{std::move(own), {}};
     }
 };
 }  // namespace
 
-// Checked at start-up with the rest of the authored level list: a negative offset would choose
-// positions before the start of the list for every level number past it.
+// Checked at start-up with the rest of the level list: a negative offset would choose positions before
+// the start of the list for every level number past it.
 TEST_F(NegativeCycleOffsetTest, IsRefusedAtStartUpAndNoLevelIsPlayed) {
-    StoreRecordWithLevel(20);
+    StoreRecordWithLevel(1000);
     engine::LogCapture log;
     StartGame();
-    EXPECT_TRUE(log.Contains("error: GameManager: cycleLevelOffset is -3; it must be 0 or more")) << log.Text();
+    EXPECT_TRUE(log.Contains("error: GameManager: the campaign's cycleLevelOffset is -3; it must be 0 or more")) << log.Text();
     EXPECT_EQ(Levels().CurrentLevel(), nullptr);
-    EXPECT_EQ(SavedInt("LevelNumber"), 20);
+    EXPECT_EQ(SavedInt("LevelNumber"), 1000);
 }
 
 TEST_F(PooledGameSceneTest, RestartCancelsPendingDelayedReturnsAndTakesEveryObjectBack) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/game_install.hpp"
+#include "config/campaign.hpp"
 #include "core/events/event_manager.hpp"
 #include "core/flow/game_manager.hpp"
 #include "core/flow/level_controller.hpp"
@@ -66,6 +67,10 @@ protected:
     Quarrix::GameManager& Game() { return *Quarrix::GameManager::Instance(); }
     Quarrix::LevelManager& Levels() { return *Game().LevelManager(); }
     Quarrix::UIManager& Ui() { return *Game().UiManager(); }
+    const Quarrix::Campaign& Campaign() { return Game().Campaign(); }
+    // The campaign's entry being played (a template may stand for several).
+    const Quarrix::CampaignLevel* Playing() { return Levels().CurrentCampaignLevel(); }
+    const Quarrix::CampaignLevel* Entry(int place) { return &Campaign().levels.at(static_cast<std::size_t>(place)); }
     std::string SavedText() { return store->Get(Quarrix::SaveLoadController::kStoreKey).value_or(""); }
     int SavedInt(const char* key) { return nlohmann::json::parse(SavedText()).at(key).get<int>(); }
 

@@ -74,11 +74,9 @@ const engine::reflect::EnumType<Side> kSide{"TestSide", {{"Left", Side::Left}, {
 const engine::reflect::StructType<Wave> kWave{"TestWave", [](auto& t) { t.Field("delay", &Wave::delay).Required().Field("side", &Wave::side); }};
 const engine::reflect::RecordType<Tuning> kTuning{"TestTuning", [](auto& t) {
     t.Field("speed", &Tuning::speed).Field("count", &Tuning::count).AtLeast(0).AtMost(10).Field("prefab", &Tuning::prefab);
-    t.OnLoaded([](Tuning& r) {
-        std::string problems;
-        if (r.speed < 0.f) problems += "/speed: must not be negative\n";
-        if (r.speed > 100.f) problems += "is far too fast\n";
-        return problems;
+    t.OnLoaded([](Tuning& r) { return r.speed > 100.f ? std::string("is far too fast") : std::string(); });
+    t.OnLoadedCheck([](Tuning& r, const engine::reflect::RecordInfo::Fault& fault) {
+        if (r.speed < 0.f) fault("/speed", "must not be negative");
     });
 }};
 const engine::reflect::RecordType<Plan> kPlan{"TestPlan", [](auto& t) { t.Field("waves", &Plan::waves).Field("tuning", &Plan::tuning); }};
@@ -100,6 +98,24 @@ const engine::reflect::ComponentType<Probe> kProbe{"TestProbe", [](auto& t) {
         .Field("waves", &Probe::waves)
         .Field("marks", &Probe::marks)
         .Field("paint", &Probe::paint);
+}};
+
+// A component that needs others around it, as a game component whose Awake looks them up does.
+class Holder : public engine::Component {};
+class Part : public engine::Component {};
+class Needy : public engine::Component {
+public:
+    const engine::Template* prefab = nullptr;
+    engine::Ref<engine::Node> anchor;
+};
+const engine::reflect::ComponentType<Holder> kHolder{"TestAbove"};
+const engine::reflect::ComponentType<Part> kPart{"TestPart"};
+const engine::reflect::ComponentType<Needy> kNeedy{"TestNeedy", [](auto& t) {
+    t.Field("prefab", &Needy::prefab).MustBeSet().template RootCarries<Marker>();
+    t.Field("anchor", &Needy::anchor);
+    t.template Requires<Marker>();
+    t.template RequiresBelow<Part>();
+    t.template RequiresAbove<Holder>();
 }};
 
 class ContentStoreTest : public ::testing::Test {
@@ -330,6 +346,15 @@ TEST_F(ContentStoreTest, EachFaultIsReportedOnceWithItsFileAndPointer) {
          "'count' must be from 0 to 10, got 11"},
         {"unknown layer", {{"templates/a.json", R"({"type": "Template", "root": {"layer": "Ghosts"}})"}}, "templates/a.json", "/root/layer",
          "name of a physics layer"},
+        {"a sprite no record names",
+         {{"templates/a.json", R"({"type": "Template", "root": {"children": [{"components": [{"type": "Image", "sprite": "flag_gold"}]}]}})"}},
+         "templates/a.json", "/root/children/0/components/0/sprite", "no sprite is named 'flag_gold'"},
+        {"a mesh neither built in nor made",
+         {{"templates/a.json", R"({"type": "Template", "root": {"components": [{"type": "MeshRenderer", "mesh": "Cub"}]}})"}},
+         "templates/a.json", "/root/components/0/mesh", "no mesh is named 'Cub'"},
+        {"a picture the program does not paint",
+         {{"sprites/a.json", R"({"items": {"x": {"type": "Sprite", "name": "unpainted", "shape": "Picture", "picture": "nobody"}}})"}},
+         "sprites/a.json", "/items/x/picture", "no picture is named 'nobody'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -350,6 +375,24 @@ TEST_F(ContentStoreTest, EachFaultIsReportedOnceWithItsFileAndPointer) {
         EXPECT_EQ(found[0].pointer, c.pointer);
         EXPECT_NE(found[0].message.find(c.says), std::string::npos) << found[0].message;
     }
+}
+
+// A sprite or a mesh may be named before the file that makes it is read, and the engine's primitives
+// need no record; a name only an earlier load made (the libraries outlive a load) is not this load's.
+TEST_F(ContentStoreTest, NamedSpritesAndMeshesAreThoseTheLoadMakesOrTheEngineHas) {
+    auto store = Load({
+        {"a/uses.json", R"({"type": "Template", "root": {"components": [{"type": "Image", "sprite": "made_later"}, {"type": "Image"},
+                             {"type": "MeshRenderer", "mesh": "Cube"}, {"type": "MeshRenderer", "mesh": "MadeLaterMesh"}]}})"},
+        {"z/makes.json", R"({"items": {"s": {"type": "Sprite", "name": "made_later"},
+                             "m": {"type": "Mesh", "name": "MadeLaterMesh", "parts": [{"shape": "Box"}]}}})"},
+    });
+    ASSERT_TRUE(store) << Errors();
+    engine::testing::TempFolder other;
+    std::ofstream(other.Path() / "uses.json") << R"({"type": "Template", "root": {"components": [{"type": "Image", "sprite": "made_later"}]}})";
+    std::vector<engine::content::LoadError> found;
+    EXPECT_EQ(engine::content::ContentStore::Load(other.Path(), found), nullptr) << "a sprite this load does not make";
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].pointer, "/root/components/0/sprite");
 }
 
 TEST_F(ContentStoreTest, EveryFaultOfALoadIsReportedNotOnlyTheFirst) {
@@ -420,6 +463,229 @@ TEST_F(ContentStoreTest, LinksAreFollowedToFilesAndEverythingElseIsAFaultNeverPa
         EXPECT_EQ(found[0].file, c.file);
         EXPECT_NE(found[0].message.find(c.says), std::string::npos) << found[0].message;
     }
+}
+
+}  // namespace contenttest
+
+namespace contenttest {
+
+// The base a variant is built from, and files that load with it.
+const std::map<std::string, std::string> kKart = {
+    {"configs/tuning.json", R"({"items": {"slow": {"type": "TestTuning", "speed": 1}, "fast": {"type": "TestTuning", "speed": 9}}})"},
+    {"templates/kart.json", R"({"type": "Template", "root": {"name": "Kart",
+        "components": [{"type": "TestProbe", "count": 1, "label": "kart", "tuning": "@configs/tuning#slow", "target": "Body/Seat"},
+                       {"type": "BoxCollider", "size": [1, 1, 1]}, {"type": "BoxCollider", "size": [2, 2, 2]}],
+        "children": [{"name": "Body", "position": [0, 1, 0], "children": [{"name": "Seat"}, {"name": "Horn", "components": [{"type": "TestMarker"}]}]}]}})"},
+};
+
+std::map<std::string, std::string> With(std::map<std::string, std::string> files, const std::string& name, const std::string& text) {
+    files[name] = text;
+    return files;
+}
+
+TEST_F(ContentStoreTest, AVariantIsItsBaseWithTheValuesItOverridesByNodePathComponentAndField) {
+    auto store = Load(With(kKart, "templates/racer.json", R"({"type": "Template", "root": {"template": "@templates/kart", "name": "Racer",
+        "overrides": {
+            ".": {"TestProbe": {"count": 5, "tuning": "@configs/tuning#fast", "target": "Body/Horn"}, "BoxCollider[1]": {"size": [3, 3, 3]}},
+            "Body": {"position": [0, 2, 0], "children": [{"name": "Spoiler"}]},
+            "Body/Horn": {"active": false, "TestMarker": {"enabled": false}, "components": [{"type": "TestPart"}]}
+        }}})"));
+    ASSERT_TRUE(store) << Errors();
+    engine::World world;
+    engine::Node* racer = world.Instantiate(*store->FindTemplate("templates/racer"));
+    EXPECT_EQ(racer->Name(), "Racer");
+    const Probe* probe = racer->GetComponent<Probe>();
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->count, 5);
+    EXPECT_EQ(probe->label, "kart") << "what the variant leaves alone is the base's";
+    EXPECT_EQ(probe->tuning, store->Record<Tuning>("configs/tuning#fast"));
+    engine::Node* body = racer->FindChild("Body");
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(probe->target.Get(), body->FindChild("Horn")) << "a path in an override is a path of the template it is written in";
+    EXPECT_EQ(body->LocalPosition(), engine::Vec3(0.f, 2.f, 0.f));
+    ASSERT_EQ(racer->ComponentCount(), 3u);
+    EXPECT_EQ(dynamic_cast<engine::BoxCollider*>(racer->ComponentAt(1))->Size(), engine::Vec3(1.f));
+    EXPECT_EQ(dynamic_cast<engine::BoxCollider*>(racer->ComponentAt(2))->Size(), engine::Vec3(3.f));
+    ASSERT_EQ(body->ChildCount(), 3u);
+    EXPECT_EQ(body->Child(2)->Name(), "Spoiler") << "children added to a node of the base come after its own";
+    engine::Node* horn = body->FindChild("Horn");
+    EXPECT_FALSE(horn->ActiveSelf());
+    EXPECT_FALSE(horn->GetComponent<Marker>()->Enabled());
+    EXPECT_NE(horn->GetComponent<Part>(), nullptr);
+
+    // The base is untouched, and a variant of the variant takes both sets of overrides, its own last.
+    engine::Node* kart = world.Instantiate(*store->FindTemplate("templates/kart"));
+    EXPECT_EQ(kart->GetComponent<Probe>()->count, 1);
+    EXPECT_EQ(kart->GetComponent<Probe>()->target.Get(), kart->FindChild("Body")->FindChild("Seat"));
+    EXPECT_EQ(kart->FindChild("Body")->ChildCount(), 2u);
+}
+
+TEST_F(ContentStoreTest, AVariantOfAVariantAndAVariantBuiltInPlaceTakeTheirOverridesInOrder) {
+    auto files = With(kKart, "templates/racer.json",
+                      R"({"type": "Template", "root": {"template": "@templates/kart", "overrides": {".": {"TestProbe": {"count": 5, "label": "racer"}}}}})");
+    files["templates/champion.json"] = R"({"type": "Template", "root": {"template": "@templates/racer", "overrides": {".": {"TestProbe": {"count": 9}}}}})";
+    files["templates/grid.json"] = R"({"type": "Template", "root": {"children": [
+        {"template": "@templates/racer", "name": "Pole", "overrides": {"Body": {"position": [0, 0, 7]}}}]}})";
+    auto store = Load(files);
+    ASSERT_TRUE(store) << Errors();
+    engine::World world;
+    const Probe* champion = world.Instantiate(*store->FindTemplate("templates/champion"))->GetComponent<Probe>();
+    EXPECT_EQ(champion->count, 9);
+    EXPECT_EQ(champion->label, "racer");
+    engine::Node* pole = world.Instantiate(*store->FindTemplate("templates/grid"))->FindChild("Pole");
+    ASSERT_NE(pole, nullptr);
+    EXPECT_EQ(pole->GetComponent<Probe>()->count, 5);
+    EXPECT_EQ(pole->FindChild("Body")->LocalPosition(), engine::Vec3(0.f, 0.f, 7.f));
+}
+
+// Runs the loader on files and expects exactly one fault, at the file and pointer, saying each of says.
+struct OneFault {
+    const char* name;
+    std::map<std::string, std::string> files;
+    std::string file;
+    std::string pointer;
+    std::vector<std::string> says;
+};
+
+void ExpectOneFault(const OneFault& c) {
+    SCOPED_TRACE(c.name);
+    engine::testing::TempFolder fresh;
+    for (const auto& [name, text] : c.files) {
+        const auto path = fresh.Path() / name;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path) << text;
+    }
+    std::vector<engine::content::LoadError> found;
+    EXPECT_EQ(engine::content::ContentStore::Load(fresh.Path(), found), nullptr);
+    ASSERT_EQ(found.size(), 1u) << [&] {
+        std::string all;
+        for (const auto& e : found) all += e.ToString() + "\n";
+        return all;
+    }();
+    EXPECT_EQ(found[0].file, c.file);
+    EXPECT_EQ(found[0].pointer, c.pointer);
+    for (const std::string& s : c.says) EXPECT_NE(found[0].message.find(s), std::string::npos) << "wanted: " << s << "\nfound: " << found[0].message;
+}
+
+TEST_F(ContentStoreTest, AnOverrideOfWhatTheBaseDoesNotHaveIsAFaultNamingTheValidNames) {
+    auto racer = [](const std::string& overrides) {
+        return With(kKart, "templates/racer.json", R"({"type": "Template", "root": {"template": "@templates/kart", "overrides": )" + overrides + "}}");
+    };
+    const std::vector<OneFault> cases = {
+        {"a node the base does not have", racer(R"({"Body/Hron": {"active": false}})"), "templates/racer.json", "/root/overrides/Body~1Hron",
+         {"no node at 'Body/Hron'", "'Body' has no child 'Hron'", "its children: Horn, Seat", "did you mean 'Horn'?"}},
+        {"a component the node does not carry", racer(R"({".": {"TestProbee": {"count": 2}}})"), "templates/racer.json", "/root/overrides/./TestProbee",
+         {"carries no TestProbee", "it carries TestProbe, BoxCollider, BoxCollider", "did you mean 'TestProbe'?"}},
+        {"a field the component does not have", racer(R"({".": {"TestProbe": {"cuont": 2}}})"), "templates/racer.json",
+         "/root/overrides/./TestProbe/cuont", {"a TestProbe has no field 'cuont'", "its fields are: flag, count", "did you mean 'count'?"}},
+        {"one of two components of a type, unnamed", racer(R"({".": {"BoxCollider": {"size": [1, 2, 3]}}})"), "templates/racer.json",
+         "/root/overrides/./BoxCollider", {"carries 2 BoxColliders", "BoxCollider[0] to BoxCollider[1]"}},
+        {"an index past the components of a type", racer(R"({".": {"BoxCollider[2]": {"size": [1, 2, 3]}}})"), "templates/racer.json",
+         "/root/overrides/./BoxCollider[2]", {"carries 2 BoxColliders"}},
+        {"a value of the wrong kind", racer(R"({".": {"TestProbe": {"count": "many"}}})"), "templates/racer.json", "/root/overrides/./TestProbe/count",
+         {"expected a whole number"}},
+        {"a path value that does not resolve", racer(R"({".": {"TestProbe": {"target": "Body/Hrn"}}})"), "templates/racer.json",
+         "/root/overrides/./TestProbe/target", {"no node of this template is at the path 'Body/Hrn'", "did you mean 'Horn'?"}},
+        {"overrides on a node of its own", {{"templates/a.json", R"({"type": "Template", "root": {"overrides": {}}})"}}, "templates/a.json",
+         "/root/overrides", {"only a node built from a template"}},
+        {"a misspelt node key", racer(R"({"Body": {"positon": [0, 1, 0]}})"), "templates/racer.json", "/root/overrides/Body/positon",
+         {"carries no positon", "did you mean 'position'?"}},
+    };
+    for (const OneFault& c : cases) ExpectOneFault(c);
+}
+
+TEST_F(ContentStoreTest, AComponentsNeedsAreCheckedInEveryTreeItEndsUpIn) {
+    // A needy component whole: a holder above it, a marker beside it, a part below it, a template that
+    // carries a marker.
+    const std::string whole = R"({"type": "Template", "root": {"components": [{"type": "TestAbove"}], "children": [{"name": "N",
+        "components": [{"type": "TestNeedy", "prefab": "@templates/crate"}, {"type": "TestMarker"}],
+        "children": [{"name": "Deep", "children": [{"name": "P", "components": [{"type": "TestPart"}]}]}]}]}})";
+    const std::string crate = R"({"type": "Template", "root": {"components": [{"type": "TestMarker"}]}})";
+    auto store = Load({{"templates/crate.json", crate}, {"templates/a.json", whole}});
+    ASSERT_TRUE(store) << Errors();
+
+    // A template only ever built into others need not be whole: the one it is built into is.
+    const std::string part = R"({"type": "Template", "root": {"components": [{"type": "TestNeedy"}, {"type": "TestMarker"}],
+        "children": [{"name": "P", "components": [{"type": "TestPart"}]}]}})";
+    store = Load({{"templates/crate.json", crate},
+                  {"templates/part.json", part},
+                  {"templates/a.json", R"({"type": "Template", "root": {"components": [{"type": "TestAbove"}],
+                      "children": [{"template": "@templates/part", "overrides": {".": {"TestNeedy": {"prefab": "@templates/crate"}}}}]}})"}});
+    ASSERT_TRUE(store) << Errors();
+
+    auto needy = [&](const std::string& components, const std::string& children = "[]") {
+        return std::map<std::string, std::string>{
+            {"templates/crate.json", crate},
+            {"templates/a.json", R"({"type": "Template", "root": {"components": [{"type": "TestAbove"}], "children": [{"name": "N", "components": )" +
+                                     components + R"(, "children": )" + children + "}]}}"}};
+    };
+    const std::string part_ = R"([{"name": "P", "components": [{"type": "TestPart"}]}])";
+    const std::vector<OneFault> cases = {
+        {"a component it needs on its node", needy(R"([{"type": "TestNeedy", "prefab": "@templates/crate"}])", part_), "templates/a.json",
+         "/root/children/0/components/0", {"a TestNeedy needs a TestMarker on its node", "the node carries TestNeedy"}},
+        {"a component it needs below", needy(R"([{"type": "TestNeedy", "prefab": "@templates/crate"}, {"type": "TestMarker"}])"), "templates/a.json",
+         "/root/children/0/components/0", {"needs a TestPart on its node or one below it"}},
+        {"a reference it needs left out", needy(R"([{"type": "TestNeedy"}, {"type": "TestMarker"}])", part_), "templates/a.json",
+         "/root/children/0/components/0", {"a TestNeedy's 'prefab' must name a template; it is left out"}},
+        {"a reference it needs written as none", needy(R"([{"type": "TestNeedy", "prefab": null}, {"type": "TestMarker"}])", part_),
+         "templates/a.json", "/root/children/0/components/0", {"must name a template, not none"}},
+        {"a template whose root lacks what the reference needs", needy(R"([{"type": "TestNeedy", "prefab": "@templates/a"}, {"type": "TestMarker"}])", part_),
+         "templates/a.json", "/root/children/0/components/0/prefab", {"'templates/a' cannot be used here: its root must carry a TestMarker", "it carries TestAbove"}},
+        {"a component it needs above, in a template made on its own",
+         {{"templates/crate.json", crate},
+          {"templates/part.json", R"({"type": "Template", "root": {"components": [{"type": "TestNeedy", "prefab": "@templates/crate"}, {"type": "TestMarker"}],
+              "children": [{"name": "P", "components": [{"type": "TestPart"}]}]}})"},
+          {"configs/t.json", R"({"type": "TestTuning", "prefab": "@templates/part"})"}},
+         "templates/part.json", "/root/components/0", {"needs a TestAbove on its node or one above it"}},
+        {"a need that a variant breaks, told where the override is written and where the component ends up",
+         {{"templates/crate.json", crate}, {"templates/part.json", part},
+          {"templates/a.json", R"({"type": "Template", "root": {"components": [{"type": "TestAbove"}], "children": [{"template": "@templates/part", "name": "X",
+              "overrides": {".": {"TestNeedy": {"prefab": null}}}}]}})"}},
+         "templates/a.json", "/root/children/0/overrides/./TestNeedy/prefab", {"must name a template, not none", "(in 'templates/a' at 'X')"}},
+    };
+    for (const OneFault& c : cases) ExpectOneFault(c);
+}
+
+// A fault in a template built into many others is told once, where it is written.
+TEST_F(ContentStoreTest, ANeedBrokenInATemplateBuiltIntoManyIsToldOnce) {
+    auto store = Load({{"templates/part.json", R"({"type": "Template", "root": {"components": [{"type": "TestNeedy"}]}})"},
+                       {"templates/a.json", R"({"type": "Template", "root": {"children": [{"template": "@templates/part"}, {"template": "@templates/part"}]}})"},
+                       {"templates/b.json", R"({"type": "Template", "root": {"children": [{"template": "@templates/part"}]}})"}});
+    EXPECT_EQ(store, nullptr);
+    // Its four needs fail (no marker, no part, no holder, no prefab), each once.
+    EXPECT_EQ(errors.size(), 4u) << Errors();
+    for (const auto& e : errors) EXPECT_EQ(e.file + e.pointer, "templates/part.json/root/components/0") << e.ToString();
+}
+
+TEST_F(ContentStoreTest, AnUnknownNameIsAnsweredWithTheNearestValidOnes) {
+    const std::vector<OneFault> cases = {
+        {"component type", {{"templates/a.json", R"({"type": "Template", "root": {"components": [{"type": "TestProbr"}]}})"}}, "templates/a.json",
+         "/root/components/0/type", {"no component type is named 'TestProbr'; did you mean 'TestProbe'?"}},
+        {"component type in another case", {{"templates/a.json", R"({"type": "Template", "root": {"components": [{"type": "boxcollider"}]}})"}},
+         "templates/a.json", "/root/components/0/type", {"did you mean 'BoxCollider'?"}},
+        {"component field", {{"templates/a.json", R"({"type": "Template", "root": {"components": [{"type": "TestProbe", "spede": 1}]}})"}},
+         "templates/a.json", "/root/components/0/spede", {"has no field 'spede'", "did you mean 'speed'"}},
+        {"record field", {{"configs/t.json", R"({"type": "TestTuning", "cuont": 1})"}}, "configs/t.json", "/cuont", {"did you mean 'count'?"}},
+        {"value type field", {{"configs/p.json", R"({"type": "TestPlan", "waves": [{"delay": 1, "dealy": 1}]})"}}, "configs/p.json", "/waves/0/dealy",
+         {"did you mean 'delay'?"}},
+        {"record type", {{"configs/t.json", R"({"type": "TestTunning"})"}}, "configs/t.json", "/type", {"did you mean 'TestTuning'?"}},
+        {"template id",
+         {{"templates/crate.json", R"({"type": "Template", "root": {}})"},
+          {"templates/a.json", R"({"type": "Template", "root": {"components": [{"type": "TestProbe", "prefab": "@templates/crates"}]}})"}},
+         "templates/a.json", "/root/components/0/prefab", {"did you mean 'templates/crate'?"}},
+        {"record id",
+         {{"configs/t.json", R"({"items": {"slow": {"type": "TestTuning"}}})"},
+          {"configs/l.json", R"({"type": "TestLink", "tuning": "@configs/t#slwo"})"}},
+         "configs/l.json", "/tuning", {"did you mean 'configs/t#slow'?"}},
+        {"node key", {{"templates/a.json", R"({"type": "Template", "root": {"childern": []}})"}}, "templates/a.json", "/root/childern",
+         {"did you mean 'children'?"}},
+        {"nothing near", {{"templates/a.json", R"({"type": "Template", "root": {"components": [{"type": "Zzzzzzzzzz"}]}})"}}, "templates/a.json",
+         "/root/components/0/type", {"no component type is named 'Zzzzzzzzzz'"}},
+    };
+    for (const OneFault& c : cases) ExpectOneFault(c);
+    EXPECT_EQ(engine::content::DidYouMean("Zzzzzzzzzz", {"TestProbe", "BoxCollider"}), "");
+    EXPECT_EQ(engine::content::DidYouMean("Move", {"FighterMoveComponent", "CarMoveObject", "Cell"}),
+              "; did you mean 'FighterMoveComponent' or 'CarMoveObject'?");
 }
 
 }  // namespace contenttest

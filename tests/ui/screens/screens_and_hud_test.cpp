@@ -2,6 +2,7 @@
 // progress bar following the enemies dealt with, the level number and the money label.
 #include <gtest/gtest.h>
 
+#include "config/campaign.hpp"
 #include "battle/money/level_moneys_handler.hpp"
 #include "config/core_config.hpp"
 #include "core/events/event_tables.hpp"
@@ -75,7 +76,7 @@ TEST_F(ScreensTest, EndScreensShowTheRewardAndTheCrashBonusOnlyWhenThereIsOne) {
             EXPECT_EQ(TextAt(s, std::string("Canvas/") + screen + "/CrashBonusWindow/BonusText"), std::to_string(c.bonus));
         }
         // The level's own reward, from the campaign's table.
-        const int reward = c.win ? s.Game().CoreConfig().LevelRewardsConfig()->LevelRewards()[static_cast<std::size_t>(c.level)] : 0;
+        const int reward = c.win ? s.Game().Campaign().levels.at(static_cast<std::size_t>(c.level)).reward : 0;
         if (c.win) {
             EXPECT_EQ(TextAt(s, "Canvas/WinScreen/RewardPanel/RewardText"), std::to_string(reward));
         }
@@ -123,8 +124,9 @@ TEST_F(ScreensTest, TheProgressBarFollowsTheEnemiesDealtWithAndItsFlagTurnsBlueW
     s.Seconds(s.Game().openWinWindowTime + 0.1f);
     ASSERT_TRUE(s.Press("RestartButton"));
     EXPECT_EQ(flag->sprite, "progress_finish_flag") << "a level played again starts with the plain flag";
+    EXPECT_EQ(fill->FillAmount(), 0.f) << "and an empty bar from its first frame, not the last try's red shrinking away";
     s.Seconds(0.6f);
-    EXPECT_EQ(fill->FillAmount(), 0.f) << "and an empty bar";
+    EXPECT_EQ(fill->FillAmount(), 0.f);
 }
 
 TEST_F(ScreensTest, TheLevelLabelReadsTheOneBasedLevelNumberEachTimeTheScreenIsShown) {

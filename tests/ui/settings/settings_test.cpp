@@ -151,10 +151,13 @@ protected:
     Quarrix::SettingBar* settings = nullptr;
     Quarrix::CloseOpenSettingBarButton* toggle = nullptr;
 
+    engine::Node* screen = nullptr;
+
     void Build(float moveTime, bool startsActive) {
         open = world.CreateNode("Open");
         open->SetPosition({70.f, 1000.f, 0.f});
-        bar = world.CreateNode("Bar");
+        screen = world.CreateNode("Screen");
+        bar = world.CreateNode("Bar", screen);
         bar->SetPosition({70.f, 1200.f, 0.f});
         bar->SetActive(startsActive);
         settings = bar->AddComponent<Quarrix::SettingBar>();
@@ -226,4 +229,35 @@ TEST_F(SettingBarTest, SlidesStopWhileTheGameIsPaused) {
     world.time.timeScale = 1.f;
     world.Run(10, kDt);
     EXPECT_FLOAT_EQ(Y(), 1000.f);
+}
+
+// The level ends in the middle of a slide and takes the bar's screen away: the slide ends there and then
+// where it was going, so the next level shows the bar as the toggle and the report believe it is.
+TEST_F(SettingBarTest, ASlideCutShortByItsScreenGoingEndsWhereItWasGoing) {
+    struct Case {
+        const char* name;
+        int pressesBefore;  // presses that have finished their slides before the cut one
+        float endsAt;
+        bool shown, open;
+    };
+    for (const Case& c : {Case{"opening", 0, 1000.f, true, true}, Case{"closing", 1, 1200.f, false, false}}) {
+        SCOPED_TRACE(c.name);
+        Build(0.5f, false);
+        for (int i = 0; i < c.pressesBefore; ++i) {
+            Press();
+            world.Run(11, kDt);
+        }
+        Press();
+        world.Run(3, kDt);
+        ASSERT_GT(Y(), 1000.f);
+        ASSERT_LT(Y(), 1200.f);
+        screen->SetActive(false);
+        EXPECT_FLOAT_EQ(Y(), c.endsAt);
+        screen->SetActive(true);
+        world.Run(11, kDt);
+        EXPECT_FLOAT_EQ(Y(), c.endsAt);
+        EXPECT_EQ(bar->ActiveSelf(), c.shown);
+        EXPECT_EQ(settings->IsOpen(), c.open);
+        EXPECT_EQ(toggle->isOpen, c.open) << "the toggle's next press goes the other way";
+    }
 }

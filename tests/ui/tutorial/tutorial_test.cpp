@@ -5,6 +5,7 @@
 
 #include "core/events/event_tables.hpp"
 #include "core/ui_base/tutorial_pointer.hpp"
+#include "ui/feedback/car_pop_up.hpp"
 #include "engine/core/node.hpp"
 #include "tests/ui/game_session.hpp"
 #include "ui/tutorial/base_tutorial_part.hpp"
@@ -63,9 +64,12 @@ TEST_F(TutorialTest, AFreshStartIsLedThroughBuyingTwoCarsMergingThemAndStartingT
     EXPECT_EQ(Stored(s), 3);
     EXPECT_FALSE(Shown(s, "MergePointer"));
     EXPECT_TRUE(FightShown(s));
-    EXPECT_TRUE(Shown(s, "FightPointer"));
+    // The first level-1 car has its pop-up: the hand waits behind it, not drawn through it.
+    ASSERT_TRUE(s.At<Quarrix::Roadsiege::OpenNewCarPopUp>("Canvas/PopUpLayer/NewCarPopUp")->IsShown());
+    EXPECT_FALSE(Shown(s, "FightPointer")) << "the hand shows through the pop-up";
 
-    ClosePopUp(s);  // the first level-1 car has its pop-up
+    ClosePopUp(s);
+    EXPECT_TRUE(Shown(s, "FightPointer")) << "the step's hand comes back as the pop-up closes";
     ASSERT_TRUE(s.Press("FightButton"));
     EXPECT_EQ(Stored(s), 4);
     EXPECT_EQ(s.Level().LevelState(), Quarrix::LevelState::Fight);
