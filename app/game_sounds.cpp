@@ -7,7 +7,6 @@
 #include "core/flow/game_manager.hpp"
 #include "core/save/save_load_controller.hpp"
 #include "engine/audio/synth.hpp"
-#include "engine/core/node.hpp"
 #include "engine/core/world.hpp"
 
 namespace roadsiege {
@@ -181,6 +180,7 @@ GameSounds::GameSounds(engine::Mixer& mixer) : mixer_(mixer), clips_(SynthesiseG
     Quarrix::EventManager::StartListening(Quarrix::Roadsiege::FightEvents::CarExplosion, this, &GameSounds::OnCarExplosion);
     Quarrix::EventManager::StartListening(Quarrix::Roadsiege::FightEvents::FighterDie, this, &GameSounds::OnFighterDie);
     Quarrix::EventManager::StartListening(Quarrix::CoreLevelEvents::LevelFinish, this, &GameSounds::OnLevelFinish);
+    Quarrix::Roadsiege::BaseHpComponent::Lowered().Add(this, &GameSounds::OnHpLowered);
 }
 
 GameSounds::~GameSounds() {
@@ -189,6 +189,7 @@ GameSounds::~GameSounds() {
     Quarrix::EventManager::StopListening(Quarrix::Roadsiege::FightEvents::CarExplosion, this, &GameSounds::OnCarExplosion);
     Quarrix::EventManager::StopListening(Quarrix::Roadsiege::FightEvents::FighterDie, this, &GameSounds::OnFighterDie);
     Quarrix::EventManager::StopListening(Quarrix::CoreLevelEvents::LevelFinish, this, &GameSounds::OnLevelFinish);
+    Quarrix::Roadsiege::BaseHpComponent::Lowered().Remove(this, &GameSounds::OnHpLowered);
 }
 
 void GameSounds::OnBuy(int) { mixer_.Play(clips_.buy); }
@@ -196,6 +197,10 @@ void GameSounds::OnMerge(int) { mixer_.Play(clips_.merge); }
 void GameSounds::OnCarExplosion() { mixer_.Play(clips_.explosion); }
 void GameSounds::OnFighterDie(Quarrix::Roadsiege::BaseColumnFighter*) { wantDeath_ = true; }
 void GameSounds::OnLevelFinish(bool isWin) { mixer_.Play(isWin ? clips_.win : clips_.lose); }
+// The hit that kills is the death's sound, not a blow's.
+void GameSounds::OnHpLowered(Quarrix::Roadsiege::BaseHpComponent* hp, float before, float after) {
+    if (before - after > 1e-4f && !hp->IsDie()) wantBlow_ = true;
+}
 
 void GameSounds::FollowSwitches() {
     Quarrix::GameManager* game = Quarrix::GameManager::Instance();
@@ -206,34 +211,10 @@ void GameSounds::FollowSwitches() {
     mixer_.SetLoopOn(save->GetIsOnSettingButton(Quarrix::SettingButtonType::BackgroundSound));
 }
 
-void GameSounds::WatchHitPoints(engine::World& world) {
-    using Quarrix::Roadsiege::BaseHpComponent;
-    ++frame_;
+void GameSounds::PlayBlowsAndDeaths(engine::World& world) {
     const double now = world.time.time;
-    bool blow = false;
-    const bool death = wantDeath_;
-    wantDeath_ = false;
-    struct Walk {
-        static void Visit(const engine::Node& n, std::vector<BaseHpComponent*>& out) {
-            if (!n.ActiveInHierarchy()) return;
-            n.GetComponents(out);
-            for (std::size_t i = 0; i < n.ChildCount(); ++i) Visit(*n.Child(i), out);
-        }
-    };
-    std::vector<BaseHpComponent*> live;
-    for (std::size_t i = 0; i < world.RootCount(); ++i) Walk::Visit(*world.Root(i), live);
-    for (BaseHpComponent* hp : live) {
-        auto [it, fresh] = watched_.try_emplace(hp);
-        Watched& w = it->second;
-        if (fresh || w.hp.Get() != hp) {
-            w = {engine::Ref<BaseHpComponent>(hp), hp->Hp(), frame_};
-            continue;
-        }
-        w.seen = frame_;
-        if (hp->Hp() < w.last - 1e-4f && !hp->IsDie()) blow = true;
-        w.last = hp->Hp();
-    }
-    for (auto it = watched_.begin(); it != watched_.end();) it = it->second.seen == frame_ ? std::next(it) : watched_.erase(it);
+    const bool blow = wantBlow_, death = wantDeath_;
+    wantBlow_ = wantDeath_ = false;
     // A crowd's blows land together, and so do its deaths: one sound for each kind, a few times a
     // second at most.
     if (blow && now - lastBlow_ > 0.07) {
@@ -248,7 +229,7 @@ void GameSounds::WatchHitPoints(engine::World& world) {
 
 void GameSounds::Run(engine::Phase, engine::World& world) {
     FollowSwitches();
-    WatchHitPoints(world);
+    PlayBlowsAndDeaths(world);
 }
 
 }  // namespace roadsiege

@@ -5,13 +5,11 @@
 //   buying a car ("BuyNewCellContent")  a pop and a coin       merging ("MergeCar")       a rising chime
 //   a blow (a hit point lost, alive)     a thump               a death ("FighterDie")     a falling bloop
 //   a car's explosion ("CarExplosion")  a boom                 the level won / lost ("LevelFinish")
-// A blow has no event of its own on the bus, so blows are seen in the hit points of the scene
-// (BaseHpComponent).
+// A blow has no event of its own on the bus: the hit points report every write that lowers them
+// (BaseHpComponent::Lowered), and a blow is one that leaves its target alive.
 //
 // The save record's switches are obeyed as they change: isOnSounds for the effects,
 // isOnBackgroundSound for the loop.
-#include <unordered_map>
-
 #include "engine/audio/audio.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/subsystem.hpp"
@@ -36,7 +34,7 @@ public:
     GameSounds(const GameSounds&) = delete;
     GameSounds& operator=(const GameSounds&) = delete;
 
-    // After each frame: the switches, and the hit points.
+    // After each frame: the switches, and the blows and deaths heard during it.
     std::uint32_t Phases() const override { return static_cast<std::uint32_t>(engine::Phase::Draw); }
     void Run(engine::Phase phase, engine::World& world) override;
 
@@ -47,21 +45,16 @@ public:
     void OnCarExplosion();
     void OnFighterDie(Quarrix::Roadsiege::BaseColumnFighter* fighter);
     void OnLevelFinish(bool isWin);
+    void OnHpLowered(Quarrix::Roadsiege::BaseHpComponent* hp, float before, float after);
 
 private:
     void FollowSwitches();
-    void WatchHitPoints(engine::World& world);
+    void PlayBlowsAndDeaths(engine::World& world);
 
     engine::Mixer& mixer_;
     GameSoundClips clips_;
-    struct Watched {
-        engine::Ref<Quarrix::Roadsiege::BaseHpComponent> hp;
-        float last = 0.f;
-        std::uint64_t seen = 0;
-    };
-    std::unordered_map<const void*, Watched> watched_;
-    std::uint64_t frame_ = 0;
     double lastBlow_ = -1.0, lastDeath_ = -1.0;
+    bool wantBlow_ = false;   // a blow landed since the last frame
     bool wantDeath_ = false;  // a fighter died since the last frame
 };
 

@@ -13,6 +13,16 @@
 // frame_median_us (the mean is the benchmark's own time). allocs_per_frame counts every operator new
 // of the timed frames.
 //
+// BM_GameFightFrame/N: the same five lanes and the same two halves, but the game's own fighters: the
+// Soldier and Grunt templates of the content, in a world with the game installed and its game scene
+// loaded (its pool manager, effects, money and interface), the lanes beside the first level's field.
+// Soldiers come the way the cars' spawners make them (instantiated, destroyed after their death) and
+// grunts the way the enemy spawners take them (from the game scene's pool, and back to it). Each
+// fighter does what it does in a level: one ray a frame, blows by its attack clip's event, hit
+// flashes, hit-point bars, death animation, material, money and effect. Every death (and every enemy
+// that walks into the far start's zone) is replaced by a new fighter at its side's start in the next
+// frame, so N fighters are alive all along. per_fighter_ns is the frame median over N.
+//
 // BM_RayQuery/N: the battle after 360 frames, frozen; each walker's next ray, cast once through
 // Physics::Raycast and once through btCollisionWorld::rayTest with a ClosestRayResultCallback in a
 // plain Bullet collision world holding the same boxes at the same poses (Bullet's default settings,
@@ -33,9 +43,14 @@
 #include <new>
 #include <vector>
 
+#include "app/game_install.hpp"
+#include "battle/fighter/base_column_fighter.hpp"
+#include "battle/fighter/fighter.hpp"
+#include "core/util/pool_manager.hpp"
 #include "engine/core/template.hpp"
 #include "engine/core/world.hpp"
 #include "engine/physics/physics.hpp"
+#include "engine/store/key_value_store.hpp"
 
 // --- every allocation of the program is counted --------------------------------------------------
 
@@ -299,6 +314,7 @@ void BM_FightFrame(benchmark::State& state) {
     const double n = static_cast<double>(frames.size());
     const BattleStats& s = battle.stats;
     state.counters["frame_median_us"] = Median(frames);
+    state.counters["per_fighter_ns"] = Median(frames) * 1000.0 / static_cast<double>(state.range(0));
     state.counters["allocs_per_frame"] = static_cast<double>(g_newCalls - newsBefore) / n;
     state.counters["ally_hits"] = static_cast<double>(s.allyHits - before.allyHits);
     state.counters["enemy_hits"] = static_cast<double>(s.enemyHits - before.enemyHits);
@@ -310,9 +326,143 @@ BENCHMARK(BM_FightFrame)
     ->ArgNames({"N", "layout"})
     ->Args({1000, 0})
     ->Args({10000, 0})
+    ->Args({20000, 0})
     ->Args({1000, 1})
     ->Iterations(kTimedFrames)
     ->Unit(benchmark::kMicrosecond);
+
+// --- the game's own fighters ------------------------------------------------------------------------
+
+using Quarrix::Roadsiege::BaseColumnFighter;
+using Quarrix::Roadsiege::Fighter;
+
+constexpr float kGameLanesX = 100.f;  // beside the first level's field and its ground, out of its way
+
+struct GameBattleStats {
+    long spawned = 0, deaths = 0, zoneEnters = 0;
+};
+
+class GameColumnEnd;
+
+// One side's start of one lane: where its fighters come from, and the zone that takes back an enemy
+// that walked all the way there.
+class GameColumnEnd : public Component {
+public:
+    GameColumnEnd(const Template& fighter, bool pooled, float startZ, Vec3 direction, GameBattleStats& stats)
+        : template_(&fighter), pooled_(pooled), startZ_(startZ), direction_(direction), stats_(&stats) {}
+
+    // A fighter at the start, joined to the lane as the game's spawners do it.
+    Fighter* Spawn(float z) {
+        World& world = GetWorld();
+        Node* column = GetNode()->Parent();
+        const Vec3 at = column->TransformPoint(Vec3(0.f, 0.f, z));
+        const Quat facing = LookRotation(direction_);
+        Node* node = nullptr;
+        if (pooled_) {
+            Quarrix::PoolManager* pools = Quarrix::PoolManager::Instance();
+            Quarrix::IPoolObject* prefab = world.Prototype(*template_).GetComponent<Quarrix::IPoolObject>();
+            if (Quarrix::IPoolObject* copy = pools && prefab ? pools->GetPoolObject(prefab, at, facing, nullptr) : nullptr) node = copy->SceneNode();
+        }
+        if (!node) node = world.Instantiate(*template_, at, facing, nullptr);
+        auto* fighter = node->GetComponent<Fighter>();
+        fighter->AwakeInit();
+        fighter->StartInit();
+        node->SetParent(column, true);
+        fighter->DieEvent.Add(this, &GameColumnEnd::OnDie);
+        fighter->GoToAttack(direction_);
+        ++stats_->spawned;
+        return fighter;
+    }
+
+protected:
+    void Update() override {
+        for (int i = 0; i < owed_; ++i) Spawn(startZ_);
+        owed_ = 0;
+    }
+    void OnTriggerEnter(Collider& other) override {
+        auto* f = other.GetNode()->GetComponent<Fighter>();
+        if (!f || f->IsPlayer() == IsPlayerSide() || f->State() == Quarrix::Roadsiege::FighterState::Die) return;
+        ++stats_->zoneEnters;
+        f->SetHp(0.f);  // out of the fight the game's way; its own start sends a new one
+    }
+
+private:
+    bool IsPlayerSide() const { return direction_.z > 0.f; }
+    void OnDie(BaseColumnFighter* f) {
+        f->DieEvent.Remove(this, &GameColumnEnd::OnDie);
+        ++stats_->deaths;
+        ++owed_;
+    }
+
+    const Template* template_;
+    bool pooled_;
+    float startZ_;
+    Vec3 direction_;
+    GameBattleStats* stats_;
+    int owed_ = 0;
+};
+
+struct GameBattle {
+    World world;
+    GameBattleStats stats;
+    float columnLength = 0.f;
+
+    explicit GameBattle(int count) {
+        auto content = roadsiege::BuiltInContent();
+        world.random.Seed(12345);
+        world.AddSubsystem<KeyValueStore, MemoryStore>();
+        roadsiege::InstallGame(world, "", {content, {}});
+        world.Scenes().LoadScene(1);
+        world.Run(3, kDt);  // the game scene is up, its first level waiting for the fight button
+        const Template* kinds[2] = {content->FindTemplate("templates/fighters/fighters#Soldier"),
+                                    content->FindTemplate("templates/fighters/fighters#Grunt")};
+        const int perSideColumn = (count / 2 + kColumns - 1) / kColumns;
+        columnLength = 2.f * static_cast<float>(perSideColumn) * kSpacing;
+        std::vector<Node*> columns;
+        std::vector<GameColumnEnd*> ends;
+        for (int c = 0; c < kColumns; ++c) {
+            Node* column = world.CreateNode("Column");
+            column->SetPosition(Vec3(kGameLanesX + static_cast<float>(c) * kColumnGap, 0.f, 0.f));
+            columns.push_back(column);
+            for (int side = 0; side < 2; ++side) {
+                const float z = side == 0 ? 0.f : columnLength;
+                Node* end = world.CreateNode("ColumnEnd", column);
+                end->SetLocalPosition(Vec3(0.f, 0.f, z));
+                // The zone over the start of the other side's lane end catches this side's enemies.
+                end->AddComponent<BoxCollider>(kZoneSize, Vec3(0.f, 1.f, 0.f), true);
+                ends.push_back(end->AddComponent<GameColumnEnd>(*kinds[side], side == 1, z, side == 0 ? kForward : -kForward, stats));
+            }
+        }
+        for (int i = 0; i < count; ++i) {
+            const int side = i % 2;
+            const int c = (i / 2) % kColumns;
+            const int rank = i / (2 * kColumns);
+            const float z = side == 0 ? static_cast<float>(rank) * kSpacing : columnLength - static_cast<float>(rank) * kSpacing;
+            ends[static_cast<std::size_t>(2 * c + side)]->Spawn(z);
+        }
+    }
+};
+
+void BM_GameFightFrame(benchmark::State& state) {
+    GameBattle battle(static_cast<int>(state.range(0)));
+    battle.world.Run(kWarmUpFrames, kDt);
+    std::vector<double> frames;
+    frames.reserve(static_cast<std::size_t>(state.max_iterations));
+    const GameBattleStats before = battle.stats;
+    const std::size_t newsBefore = g_newCalls;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        battle.world.Step(kDt);
+        frames.push_back(Micros(Clock::now() - t0));
+    }
+    const double n = static_cast<double>(frames.size());
+    state.counters["frame_median_us"] = Median(frames);
+    state.counters["per_fighter_ns"] = Median(frames) * 1000.0 / static_cast<double>(state.range(0));
+    state.counters["allocs_per_frame"] = static_cast<double>(g_newCalls - newsBefore) / n;
+    state.counters["deaths"] = static_cast<double>(battle.stats.deaths - before.deaths);
+    state.counters["zone_enters"] = static_cast<double>(battle.stats.zoneEnters - before.zoneEnters);
+}
+BENCHMARK(BM_GameFightFrame)->ArgName("N")->Arg(1000)->Arg(10000)->Arg(20000)->Iterations(kTimedFrames)->Unit(benchmark::kMicrosecond);
 
 // The battle's boxes again, in a collision world that is nothing but Bullet.
 struct BulletReference {

@@ -411,6 +411,7 @@ int main(int argc, char** argv) {
     engine::gl::RendererOptions rendererOptions;
     rendererOptions.regularFont = "/fonts/DejaVuSans.ttf";
     rendererOptions.boldFont = "/fonts/DejaVuSans-Bold.ttf";
+    rendererOptions.bakedFontDir = "/fonts";
     rendererOptions.msaaSamples = roadsiege_software_webgl() ? 0 : 4;
     page->renderer = std::make_unique<engine::gl::Renderer>(rendererOptions);
     if (!page->renderer->Init(error)) {

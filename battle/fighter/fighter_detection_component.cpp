@@ -21,10 +21,10 @@ float FighterDetectionComponent::DetectionDistance() const { return detectorConf
 IFightable* FighterDetectionComponent::Detection() {
     if (!isDetection || !detectorConfig || !physics) return nullptr;
     const engine::Node* node = GetNode();
-    const std::optional<engine::RaycastHit> hit = physics->Raycast(node->Position(), node->Forward(), detectorConfig->DetectionDistance(), mask);
+    const engine::Collider* hit = physics->RaycastCollider(node->Position(), node->Forward(), detectorConfig->DetectionDistance(), mask);
     if (!hit) return nullptr;
     // The body of the hit collider: a fighter's collider sits on its root, with no rigid body.
-    const engine::Node* body = hit->bodyNode.Get();
+    const engine::Node* body = hit->BodyNode();
     IFightable* fighter = body ? body->GetComponent<IFightable>() : nullptr;
     return fighter && fighter->Hp() > 0.f ? fighter : nullptr;
 }

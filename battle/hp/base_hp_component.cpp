@@ -10,12 +10,21 @@ namespace Quarrix::Roadsiege {
 // The bar on this node or an active child, found once.
 void BaseHpComponent::Awake() { hpCanvas = GetNode()->GetComponentInChildren<HpCanvas>(); }
 
+Notification<BaseHpComponent*, float, float>& BaseHpComponent::Lowered() {
+    static Notification<BaseHpComponent*, float, float> lowered;
+    return lowered;
+}
+
 void BaseHpComponent::SetHp(float value) {
     const float old = hp;
     hp = value;
     if (old - value > 0.f)
         if (HpCanvas* canvas = hpCanvas.Get()) canvas->UpdateFilled(hp, startHp);
     CheckHp();
+    if (old - value > 0.f) {
+        Notification<BaseHpComponent*, float, float>& lowered = Lowered();
+        if (lowered.HasHandlers()) lowered.Raise(this, old, value);
+    }
 }
 
 void BaseHpComponent::InitConfig(const HpConfig& config) {

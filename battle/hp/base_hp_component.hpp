@@ -17,6 +17,10 @@ public:
     float startHp = 2.f;                 // the bar's full length
     // Raised once on death, in subscription order, inside the write that caused it.
     Notification<> DieEvent;
+    // Every write, anywhere, that lowers some hit points: the component, the value before and after;
+    // raised after the death check. What hears of every blow of the game listens here (the window's
+    // sounds) rather than looking at every component of the scene in every frame.
+    static Notification<BaseHpComponent*, float, float>& Lowered();
 
     float Hp() const { return hp; }
     // A lower value updates the bar; every write checks for death.

@@ -7,8 +7,18 @@
 //
 // --png writes the first frame of the first benchmark run: the scene as it was set up, the same
 // from run to run, so two builds' pictures can be compared pixel by pixel.
+//
+// BM_LateLevelFrame is what a player of a late level pays for a frame: the campaign's level 19 (from
+// a record at that level with 3000 money, the tutorial done) played by the bot through the runner,
+// as `roadsiege --bot cover` plays it, each frame stepped and, with draw:1, drawn. sounds:1 adds the
+// window's sounds (GameSounds), as the window steps the world; sounds:0 is the headless runner's step.
+// Frames are timed from the fight's 20th second: step_median_us (the bot's look, the script's
+// touches and the world's step), draw_median_us (gathering and drawing the picture, glFinish
+// included) and frame_median_us (both).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,8 +29,17 @@
 #include <string>
 #include <vector>
 
+#include "app/bot/bot.hpp"
 #include "app/game_install.hpp"
+#include "app/runner_game.hpp"
+#include "core/events/event_manager.hpp"
 #include "core/flow/game_manager.hpp"
+#include "core/flow/level_controller.hpp"
+#include "core/flow/level_manager.hpp"
+#include "engine/audio/audio.hpp"
+#include "engine/runner/runner.hpp"
+#include "engine/store/sqlite_store.hpp"
+#include "tests/engine/store/temp_folder.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/world.hpp"
 #include "engine/platform/sdl_window.hpp"
@@ -350,6 +369,117 @@ void BM_GatherFightFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GatherFightFrame)->Unit(benchmark::kMillisecond);
+
+// The runner's front end for BM_LateLevelFrame: times each frame (BeforeFrame to AfterFrame is the
+// bot, the script and the world's step) and draws the timed ones.
+class TimedFrames final : public engine::FrameSource {
+public:
+    using Clock = std::chrono::steady_clock;
+    TimedFrames(bool sounds, engine::gl::Renderer* renderer, int width, int height)
+        : sounds_(sounds), renderer_(renderer), width_(width), height_(height) {}
+
+    // The window's sounds come with a world that has a sound output, as the window's has.
+    void Provide(engine::WorldParts& parts, engine::ScriptedTouchSource&) override {
+        if (sounds_) parts.audio = std::make_unique<engine::Audio>();
+    }
+    void Attach(engine::World&) override {}
+    bool BeforeFrame(engine::World&) override {
+        start_ = Clock::now();
+        return steps.size() < kTimed;
+    }
+    void AfterFrame(engine::World& world) override {
+        const auto stepped = Clock::now();
+        if (!Timing(world)) return;
+        steps.push_back(Micros(stepped - start_));
+        if (!renderer_) return;
+        renderer_->Render(world, width_, height_);
+        glFinish();
+        draws.push_back(Micros(Clock::now() - stepped));
+    }
+    bool Finish(engine::World&) override { return true; }
+
+    static constexpr std::size_t kTimed = 300;
+    std::vector<double> steps, draws;
+
+private:
+    static double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+    // From the fight's 20th second on, while it lasts.
+    bool Timing(engine::World& world) {
+        Quarrix::GameManager* game = Quarrix::GameManager::Instance();
+        Quarrix::LevelManager* levels = game ? game->LevelManager() : nullptr;
+        Quarrix::LevelController* level = levels ? levels->CurrentLevel() : nullptr;
+        const bool fight = level && level->LevelState() == Quarrix::LevelState::Fight;
+        if (!fight) return false;
+        if (fightStart_ < 0.0) fightStart_ = world.time.time;
+        return world.time.time - fightStart_ >= 20.0;
+    }
+
+    bool sounds_;
+    engine::gl::Renderer* renderer_;
+    int width_, height_;
+    Clock::time_point start_;
+    double fightStart_ = -1.0;
+};
+
+double MedianOf(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void BM_LateLevelFrame(benchmark::State& state) {
+    const bool draw = state.range(0) != 0;
+    const bool sounds = state.range(1) != 0;
+    std::unique_ptr<engine::platform::SdlWindow> window;
+    std::unique_ptr<engine::gl::Renderer> renderer;
+    int width = 0, height = 0;
+    if (draw) {
+        std::string error;
+        engine::platform::WindowOptions w;
+        w.title = "bench";
+        w.width = 720;
+        w.height = 1280;
+        w.vsync = false;
+        window = engine::platform::SdlWindow::Open(w, error);
+        if (!window) return state.SkipWithError(("no window: " + error).c_str());
+        renderer = std::make_unique<engine::gl::Renderer>(engine::gl::RendererOptions{});
+        if (!renderer->Init(error)) return state.SkipWithError(error.c_str());
+        window->DrawableSize(width, height);
+    }
+    std::vector<double> steps, draws;
+    for (auto _ : state) {
+        engine::testing::TempFolder folder;
+        std::string error;
+        {
+            auto store = engine::SqliteStore::Open(folder.File("store.sqlite3"), error);
+            if (!store || !store->Set("Brakkenfold", R"({"LevelNumber":19,"Resources":{"Money":3000},"TutorialIndex":4})"))
+                return state.SkipWithError("the data folder could not be seeded");
+        }
+        engine::RunnerOptions runner;
+        runner.dataDir = folder.Path().string();
+        engine::RunnerGame game = roadsiege::MakeGame(roadsiege::BuiltInContent());
+        roadsiege::bot::BotOptions bot;
+        bot.strategy = roadsiege::bot::Strategy::Cover;
+        bot.levels = 1;
+        bot.tries = 1;
+        roadsiege::bot::AttachBot(game, bot, runner);
+        TimedFrames frames(sounds, renderer.get(), width, height);
+        runner.frameSource = &frames;
+        engine::RunSession(runner, game);
+        Quarrix::EventManager::ResetForTests();
+        steps.insert(steps.end(), frames.steps.begin(), frames.steps.end());
+        draws.insert(draws.end(), frames.draws.begin(), frames.draws.end());
+    }
+    std::vector<double> whole(steps.size());
+    for (std::size_t i = 0; i < steps.size(); ++i) whole[i] = steps[i] + (i < draws.size() ? draws[i] : 0.0);
+    state.counters["frames"] = static_cast<double>(steps.size());
+    state.counters["step_median_us"] = MedianOf(steps);
+    if (draw) {
+        state.counters["draw_median_us"] = MedianOf(draws);
+        state.counters["frame_median_us"] = MedianOf(whole);
+    }
+}
+BENCHMARK(BM_LateLevelFrame)->ArgNames({"draw", "sounds"})->Args({0, 0})->Args({0, 1})->Args({1, 1})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -27,6 +27,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     controller_ = std::move(controller);
     values_.clear();
     state_ = -1;
+    settled_ = false;
     if (!controller_) return;
     for (const AnimatorParameter& p : controller_->Parameters())
         values_.push_back(p.type == AnimatorParameterType::Float ? p.defaultFloat : (p.defaultBool ? 1.f : 0.f));
@@ -50,48 +51,33 @@ std::string Animator::Where() const {
 int Animator::Find(int id, std::string_view name, AnimatorParameterType type, const char* operation, bool triggerToo) const {
     if (id == 0 || !controller_) return -1;
     const int i = controller_->ParameterIndex(id);
-    const std::string what = name.empty() ? "id " + std::to_string(id) : "'" + std::string(name) + "'";
+    const auto what = [&] { return name.empty() ? "id " + std::to_string(id) : "'" + std::string(name) + "'"; };
     if (i < 0) {
-        log::Warning(Where() + ": " + operation + ": no parameter " + what);
+        log::Warning(Where() + ": " + operation + ": no parameter " + what());
         return -1;
     }
     if (static_cast<std::size_t>(i) >= values_.size()) {
-        log::Warning(Where() + ": " + operation + ": parameter " + what + " was added to the controller after this Animator was made; finish the controller first");
+        log::Warning(Where() + ": " + operation + ": parameter " + what() + " was added to the controller after this Animator was made; finish the controller first");
         return -1;
     }
     const AnimatorParameterType actual = controller_->Parameters()[static_cast<std::size_t>(i)].type;
     if (actual != type && !(triggerToo && actual == AnimatorParameterType::Trigger)) {
-        log::Warning(Where() + ": " + operation + ": parameter " + what + " is a " + ToString(actual) + ", not a " + ToString(type));
+        log::Warning(Where() + ": " + operation + ": parameter " + what() + " is a " + ToString(actual) + ", not a " + ToString(type));
         return -1;
     }
     return i;
 }
 
-void Animator::SetBool(int id, bool value) {
-    if (int i = Find(id, {}, AnimatorParameterType::Bool, "SetBool"); i >= 0) values_[static_cast<std::size_t>(i)] = value ? 1.f : 0.f;
-}
+void Animator::SetBool(int id, bool value) { Write(Find(id, {}, AnimatorParameterType::Bool, "SetBool"), value ? 1.f : 0.f); }
 void Animator::SetBool(std::string_view name, bool value) {
-    if (int i = Find(StringToHash(name), name, AnimatorParameterType::Bool, "SetBool"); i >= 0)
-        values_[static_cast<std::size_t>(i)] = value ? 1.f : 0.f;
+    Write(Find(StringToHash(name), name, AnimatorParameterType::Bool, "SetBool"), value ? 1.f : 0.f);
 }
-void Animator::SetFloat(int id, float value) {
-    if (int i = Find(id, {}, AnimatorParameterType::Float, "SetFloat"); i >= 0) values_[static_cast<std::size_t>(i)] = value;
-}
-void Animator::SetFloat(std::string_view name, float value) {
-    if (int i = Find(StringToHash(name), name, AnimatorParameterType::Float, "SetFloat"); i >= 0) values_[static_cast<std::size_t>(i)] = value;
-}
-void Animator::SetTrigger(int id) {
-    if (int i = Find(id, {}, AnimatorParameterType::Trigger, "SetTrigger"); i >= 0) values_[static_cast<std::size_t>(i)] = 1.f;
-}
-void Animator::SetTrigger(std::string_view name) {
-    if (int i = Find(StringToHash(name), name, AnimatorParameterType::Trigger, "SetTrigger"); i >= 0) values_[static_cast<std::size_t>(i)] = 1.f;
-}
-void Animator::ResetTrigger(int id) {
-    if (int i = Find(id, {}, AnimatorParameterType::Trigger, "ResetTrigger"); i >= 0) values_[static_cast<std::size_t>(i)] = 0.f;
-}
-void Animator::ResetTrigger(std::string_view name) {
-    if (int i = Find(StringToHash(name), name, AnimatorParameterType::Trigger, "ResetTrigger"); i >= 0) values_[static_cast<std::size_t>(i)] = 0.f;
-}
+void Animator::SetFloat(int id, float value) { Write(Find(id, {}, AnimatorParameterType::Float, "SetFloat"), value); }
+void Animator::SetFloat(std::string_view name, float value) { Write(Find(StringToHash(name), name, AnimatorParameterType::Float, "SetFloat"), value); }
+void Animator::SetTrigger(int id) { Write(Find(id, {}, AnimatorParameterType::Trigger, "SetTrigger"), 1.f); }
+void Animator::SetTrigger(std::string_view name) { Write(Find(StringToHash(name), name, AnimatorParameterType::Trigger, "SetTrigger"), 1.f); }
+void Animator::ResetTrigger(int id) { Write(Find(id, {}, AnimatorParameterType::Trigger, "ResetTrigger"), 0.f); }
+void Animator::ResetTrigger(std::string_view name) { Write(Find(StringToHash(name), name, AnimatorParameterType::Trigger, "ResetTrigger"), 0.f); }
 bool Animator::GetBool(int id) const {
     const int i = Find(id, {}, AnimatorParameterType::Bool, "GetBool", true);
     return i >= 0 && values_[static_cast<std::size_t>(i)] != 0.f;
@@ -121,6 +107,7 @@ const std::string& Animator::CurrentStateName() const {
 
 void Animator::Enter(int state) {
     state_ = state;
+    settled_ = false;
     time_ = 0.0;
     prevTime_ = 0.0;
     fresh_ = true;
@@ -165,6 +152,7 @@ bool Animator::Holds(const AnimatorController::Transition& t) const {
 }
 
 bool Animator::TakeTransition() {
+    if (settled_) return false;
     const AnimatorController::Transition* taken = nullptr;
     for (const auto& t : controller_->AnyStateTransitions()) {
         if (t.to == state_ && !t.canTransitionToSelf) continue;
@@ -181,7 +169,10 @@ bool Animator::TakeTransition() {
             }
         }
     }
-    if (!taken) return false;
+    if (!taken) {
+        settled_ = !controller_->HasTimedTransitions(state_);
+        return false;
+    }
     for (const auto& c : taken->conditions)
         if (controller_->Parameters()[static_cast<std::size_t>(c.parameter)].type == AnimatorParameterType::Trigger)
             values_[static_cast<std::size_t>(c.parameter)] = 0.f;

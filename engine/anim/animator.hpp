@@ -91,6 +91,12 @@ private:
     friend class Animation;
 
     int Find(int id, std::string_view name, AnimatorParameterType type, const char* operation, bool triggerToo = false) const;
+    // A parameter of index i takes value.
+    void Write(int i, float value) {
+        if (i < 0) return;
+        values_[static_cast<std::size_t>(i)] = value;
+        settled_ = false;
+    }
     void Enter(int state);
     bool TakeTransition();
     bool Holds(const AnimatorController::Transition& t) const;
@@ -99,11 +105,38 @@ private:
     std::string Where() const;
 
     std::shared_ptr<const AnimatorController> controller_;
-    std::vector<float> values_;  // per parameter; bools and triggers as 0 or 1
+    // Per parameter; bools and triggers as 0 or 1. Held in the animator itself up to a dozen (a
+    // fighter's controller has eight): every frame reads the playing state's speed from it, and a
+    // separate block would be one more cache miss for each of thousands of animators.
+    class Values {
+    public:
+        void clear() {
+            heap_.clear();
+            size_ = 0;
+        }
+        void push_back(float v) {
+            if (size_ < kInline) inline_[size_] = v;
+            else heap_.push_back(v);
+            ++size_;
+        }
+        std::size_t size() const { return size_; }
+        float& operator[](std::size_t i) { return i < kInline ? inline_[i] : heap_[i - kInline]; }
+        float operator[](std::size_t i) const { return i < kInline ? inline_[i] : heap_[i - kInline]; }
+
+    private:
+        static constexpr std::size_t kInline = 12;
+        float inline_[kInline] = {};
+        std::size_t size_ = 0;
+        std::vector<float> heap_;  // beyond the first kInline
+    };
+    Values values_;
     int state_ = -1;
     double time_ = 0.0;      // normalised, since entering the state
     double prevTime_ = 0.0;  // before the last advance: exit times are crossings of (prevTime_, time_]
     bool fresh_ = true;      // no time has passed in this state yet (events at 0 are due)
+    // The last look found no transition to take, and neither the parameters nor the state have
+    // changed since: nothing can hold now unless one of the state's transitions waits for a time.
+    bool settled_ = false;
     std::uint64_t entries_ = 0;  // grows on every state entry, so event firing can tell it was sent away
     bool everEnabled_ = false;
     bool warnedNoSystem_ = false;

@@ -90,6 +90,7 @@ AnimatorController& AnimatorController::AddState(const AnimatorStateDef& def) {
     std::stable_sort(s.events.begin(), s.events.end(), [](const Event& a, const Event& b) { return a.time < b.time; });
     states_.push_back(std::move(s));
     stateTransitions_.emplace_back();
+    timedFrom_.push_back(false);
     if (defaultState_ < 0) defaultState_ = 0;
     return *this;
 }
@@ -114,12 +115,14 @@ AnimatorController& AnimatorController::AddTransition(const AnimatorTransitionDe
     const int from = StateIndex(t.from);
     if (from < 0) Fail("transition from '" + t.from + "': no such state; add the state first");
     Transition compiled = Compile(t, from, "transition from '" + t.from + "'");
+    if (compiled.hasExitTime) timedFrom_[static_cast<std::size_t>(from)] = true;
     stateTransitions_[static_cast<std::size_t>(from)].push_back(std::move(compiled));
     return *this;
 }
 
 AnimatorController& AnimatorController::AddAnyStateTransition(const AnimatorTransitionDef& t) {
     anyTransitions_.push_back(Compile(t, -1, "transition from any state"));
+    if (anyTransitions_.back().hasExitTime) anyTimed_ = true;
     return *this;
 }
 

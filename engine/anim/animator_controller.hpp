@@ -137,6 +137,9 @@ public:
     // Any-state transitions first, then each state's own, each group in the order added.
     const std::vector<Transition>& AnyStateTransitions() const { return anyTransitions_; }
     const std::vector<Transition>& TransitionsFrom(int state) const { return stateTransitions_[static_cast<std::size_t>(state)]; }
+    // Whether a transition that may be taken from the state waits for an exit time: if not, whether
+    // one holds changes only with the parameters.
+    bool HasTimedTransitions(int state) const { return anyTimed_ || timedFrom_[static_cast<std::size_t>(state)]; }
 
 private:
     AnimatorController& AddParameter(std::string name, AnimatorParameterType type, float f, bool b);
@@ -149,6 +152,8 @@ private:
     std::vector<State> states_;
     std::vector<std::vector<Transition>> stateTransitions_;
     std::vector<Transition> anyTransitions_;
+    std::vector<bool> timedFrom_;  // per state: one of its own transitions has an exit time
+    bool anyTimed_ = false;        // an any-state transition has one
     int defaultState_ = -1;
 };
 

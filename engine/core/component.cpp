@@ -25,8 +25,7 @@ void Component::SetEnabled(bool enabled) {
 void Component::WatchTransform(bool watch) {
     if (watch == watchesTransform_ || !node_) return;
     watchesTransform_ = watch;
-    if (watch) ++node_->transformWatchers_;
-    else --node_->transformWatchers_;
+    node_->WatchersChanged(watch);
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) { return GetWorld().StartRoutine(*this, std::move(routine)); }

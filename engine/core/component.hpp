@@ -86,6 +86,7 @@ private:
     bool noUpdate_ = false;      // the class has no Update of its own
     bool noLateUpdate_ = false;  // nor a LateUpdate
     bool watchesTransform_ = false;
+    Component* nextWatcher_ = nullptr;  // the node's next watching component
     int updateIndex_ = -1;
     int lateIndex_ = -1;
     int pendingIndex_ = -1;

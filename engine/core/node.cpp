@@ -1,6 +1,7 @@
 #include "engine/core/node.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
@@ -71,11 +72,15 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
     const Quat wr = Rotation();
     const Vec3 ws = LossyScale();
 
+    const std::uint32_t watchers = watchersBelow_;
+    Node* const oldParent = parent_;
     std::unique_ptr<Node> self = world_->DetachFrom(*this);
     if (!self) {
         log::Error("Node::SetParent: '" + name_ + "' is not owned by the scene (a template prototype?); it cannot be moved");
         return;
     }
+    // The watchers below move with the subtree.
+    for (Node* n = oldParent; n; n = n->parent_) n->watchersBelow_ -= watchers;
     if (parent) {
         parent_ = parent;
         parent->children_.push_back(std::move(self));
@@ -94,6 +99,8 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
             localScale_ = ws;
         }
     }
+    for (Node* n = parent_; n; n = n->parent_) n->watchersBelow_ += watchers;
+    if (parent_) parent_->ChildrenChanged();
     MarkTransformDirty();
     world_->RefreshActivation(*this);
 }
@@ -125,6 +132,7 @@ Quat Node::Rotation() const {
     if (stale_ & kStaleRotation) {
         worldRotation_ = parent_ ? glm::normalize(parent_->Rotation() * localRotation_) : localRotation_;
         stale_ &= static_cast<std::uint8_t>(~kStaleRotation);
+        if (parent_) parent_->childrenMarked_ &= static_cast<std::uint8_t>(~kStaleRotation);
     }
     return worldRotation_;
 }
@@ -133,11 +141,27 @@ Vec3 Node::LossyScale() const {
     if (stale_ & kStaleScale) {
         worldScale_ = parent_ ? parent_->LossyScale() * localScale_ : localScale_;
         stale_ &= static_cast<std::uint8_t>(~kStaleScale);
+        if (parent_) parent_->childrenMarked_ &= static_cast<std::uint8_t>(~kStaleScale);
     }
     return worldScale_;
 }
 
-void Node::SetPosition(const Vec3& p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
+void Node::SetPosition(const Vec3& p) {
+    if (!parent_) {
+        SetLocalPosition(p);
+        return;
+    }
+    // Under a parent that is only moved (no turn, no scale; a column under its field, say) the local
+    // position is the world one less the parent's: the value the inverse matrix would give, to the last
+    // bit (a zero may come out as -0 rather than +0), without inverting it.
+    const Mat4& above = parent_->LocalToWorld();
+    static const Mat4 kIdentity(1.f);
+    if (std::memcmp(&above[0], &kIdentity[0], 3 * sizeof(Vec4)) == 0 && above[3].w == 1.f) {
+        SetLocalPosition(Vec3(p.x - above[3].x, p.y - above[3].y, p.z - above[3].z));
+        return;
+    }
+    SetLocalPosition(parent_->InverseTransformPoint(p));
+}
 
 void Node::SetRotation(const Quat& q) { SetLocalRotation(parent_ ? glm::inverse(parent_->Rotation()) * q : q); }
 
@@ -156,17 +180,51 @@ const Mat4& Node::LocalToWorld() const {
         local[3] = Vec4(localPosition_, 1.f);
         localToWorld_ = parent_ ? parent_->LocalToWorld() * local : local;
         stale_ &= static_cast<std::uint8_t>(~kStaleMatrix);
+        if (parent_) parent_->childrenMarked_ &= static_cast<std::uint8_t>(~kStaleMatrix);
     }
     return localToWorld_;
 }
 
 void Node::MarkTransformDirty(std::uint8_t stale) {
-    stale_ |= stale;
+    stale_ |= stale | kUnread;
     transformStamp_ = NextStamp();
-    if (transformWatchers_ > 0)
-        for (auto& c : components_)
-            if (c->watchesTransform_) c->OnTransformChanged();
-    for (auto& ch : children_) ch->MarkTransformDirty(stale);
+    for (Component* c = firstWatcher_; c; c = c->nextWatcher_) c->OnTransformChanged();
+    // A fighter walks every frame while nothing reads its looks, eyes or bar in a headless frame: the
+    // first move after a read marks the nodes below, and the next ones stop here.
+    if ((childrenMarked_ & stale) == stale) return;
+    for (auto& ch : children_) ch->MarkBelow(stale);
+    // Every child is now stale in these ways and unread; it is the summary's if none has watchers.
+    std::uint32_t own = 0;
+    for (const Component* c = firstWatcher_; c; c = c->nextWatcher_) ++own;
+    if (watchersBelow_ == own) childrenMarked_ |= stale;
+}
+
+void Node::MarkBelow(std::uint8_t stale) {
+    const std::uint8_t already = stale | kUnread;
+    if ((stale_ & already) == already && watchersBelow_ == 0) return;
+    MarkTransformDirty(stale);
+}
+
+void Node::MarkRead() const {
+    for (const Node* n = this; n && (n->stale_ & kUnread); n = n->parent_) {
+        n->stale_ &= static_cast<std::uint8_t>(~kUnread);
+        if (n->parent_) n->parent_->childrenMarked_ = 0;
+    }
+}
+
+void Node::WatchersChanged(bool added) {
+    // The chain in component order, as the components are notified.
+    Component** tail = &firstWatcher_;
+    for (auto& c : components_)
+        if (c->watchesTransform_) {
+            *tail = c.get();
+            tail = &c->nextWatcher_;
+        }
+    *tail = nullptr;
+    for (Node* n = this; n; n = n->parent_) {
+        n->watchersBelow_ += added ? 1u : static_cast<std::uint32_t>(-1);
+        if (added && n->parent_) n->parent_->childrenMarked_ = 0;
+    }
 }
 
 void Node::Attach(std::unique_ptr<Component> c) {

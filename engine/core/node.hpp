@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/cached_cast.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/ref.hpp"
@@ -75,8 +76,12 @@ public:
     Mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
     Vec3 TransformPoint(const Vec3& p) const { return Vec3(LocalToWorld() * Vec4(p, 1.f)); }
     Vec3 InverseTransformPoint(const Vec3& p) const { return Vec3(WorldToLocal() * Vec4(p, 1.f)); }
-    // Grows whenever this node's world transform may have changed (its own or an ancestor's).
-    std::uint64_t TransformStamp() const { return transformStamp_; }
+    // Grows whenever this node's world transform may have changed (its own or an ancestor's) since the
+    // stamp was last read.
+    std::uint64_t TransformStamp() const {
+        if (stale_ & kUnread) MarkRead();
+        return transformStamp_;
+    }
 
     // --- components --------------------------------------------------------------------------
     template <class T, class... Args>
@@ -96,16 +101,17 @@ public:
     Component* ComponentAt(std::size_t i) const { return components_[i].get(); }
 
     // On this node, in the order added (destroyed-but-not-yet-freed components are still found).
+    // What dynamic_cast finds, from a table per type (cached_cast.hpp).
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = CachedCast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = CachedCast<T>(c.get())) out.push_back(t);
     }
     // Self first, then depth first, parents before children, siblings in order. Inactive nodes (and
     // their subtrees) are skipped unless includeInactive.
@@ -141,9 +147,22 @@ private:
 
     void Attach(std::unique_ptr<Component> c);
     // What a change made stale, in this node and every node below it: the matrix always; the world
-    // rotation and scale only when a rotation or scale (or the parent) changed.
-    enum Stale : std::uint8_t { kStaleMatrix = 1, kStaleRotation = 2, kStaleScale = 4, kStaleAll = 7 };
+    // rotation and scale only when a rotation or scale (or the parent) changed. kUnread: changed since
+    // the transform stamp was last read.
+    //
+    // Two rules hold between a node and the nodes below it, and let a change stop early: a node stale
+    // in some way has every node below it stale in that way too (making a node's matrix, rotation or
+    // scale makes its parent's first), and a node unread has every node below it unread (reading a
+    // stamp clears the bit up the chain). A change that reaches a node already stale in its ways and
+    // unread, with nobody below watching its transform, has nothing left to do there.
+    enum Stale : std::uint8_t { kStaleMatrix = 1, kStaleRotation = 2, kStaleScale = 4, kStaleAll = 7, kUnread = 8 };
     void MarkTransformDirty(std::uint8_t stale = kStaleAll);
+    void MarkBelow(std::uint8_t stale);
+    void MarkRead() const;
+    // A component of this node started or stopped watching its transform.
+    void WatchersChanged(bool added);
+    // A child came in (or its subtree may hold what the summary below does not allow).
+    void ChildrenChanged() { childrenMarked_ = 0; }
     template <class T>
     T* FindInChildren(bool includeInactive) const {
         if (auto* t = GetComponent<T>()) return t;
@@ -162,28 +181,35 @@ private:
         }
     }
 
-    World* world_;
-    std::string name_;
-    int layer_ = 0;
+    // What a frame reads and writes of thousands of moving nodes comes first, in the object's first
+    // three cache lines; the matrix next, the rest after it.
+    Node* parent_ = nullptr;
+    mutable std::uint8_t stale_ = kStaleAll | kUnread;
+    // The stale bits in which every child is already stale, unread and without watchers below it:
+    // a change in those ways has nothing to do below this node. Cleared whenever a child is read,
+    // made, given or gets a watcher.
+    mutable std::uint8_t childrenMarked_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
-    bool live_ = false;
-    bool destroyPending_ = false;
-    bool persistent_ = false;  // survives scene changes
-    Node* parent_ = nullptr;
-    std::vector<std::unique_ptr<Node>> children_;
-    std::vector<std::unique_ptr<Component>> components_;
-    const Template* sourceTemplate_ = nullptr;
-
+    std::uint32_t watchersBelow_ = 0;    // components watching the transform, on this node and below it
+    Component* firstWatcher_ = nullptr;  // those on this node, in component order
+    std::uint64_t transformStamp_ = 1;
     Vec3 localPosition_{0.f};
     Quat localRotation_{1.f, 0.f, 0.f, 0.f};
     Vec3 localScale_{1.f};
-    mutable Mat4 localToWorld_{1.f};
     mutable Quat worldRotation_{1.f, 0.f, 0.f, 0.f};
     mutable Vec3 worldScale_{1.f};
-    mutable std::uint8_t stale_ = kStaleAll;
-    std::uint64_t transformStamp_ = 1;
-    std::uint32_t transformWatchers_ = 0;  // components that asked for OnTransformChanged
+    mutable Mat4 localToWorld_{1.f};
+
+    World* world_;
+    std::string name_;
+    int layer_ = 0;
+    bool live_ = false;
+    bool destroyPending_ = false;
+    bool persistent_ = false;  // survives scene changes
+    std::vector<std::unique_ptr<Node>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    const Template* sourceTemplate_ = nullptr;
 };
 
 template <class T>

@@ -4,6 +4,8 @@
 // so a Ref to something freed reads as none instead of dangling.
 #include <memory>
 
+#include "engine/core/cached_cast.hpp"
+
 namespace engine {
 
 struct LifeCell {
@@ -54,7 +56,7 @@ private:
     template <class U>
     static const Tracked* AsTracked(U* object) {
         if constexpr (std::is_base_of_v<Tracked, U>) return object;
-        else return dynamic_cast<const Tracked*>(object);
+        else return CachedCast<const Tracked>(object);
     }
 
     std::shared_ptr<LifeCell> life_;

@@ -163,6 +163,7 @@ Node* World::CreateNode(std::string name, Node* parent) {
     if (parent) {
         raw->parent_ = parent;
         parent->children_.push_back(std::move(node));
+        parent->ChildrenChanged();
     } else {
         roots_.push_back(std::move(node));
     }
@@ -196,6 +197,7 @@ Node* World::Instantiate(const Template& tmpl, Node* parent) {
     if (parent) {
         raw->parent_ = parent;
         parent->children_.push_back(std::move(root));
+        parent->ChildrenChanged();
     } else {
         roots_.push_back(std::move(root));
     }
@@ -212,6 +214,7 @@ Node* World::Instantiate(const Template& tmpl, const Vec3& position, const Quat&
     if (parent) {
         raw->parent_ = parent;
         parent->children_.push_back(std::move(root));
+        parent->ChildrenChanged();
     } else {
         roots_.push_back(std::move(root));
     }

@@ -252,7 +252,7 @@ void Physics::Relink(Collider& c) {
 
 void Physics::RelinkTree(Node& node) {
     for (std::size_t i = 0; i < node.ComponentCount(); ++i) {
-        auto* c = dynamic_cast<Collider*>(node.ComponentAt(i));
+        auto* c = CachedCast<Collider>(node.ComponentAt(i));
         if (c && c->physics_ == this && (FindAttached(*c) != c->attached_.Get() || (!c->inWorld_ && !c->partOf_))) Relink(*c);
     }
     for (std::size_t i = 0; i < node.ChildCount(); ++i) RelinkTree(*node.Child(i));
@@ -323,7 +323,7 @@ void Physics::BuildBody(Rigidbody& rb) {
     const Vec3 scale = n.LossyScale();
     rb.parts_.clear();
     for (std::size_t i = 0; i < n.ComponentCount(); ++i) {
-        auto* c = dynamic_cast<Collider*>(n.ComponentAt(i));
+        auto* c = CachedCast<Collider>(n.ComponentAt(i));
         if (c && IsPartOf(*c, rb)) rb.parts_.push_back(c);
     }
     rb.compound_ = std::make_unique<btCompoundShape>(false, static_cast<int>(rb.parts_.size()));
@@ -709,6 +709,17 @@ void Physics::WalkBroadphase(NearestRay& ray) {
     const btVector3 none(0.f, 0.f, 0.f);
     for (const btDbvt& set : bt_->broadphase.m_sets)
         set.rayTestInternal(set.m_root, ray.from, ray.to, ray.m_rayDirectionInverse, ray.m_signs, ray.m_lambda_max, none, none, bt_->rayStack, leaves);
+}
+
+Collider* Physics::RaycastCollider(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMaskBits layerMask,
+                                   bool includeTriggers) {
+    const float length = glm::length(direction);
+    if (!(length > 0.f) || !(maxDistance > 0.f) || layerMask == 0) return nullptr;
+    const Vec3 dir = direction / length;
+    const float reach = std::min(maxDistance, kMaxRayDistance);
+    NearestRay ray(origin, ToBt(origin), ToBt(origin + dir * reach), layerMask, includeTriggers);
+    WalkBroadphase(ray);
+    return ray.best;
 }
 
 std::optional<RaycastHit> Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMaskBits layerMask,

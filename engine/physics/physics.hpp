@@ -79,6 +79,10 @@ public:
     // see the others). A zero direction sees nothing; the direction need not be normalised.
     std::optional<RaycastHit> Raycast(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
                                       LayerMaskBits layerMask = kAllLayers, bool includeTriggers = false);
+    // The same look, for a caller that uses the answer at once (thousands of fighters look ahead every
+    // frame): the nearest collider hit, or none, without the references a RaycastHit makes.
+    Collider* RaycastCollider(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
+                              LayerMaskBits layerMask = kAllLayers, bool includeTriggers = false);
 
     // Moves every collider and body whose node moved since the last physics phase, now.
     void SyncTransforms();

@@ -34,7 +34,7 @@ std::optional<CanvasPlacement> PlaceWorldCanvas(const Canvas& canvas, const Came
 const Canvas* CanvasOf(const Node& node) {
     for (const Node* n = &node; n; n = n->Parent()) {
         for (std::size_t i = 0; i < n->ComponentCount(); ++i) {
-            auto* c = dynamic_cast<const Canvas*>(n->ComponentAt(i));
+            auto* c = CachedCast<const Canvas>(n->ComponentAt(i));
             if (c && c->Enabled()) return c;
         }
     }

@@ -11,7 +11,7 @@ template <class F>
 void ForEachGroup(const Node& node, F&& f) {
     for (const Node* n = &node; n; n = n->Parent()) {
         for (std::size_t i = 0; i < n->ComponentCount(); ++i) {
-            auto* g = dynamic_cast<const CanvasGroup*>(n->ComponentAt(i));
+            auto* g = CachedCast<const CanvasGroup>(n->ComponentAt(i));
             if (g && g->Enabled()) f(*g);
         }
     }

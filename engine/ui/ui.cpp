@@ -20,15 +20,15 @@ void FindTopmost(Node& n, Vec2 p, Node*& top) {
     bool target = false;
     for (std::size_t i = 0; i < n.ComponentCount(); ++i) {
         Component* c = n.ComponentAt(i);
-        if (auto* g = dynamic_cast<CanvasGroup*>(c)) {
+        if (auto* g = CachedCast<CanvasGroup>(c)) {
             if (g->Enabled() && !g->blocksRaycasts) return;  // the whole subtree lets taps through
-        } else if (auto* cv = dynamic_cast<Canvas*>(c)) {
+        } else if (auto* cv = CachedCast<Canvas>(c)) {
             if (cv->Enabled() && cv->renderMode == CanvasRenderMode::WorldSpace) return;  // not in screen pixels
-        } else if (auto* r = dynamic_cast<UIRect*>(c)) {
+        } else if (auto* r = CachedCast<UIRect>(c)) {
             if (!rect && r->IsActiveAndEnabled()) rect = r;
-        } else if (auto* b = dynamic_cast<Button*>(c)) {
+        } else if (auto* b = CachedCast<Button>(c)) {
             target = target || b->IsActiveAndEnabled();
-        } else if (auto* gr = dynamic_cast<Graphic*>(c)) {
+        } else if (auto* gr = CachedCast<Graphic>(c)) {
             target = target || (gr->IsActiveAndEnabled() && gr->raycastTarget);
         }
     }
@@ -38,7 +38,7 @@ void FindTopmost(Node& n, Vec2 p, Node*& top) {
 
 Button* ShownButton(const Node& n) {
     for (std::size_t i = 0; i < n.ComponentCount(); ++i) {
-        auto* b = dynamic_cast<Button*>(n.ComponentAt(i));
+        auto* b = CachedCast<Button>(n.ComponentAt(i));
         if (b && b->IsActiveAndEnabled()) return b;
     }
     return nullptr;

@@ -6,6 +6,8 @@
 #include "app/game_install.hpp"
 #include "app/debug_commands.hpp"
 #include "app/game_sounds.hpp"
+#include "battle/fighter/base_column_fighter.hpp"
+#include "battle/hp/base_hp_component.hpp"
 #include "core/events/event_manager.hpp"
 #include "core/events/event_tables.hpp"
 #include "core/flow/game_manager.hpp"
@@ -110,5 +112,41 @@ TEST_F(GameSoundsTest, TheConsolesSoundCommandsFlipTheSwitchesThePlayerSees) {
             EXPECT_EQ(look->sprite, on ? sprites->onButtonSprite : sprites->offButtonSprite);
             EXPECT_EQ((mixer->*c.heard)(), on);
         }
+    }
+}
+
+// A blow is a write that lowers a living fighter's hit points; the write that kills sounds the death
+// ("FighterDie") instead. Only what happened in a frame sounds after it: nothing is heard twice.
+TEST_F(GameSoundsTest, BlowsAndDeathsSoundAfterTheFrameTheyHappenIn) {
+    struct Case {
+        const char* what;
+        float to;
+        bool dies;
+        int voices;
+    };
+    const Case cases[] = {
+        {"a blow that leaves it standing", 1.f, false, 1},
+        {"healing is no blow", 5.f, false, 0},
+        {"a scratch too small to hear", 5.f - 1e-6f, false, 0},
+        {"the killing blow: a death, not a blow", 0.f, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Node* n = world.CreateNode("Target");
+        auto* hp = n->AddComponent<Quarrix::Roadsiege::BaseHpComponent>();
+        hp->Restart(5.f);
+        world.Run(30, kDt);  // apart from the sounds before, which are throttled
+        std::vector<float> drain(2 * 44100 * 3);
+        mixer->Mix(drain.data(), drain.size() / 2);
+        ASSERT_EQ(mixer->PlayingVoices(), 0);
+        hp->SetHp(c.to);
+        if (c.dies) Quarrix::EventManager::TriggerEvent<Quarrix::Roadsiege::BaseColumnFighter*>(Quarrix::Roadsiege::FightEvents::FighterDie, nullptr);
+        EXPECT_EQ(mixer->PlayingVoices(), 0) << "sounds wait for the end of the frame";
+        world.Step(kDt);
+        EXPECT_EQ(mixer->PlayingVoices(), c.voices);
+        mixer->Mix(drain.data(), drain.size() / 2);
+        world.Step(kDt);
+        EXPECT_EQ(mixer->PlayingVoices(), 0) << "heard once";
+        world.Destroy(n);
     }
 }

@@ -1,10 +1,6 @@
 #include "engine/render/gl/font.hpp"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
-
-#include <stb_truetype.h>
 
 namespace engine::gl {
 
@@ -36,70 +32,32 @@ SdfFont::~SdfFont() {
     if (texture_) glDeleteTextures(1, &texture_);
 }
 
-bool SdfFont::Load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+bool SdfFont::Load(const std::string& path, std::string& error, const std::string& bakedPath) {
+    std::vector<std::uint8_t> file;
+    if (!ReadFileBytes(path, file)) {
         error = "cannot read the font '" + path + "'";
         return false;
     }
-    file_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    stbtt_fontinfo info;
-    if (file_.empty() || !stbtt_InitFont(&info, file_.data(), stbtt_GetFontOffsetForIndex(file_.data(), 0))) {
-        error = "'" + path + "' is not a TrueType font";
+    const std::uint64_t hash = FontHash(file);
+    SdfAtlas atlas;
+    std::vector<std::uint8_t> baked;
+    fromBaked_ = !bakedPath.empty() && ReadFileBytes(bakedPath, baked) && ReadSdfAtlas(baked, hash, atlas);
+    std::string why;
+    if (!fromBaked_ && !BakeSdfAtlas(file, atlas, why)) {
+        error = "'" + path + "' is " + why;
         return false;
     }
-    const float scale = stbtt_ScaleForPixelHeight(&info, kBakeSize);
-    int asc = 0, desc = 0, gap = 0;
-    stbtt_GetFontVMetrics(&info, &asc, &desc, &gap);
-    ascent_ = static_cast<float>(asc) * scale;
-    descent_ = static_cast<float>(desc) * scale;
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    stbtt_GetCodepointBox(&info, 'H', &x0, &y0, &x1, &y1);
-    capHeight_ = static_cast<float>(y1) * scale;
+    ascent_ = atlas.ascent;
+    descent_ = atlas.descent;
+    capHeight_ = atlas.capHeight;
+    glyphs_ = std::move(atlas.glyphs);
+    kerning_ = std::move(atlas.kerning);
 
-    // Shelf packing into one square atlas.
-    constexpr int kAtlas = 1024;
-    std::vector<std::uint8_t> atlas(static_cast<std::size_t>(kAtlas * kAtlas), 0);
-    glyphs_.assign(256, Glyph{});
-    int penX = 1, penY = 1, shelf = 0;
-    for (std::uint32_t cp = 32; cp < 256; ++cp) {
-        if (cp >= 127 && cp < 160) continue;
-        Glyph& g = glyphs_[cp];
-        int adv = 0, lsb = 0;
-        stbtt_GetCodepointHMetrics(&info, static_cast<int>(cp), &adv, &lsb);
-        g.advance = static_cast<float>(adv) * scale;
-        int w = 0, h = 0, xoff = 0, yoff = 0;
-        unsigned char* sdf = stbtt_GetCodepointSDF(&info, scale, static_cast<int>(cp), kPadding, 128, 128.f / static_cast<float>(kPadding), &w, &h, &xoff, &yoff);
-        if (!sdf) continue;  // a space: nothing to draw
-        if (penX + w + 1 > kAtlas) {
-            penX = 1;
-            penY += shelf + 1;
-            shelf = 0;
-        }
-        if (penY + h + 1 > kAtlas) {
-            stbtt_FreeSDF(sdf, nullptr);
-            break;
-        }
-        for (int y = 0; y < h; ++y)
-            std::copy(sdf + y * w, sdf + (y + 1) * w, atlas.begin() + (penY + y) * kAtlas + penX);
-        stbtt_FreeSDF(sdf, nullptr);
-        g.xoff = static_cast<float>(xoff);
-        g.yoff = static_cast<float>(yoff);
-        g.w = static_cast<float>(w);
-        g.h = static_cast<float>(h);
-        g.uv0 = Vec2(static_cast<float>(penX), static_cast<float>(penY)) / static_cast<float>(kAtlas);
-        g.uv1 = Vec2(static_cast<float>(penX + w), static_cast<float>(penY + h)) / static_cast<float>(kAtlas);
-        penX += w + 1;
-        shelf = std::max(shelf, h);
-    }
-    kerning_.assign(256 * 256, 0.f);
-    for (int a = 32; a < 127; ++a)
-        for (int b = 32; b < 127; ++b) kerning_[static_cast<std::size_t>(a * 256 + b)] = static_cast<float>(stbtt_GetCodepointKernAdvance(&info, a, b)) * scale;
-
+    if (texture_) glDeleteTextures(1, &texture_);
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlas, kAtlas, 0, GL_RED, GL_UNSIGNED_BYTE, atlas.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, SdfAtlas::kSize, SdfAtlas::kSize, 0, GL_RED, GL_UNSIGNED_BYTE, atlas.pixels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -1,6 +1,8 @@
 #pragma once
-// A TrueType font baked once into a signed-distance atlas (stb_truetype), so a label stays sharp at
-// any size and can carry an outline. Latin-1 is baked; other characters show as '?'.
+// A TrueType font as a signed-distance atlas (stb_truetype), so a label stays sharp at any size and
+// can carry an outline. Latin-1 is baked; other characters show as '?'. The atlas is read from the
+// build's baked file of that font when there is one made from the same font file (sdf_atlas.hpp), and
+// baked here otherwise.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -8,6 +10,7 @@
 
 #include "engine/core/math.hpp"
 #include "engine/render/gl/gl.hpp"
+#include "engine/render/gl/sdf_atlas.hpp"
 
 namespace engine::gl {
 
@@ -18,8 +21,8 @@ struct GlyphQuad {
 
 class SdfFont {
 public:
-    static constexpr float kBakeSize = 64.f;   // line height the atlas is made at
-    static constexpr int kPadding = 8;         // distance, in baked pixels, the field reaches
+    static constexpr float kBakeSize = SdfAtlas::kBakeSize;
+    static constexpr int kPadding = SdfAtlas::kPadding;
     static constexpr float kEdge = 128.f / 255.f;
 
     SdfFont() = default;
@@ -27,8 +30,11 @@ public:
     SdfFont(const SdfFont&) = delete;
     SdfFont& operator=(const SdfFont&) = delete;
 
-    // Reads the font file and uploads its atlas; false with a message naming the file.
-    bool Load(const std::string& path, std::string& error);
+    // Reads the font file and uploads its atlas, the one baked into bakedPath if that was made from
+    // this font file; false with a message naming the file.
+    bool Load(const std::string& path, std::string& error, const std::string& bakedPath = "");
+    // Whether the last Load took its atlas from the baked file.
+    bool FromBakedFile() const { return fromBaked_; }
     bool Loaded() const { return texture_ != 0; }
     GLuint Texture() const { return texture_; }
 
@@ -41,20 +47,15 @@ public:
     static float DistancePerPixel(float size) { return (kBakeSize / size) * (128.f / static_cast<float>(kPadding)) / 255.f; }
 
 private:
-    struct Glyph {
-        float advance = 0.f;  // baked pixels
-        float xoff = 0.f, yoff = 0.f;
-        float w = 0.f, h = 0.f;
-        Vec2 uv0{0.f}, uv1{0.f};
-    };
+    using Glyph = SdfAtlas::Glyph;
     const Glyph& Get(std::uint32_t cp) const;
     float LineWidth(const std::vector<std::uint32_t>& line) const;
 
-    std::vector<std::uint8_t> file_;
     std::vector<Glyph> glyphs_;  // by code point, 0..255
     std::vector<float> kerning_; // 256 x 256, baked pixels
     float ascent_ = 0.f, descent_ = 0.f, capHeight_ = 0.f;
     GLuint texture_ = 0;
+    bool fromBaked_ = false;
 };
 
 // UTF-8 to code points; malformed bytes become U+FFFD.

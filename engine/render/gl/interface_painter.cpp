@@ -25,7 +25,8 @@ void InterfacePainter::ForgetPictures() {
     pictures_.clear();
 }
 
-bool InterfacePainter::Init(const std::string& regularFont, const std::string& boldFont, std::string& error, std::string& warning) {
+bool InterfacePainter::Init(const std::string& regularFont, const std::string& boldFont, const std::string& bakedFontDir, std::string& error,
+                            std::string& warning) {
     if (!panel_.Build("panel", shaders::kQuadVertex, shaders::kPanelFragment, error)) return false;
     if (!picture_.Build("picture", shaders::kQuadVertex, shaders::kPictureFragment, error)) return false;
     if (!text_.Build("text", shaders::kTextVertex, shaders::kTextFragment, error)) return false;
@@ -49,9 +50,17 @@ bool InterfacePainter::Init(const std::string& regularFont, const std::string& b
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), reinterpret_cast<const void*>(2 * sizeof(float)));
     glBindVertexArray(0);
 
+    // NAME.ttf's atlas is NAME.sdf in the baked folder.
+    const auto baked = [&](const std::string& font) {
+        if (bakedFontDir.empty()) return std::string();
+        const std::size_t slash = font.find_last_of('/');
+        const std::string file = slash == std::string::npos ? font : font.substr(slash + 1);
+        const std::size_t dot = file.find_last_of('.');
+        return bakedFontDir + "/" + (dot == std::string::npos ? file : file.substr(0, dot)) + ".sdf";
+    };
     std::string fontError;
-    if (!regular_.Load(regularFont, fontError)) warning = fontError;
-    if (!bold_.Load(boldFont, fontError)) warning = fontError;
+    if (!regular_.Load(regularFont, fontError, baked(regularFont))) warning = fontError;
+    if (!bold_.Load(boldFont, fontError, baked(boldFont))) warning = fontError;
     return true;
 }
 

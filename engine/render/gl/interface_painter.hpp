@@ -24,7 +24,7 @@ public:
     InterfacePainter& operator=(const InterfacePainter&) = delete;
 
     // A missing font is not fatal (labels are then left out); it is reported in warning.
-    bool Init(const std::string& regularFont, const std::string& boldFont, std::string& error, std::string& warning);
+    bool Init(const std::string& regularFont, const std::string& boldFont, const std::string& bakedFontDir, std::string& error, std::string& warning);
     // Blending on, depth off; `screen` is the size of the screen's pixel space.
     void Paint(const std::vector<InterfaceItem>& items, Vec2 screen, int& drawCalls);
     // Lets go of the pictures made of the content's sprites (the content is about to be replaced).

@@ -132,7 +132,10 @@ bool Renderer::Init(std::string& error) {
     if (!shadow_.Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error)) return false;
     if (!sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
     if (!particle_.Build("particle", shaders::kParticleVertex, shaders::kParticleFragment, error)) return false;
-    if (!interface_.Init(options_.regularFont, options_.boldFont, error, warning_)) return false;
+#ifdef ROADSIEGE_BAKED_FONT_DIR
+    if (options_.bakedFontDir.empty()) options_.bakedFontDir = ROADSIEGE_BAKED_FONT_DIR;
+#endif
+    if (!interface_.Init(options_.regularFont, options_.boldFont, options_.bakedFontDir, error, warning_)) return false;
 
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &emptyVao_);

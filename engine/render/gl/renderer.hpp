@@ -34,6 +34,9 @@ struct RendererOptions {
     int shadowMapSize = 2048;  // 0: no shadows
     std::string regularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     std::string boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    // Where the fonts' baked atlases are (NAME.sdf for NAME.ttf); empty: the build's own. A font whose
+    // baked file is missing or was made from another file is baked at start instead.
+    std::string bakedFontDir;
     // Waits for the driver to finish each pass and times it (RenderStats::passMs): for finding out
     // where a frame goes. It slows the frame down, so the game never turns it on.
     bool timePasses = false;

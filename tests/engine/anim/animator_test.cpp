@@ -454,6 +454,65 @@ INSTANTIATE_TEST_SUITE_P(Animator, AnimatorConditions,
                                            ConditionCase{"StillFlying", "Fly", 0.f, false, "Fly"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// An animator that has sat in a state for a while, with nothing to take, does not look at its
+// transitions again until something changes: whatever changes must still be seen at the next frame.
+TEST_F(AnimatorTest, AnAnimatorLongInAStateStillTakesATransitionAsSoonAsAParameterOrItsStateChanges) {
+    struct Case {
+        const char* what;
+        std::function<void(Animator&)> change;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a bool by name", [](Animator& a) { a.SetBool("Run", true); }, "Run"},
+        {"a bool by id", [](Animator& a) { a.SetBool(Animator::StringToHash("Attack"), true); }, "Attack"},
+        {"a trigger", [](Animator& a) { a.SetTrigger("Death"); }, "Death"},
+        {"a trigger reset and set again", [](Animator& a) { a.ResetTrigger("SadDance"), a.SetTrigger("SadDance"); }, "SadDance"},
+        {"a jump to a state whose way out is timed", [](Animator& a) { a.Play("Hit"), a.SetBool("Run", true); }, "Hit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fighter f = MakeFighter();
+        world.Run(10, 0.1f);
+        ASSERT_TRUE(f.animator->IsInState("Idle"));
+        c.change(*f.animator);
+        world.Step(0.1f);
+        EXPECT_TRUE(f.animator->IsInState(c.expected)) << f.animator->CurrentStateName();
+    }
+    // Hit leaves for Run on its exit time, with no parameter changed on the way.
+    Fighter f = MakeFighter();
+    f.animator->Play("Hit");
+    f.animator->SetBool("Run", true);
+    world.Run(3, 0.1f);
+    EXPECT_TRUE(f.animator->IsInState("Hit"));
+    world.Run(3, 0.1f);
+    EXPECT_TRUE(f.animator->IsInState("Run"));
+}
+
+// A controller with more parameters than an animator holds in itself: the ones beyond are kept
+// apart, and read and written as the first ones.
+TEST(AnimatorManyParameters, EveryParameterIsKeptWhereverItIsHeld) {
+    World world;
+    world.AddSubsystem<Animation>();
+    auto c = std::make_shared<AnimatorController>("Many");
+    for (int i = 0; i < 20; ++i) c->AddFloat("f" + std::to_string(i), static_cast<float>(i));
+    c->AddBool("go");
+    c->AddState({.name = "Idle"});
+    c->AddState({.name = "Going"});
+    c->AddTransition({.from = "Idle", .to = "Going", .conditions = {{Mode::If, "go"}, {Mode::Greater, "f19", 30.f}}});
+    auto* a = world.CreateNode("n")->AddComponent<Animator>(c);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(a->GetFloat("f" + std::to_string(i)), static_cast<float>(i)) << i;
+    a->SetBool("go", true);
+    world.Step(0.1f);
+    EXPECT_TRUE(a->IsInState("Idle")) << "f19 is 19";
+    a->SetFloat("f19", 31.f);
+    a->SetFloat("f3", -1.f);
+    world.Step(0.1f);
+    EXPECT_TRUE(a->IsInState("Going"));
+    EXPECT_EQ(a->GetFloat("f19"), 31.f);
+    EXPECT_EQ(a->GetFloat("f3"), -1.f);
+    EXPECT_EQ(a->GetFloat("f18"), 18.f);
+}
+
 TEST(AnimatorExitTime, OnALoopWaitsForTheNextPassOverTheExitTime) {
     World world;
     world.AddSubsystem<Animation>();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include "engine/core/world.hpp"
 
@@ -164,6 +165,9 @@ TEST(Transform, AWatchingComponentHearsOfEveryChangeAboveOrOnItsNodeUntilItStops
         {"its parent turns", [&] { mid->SetLocalEulerAngles(Vec3(0, 30, 0)); }},
         {"the top grows", [&] { top->SetLocalScale(Vec3(2)); }},
         {"it gets a new parent", [&] { leaf->SetParent(side, true); }},
+        {"its new parent moves", [&] { side->SetLocalPosition(Vec3(1, 0, 0)); }},
+        {"and moves again, nothing read between", [&] { side->SetLocalPosition(Vec3(2, 0, 0)); }},
+        {"the top moves, nothing read since", [&] { top->SetLocalPosition(Vec3(1, 0, 0)); }},
     };
     int expected = 0;
     for (const Step& s : steps) {
@@ -179,6 +183,135 @@ TEST(Transform, AWatchingComponentHearsOfEveryChangeAboveOrOnItsNodeUntilItStops
     leaf->SetLocalPosition(Vec3(0));
     EXPECT_EQ(w->heard, expected);
     EXPECT_EQ(quiet->heard, sideHeard);
+}
+
+// Changes that follow each other with nothing read in between may stop early below the changed
+// node; whatever is read afterwards, and whenever, must still see every one of them: a stamp read
+// before a change differs after it, and the pose is the one the local values make.
+TEST(Transform, ChangesInARowReachEveryNodeReadLaterWhateverWasReadBetween) {
+    World world;
+    Node* top = world.CreateNode("top");
+    Node* mid = world.CreateNode("mid", top);
+    Node* leaf = world.CreateNode("leaf", mid);
+    Node* twig = world.CreateNode("twig", leaf);
+    Node* side = world.CreateNode("side", top);
+    leaf->SetLocalPosition(Vec3(0, 0, 1));
+    twig->SetLocalPosition(Vec3(1, 0, 0));
+    const auto fromScratch = [](const Node& n) {
+        Vec3 p = n.LocalPosition();
+        for (const Node* a = n.Parent(); a; a = a->Parent()) p = a->LocalPosition() + a->LocalRotation() * (a->LocalScale() * p);
+        return p;
+    };
+    enum Read { kNothing, kStamp, kPosition, kMatrix };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        Node* hit;  // the highest node the change reaches
+        Node* read;
+        Read how;
+    };
+    const Step steps[] = {
+        {"top moves, twig's stamp read", [&] { top->SetLocalPosition(Vec3(1, 0, 0)); }, top, twig, kStamp},
+        {"top moves, nothing read", [&] { top->SetLocalPosition(Vec3(2, 0, 0)); }, top, nullptr, kNothing},
+        {"top moves again, leaf's stamp read", [&] { top->SetLocalPosition(Vec3(3, 0, 0)); }, top, leaf, kStamp},
+        {"top turns, twig's position read", [&] { top->SetLocalEulerAngles(Vec3(0, 90, 0)); }, top, twig, kPosition},
+        {"top moves, twig's stamp read", [&] { top->SetLocalPosition(Vec3(4, 0, 0)); }, top, twig, kStamp},
+        {"mid grows, side's matrix read", [&] { mid->SetLocalScale(Vec3(2)); }, mid, side, kMatrix},
+        {"top moves, twig's matrix read", [&] { top->SetLocalPosition(Vec3(5, 0, 0)); }, top, twig, kMatrix},
+        {"top moves, twig's stamp read", [&] { top->SetLocalPosition(Vec3(6, 0, 0)); }, top, twig, kStamp},
+        {"leaf moves under side, twig's stamp read", [&] { leaf->SetParent(side, false); }, leaf, twig, kStamp},
+        {"side moves twice, twig's stamp read", [&] { side->SetLocalPosition(Vec3(0, 1, 0)), side->SetLocalPosition(Vec3(0, 2, 0)); }, side, twig, kStamp},
+        {"mid moves, no longer above twig", [&] { mid->SetLocalPosition(Vec3(0, 0, 9)); }, mid, twig, kStamp},
+    };
+    std::map<const Node*, std::uint64_t> seen;  // the stamp each node showed when last read
+    std::map<const Node*, bool> changedSince;
+    for (Node* n : {top, mid, leaf, twig, side}) seen[n] = n->TransformStamp();
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        for (Node* n : {top, mid, leaf, twig, side})
+            if (n == s.hit || n->IsDescendantOf(s.hit)) changedSince[n] = true;
+        if (!s.read) continue;
+        switch (s.how) {
+            case kNothing: break;
+            case kStamp: {
+                const std::uint64_t stamp = s.read->TransformStamp();
+                EXPECT_EQ(stamp != seen[s.read], changedSince[s.read]) << s.read->Name();
+                seen[s.read] = stamp;
+                changedSince[s.read] = false;
+                break;
+            }
+            case kPosition: ExpectNear(s.read->Position(), fromScratch(*s.read)); break;
+            case kMatrix: ExpectNear(Vec3(s.read->LocalToWorld()[3]), fromScratch(*s.read)); break;
+        }
+        ExpectNear(twig->Position(), fromScratch(*twig));
+    }
+}
+
+// Once a node's children are all marked, further changes skip them; a child that comes in later,
+// read or watched, must not be skipped.
+TEST(Transform, AChildThatJoinsAMarkedNodeHearsOfTheNextChange) {
+    struct Watcher : Component {
+        int heard = 0;
+        void Watch() { WatchTransform(true); }
+        void OnTransformChanged() override { ++heard; }
+    };
+    World world;
+    Node* top = world.CreateNode("top");
+    world.CreateNode("old", top);
+    top->SetLocalPosition(Vec3(1, 0, 0));
+    top->SetLocalPosition(Vec3(2, 0, 0));  // the old child is marked and unread: skipped from now on
+    Node* made = world.CreateNode("made", top);
+    Node* moved = world.CreateNode("moved");
+    moved->LocalToWorld();
+    const std::uint64_t movedStamp = moved->TransformStamp();
+    moved->SetParent(top, false);
+    const std::uint64_t madeStamp = made->TransformStamp();
+    const std::uint64_t movedStampBelow = moved->TransformStamp();
+    EXPECT_NE(movedStampBelow, movedStamp);
+    auto* watcher = world.CreateNode("watched", made)->AddComponent<Watcher>();
+    watcher->Watch();
+    top->SetLocalPosition(Vec3(3, 0, 0));
+    EXPECT_NE(made->TransformStamp(), madeStamp);
+    EXPECT_NE(moved->TransformStamp(), movedStampBelow);
+    EXPECT_EQ(watcher->heard, 1);
+    top->SetLocalPosition(Vec3(4, 0, 0));
+    EXPECT_EQ(watcher->heard, 2);
+    ExpectNear(moved->Position(), Vec3(4, 0, 0));
+}
+
+// Under a parent that is only moved, a world position is set without inverting the parent's matrix;
+// what lands in the local position must be the value the inverse gives, to the last bit of every
+// non-zero coordinate (a fighter walks this way every frame, and a replay must not drift; a zero may
+// come out as -0 where the inverse said +0, which reads the same everywhere), and any other parent
+// still takes the long way.
+TEST(Transform, SettingAWorldPositionUnderAParentGivesWhatTheInverseMatrixGives) {
+    struct Case {
+        const char* what;
+        Vec3 position, euler, scale;
+    };
+    const Case parents[] = {
+        {"moved only", {-4.f, 0.f, 0.f}, {0, 0, 0}, Vec3(1)},
+        {"moved far", {1234.5f, -0.3f, 0.1f}, {0, 0, 0}, Vec3(1)},
+        {"turned", {2.f, 0.f, 1.f}, {0, 180, 0}, Vec3(1)},
+        {"grown", {2.f, 0.f, 1.f}, {0, 0, 0}, {2, 1, 1}},
+    };
+    const Vec3 targets[] = {{0.1f, 0.f, 3.3f}, {-4.f, 0.f, 0.f}, {1e-7f, -0.f, 17.123f}, {-1234.5f, 0.3f, -0.1f}};
+    World world;
+    for (const Case& c : parents) {
+        SCOPED_TRACE(c.what);
+        Node* parent = world.CreateNode("parent");
+        parent->SetLocalPosition(c.position);
+        parent->SetLocalEulerAngles(c.euler);
+        parent->SetLocalScale(c.scale);
+        Node* child = world.CreateNode("child", parent);
+        for (const Vec3& t : targets) {
+            child->SetPosition(t);
+            const Vec3 expected(glm::inverse(parent->LocalToWorld()) * Vec4(t, 1.f));
+            for (int i = 0; i < 3; ++i) EXPECT_EQ(child->LocalPosition()[i], expected[i]) << i;  // == is exact, and -0 == +0
+            ExpectNear(child->Position(), t, 1e-3f);
+        }
+    }
 }
 
 // A template's build sees its nodes without the parent they will have; what it read must not stay.

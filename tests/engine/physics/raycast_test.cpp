@@ -50,6 +50,9 @@ TEST_F(RaycastTest, MasksDistancesAndTriggersPickTheNearestHit) {
         if (hit) {
             EXPECT_NEAR(hit->distance, c.distance, 1e-3f);
         }
+        // The light look sees the same collider.
+        const Collider* light = physics.RaycastCollider(Vec3(0.f), Vec3(0.f, 0.f, 1.f), c.maxDistance, c.mask, c.triggers);
+        EXPECT_EQ(light, hit ? hit->collider.Get() : nullptr);
     }
 }
 
