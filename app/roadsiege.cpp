@@ -99,6 +99,7 @@ int main(int argc, char** argv) {
         }
         window.width = static_cast<int>(w);
         window.height = static_cast<int>(h);
+        window.sizeGiven = true;
     }
     window.screenshot = screenshot;
     engine::RunnerOptions options;
