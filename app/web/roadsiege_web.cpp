@@ -328,6 +328,10 @@ EMSCRIPTEN_KEEPALIVE const char* roadsiege_report() {
     info["drawMs"] = page->draws.Json();
     info["frameMs"] = page->frames.Json();
     info["droppedSeconds"] = page->droppedSeconds;
+    // The clock the steps follow: the last animation frame's time (performance.now()) and the real
+    // time since then not yet stepped, so a reader can tell a late frame from a game that runs fast.
+    info["clockMs"] = page->lastFrameMs;
+    info["owedSeconds"] = page->owed;
     info["hidden"] = page->hidden;
     info["hiddenCount"] = page->hiddenCount;
     info["canvas"] = {{"css", {page->cssWidth, page->cssHeight}}, {"pixels", {page->pixelWidth, page->pixelHeight}}};
