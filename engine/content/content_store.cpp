@@ -1431,18 +1431,21 @@ std::unique_ptr<ContentStore> ContentStore::Load(const fs::path& root, std::vect
     // The parsed files live until the load is over; items only point into them while they are read.
     std::vector<std::unique_ptr<Json>> documents;
     Loader loader(*store->impl_, errors);
+    bool unreadable = errors.size() != errorsBefore;
     for (const std::string& file : files) {
         std::ifstream in(root / file, std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
         if (!in && !in.eof()) {
             errors.push_back(LoadError{file, "", "cannot be read"});
+            unreadable = true;
             continue;
         }
         const std::string bytes = text.str();
         // nlohmann's reader stops at a NUL byte as at the end: what follows would be dropped unseen.
         if (const std::size_t nul = bytes.find('\0'); nul != std::string::npos) {
             errors.push_back(LoadError{file, "", "holds a NUL byte at " + LineAndColumn(bytes, nul) + "; a content file is text"});
+            unreadable = true;
             continue;
         }
         auto document = std::make_unique<Json>();
@@ -1452,10 +1455,12 @@ std::unique_ptr<ContentStore> ContentStore::Load(const fs::path& root, std::vect
             read = Json::sax_parse(bytes, &reader, Json::input_format_t::json, true);
         } catch (const Json::exception& e) {
             errors.push_back(LoadError{file, reader.Pointer(), std::string("cannot be read: ") + e.what()});
+            unreadable = true;
             continue;
         }
         if (!read) {
             errors.push_back(LoadError{file, reader.Pointer(), reader.Message()});
+            unreadable = true;
             continue;
         }
         documents.push_back(std::move(document));
@@ -1466,6 +1471,12 @@ std::unique_ptr<ContentStore> ContentStore::Load(const fs::path& root, std::vect
         } catch (const Json::exception& e) {
             errors.push_back(LoadError{file, "", std::string("cannot be read: ") + e.what()});
         }
+    }
+    // What refers into a file that could not be read would fault by the hundred, every fault the same
+    // one: the file's own faults are the ones to mend first.
+    if (unreadable) {
+        for (auto& item : store->impl_->items) item->source = nullptr;
+        return nullptr;
     }
     try {
         loader.Compile();

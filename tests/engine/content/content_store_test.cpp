@@ -398,10 +398,23 @@ TEST_F(ContentStoreTest, NamedSpritesAndMeshesAreThoseTheLoadMakesOrTheEngineHas
 TEST_F(ContentStoreTest, EveryFaultOfALoadIsReportedNotOnlyTheFirst) {
     auto store = Load({
         {"templates/a.json", R"({"type": "Template", "root": {"components": [{"type": "TestProbe", "count": 1.5, "side": 3}]}})"},
-        {"configs/b.json", "nope"},
+        {"configs/b.json", R"({"type": "TestTuning", "count": "many"})"},
     });
     EXPECT_EQ(store, nullptr);
     EXPECT_EQ(errors.size(), 3u) << Errors();
+}
+
+// A file that cannot be read is the fault to mend first: what refers into it would fault by the
+// hundred, each one the same fault again.
+TEST_F(ContentStoreTest, AnUnreadableFileIsReportedAloneNotWithWhatRefersIntoIt) {
+    std::map<std::string, std::string> files{{"configs/tuning.json", R"({"type": "TestTuning", "speed": 1e400})"}};
+    for (int i = 0; i < 5; ++i)
+        files["templates/t" + std::to_string(i) + ".json"] = R"({"type": "Template", "root": {"components": [{"type": "TestProbe", "tuning": "@configs/tuning"}]}})";
+    auto store = Load(files);
+    EXPECT_EQ(store, nullptr);
+    ASSERT_EQ(errors.size(), 1u) << Errors();
+    EXPECT_EQ(errors[0].file, "configs/tuning.json");
+    EXPECT_EQ(errors[0].pointer, "/speed");
 }
 
 TEST_F(ContentStoreTest, AScenePutsItsRootsAtTheTopThenActivatesItsListInOrder) {
