@@ -265,7 +265,9 @@ nlohmann::ordered_json CanvasPoint(std::optional<engine::Vec2> at) {
     return nlohmann::ordered_json::array({n.x * static_cast<float>(page->cssWidth), n.y * static_cast<float>(page->cssHeight)});
 }
 
-const char* Answer(const nlohmann::ordered_json& value) {
+const char* Answer(nlohmann::ordered_json value) {
+    // The store may hold any bytes (a kept unreadable record); the report shows them.
+    engine::ShowInvalidBytes(value);
     page->answer = value.dump();
     return page->answer.c_str();
 }

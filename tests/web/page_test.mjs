@@ -91,13 +91,13 @@ after(async () => {
 // A fresh browser profile (empty local storage) with the page open, the game on its gameplay screen and
 // its picture drawn.
 // `setup` runs in the page before any of its scripts, on every load of it.
-async function openGame({ device = PHONE_1X, setup } = {}) {
+async function openGame({ device = PHONE_1X, setup, setupArg } = {}) {
   const context = await browser.newContext(device);
   const page = await context.newPage();
   const consoleLines = [];
   page.on("console", (message) => consoleLines.push(`${message.type()}: ${message.text()}`));
   page.on("pageerror", (error) => consoleLines.push(`pageerror: ${error.message}`));
-  if (setup) await page.addInitScript(setup);
+  if (setup) await page.addInitScript(setup, setupArg);
   await page.goto(`${site.url}?seed=1`);
   await waitForGameplay(page);
   const cdp = await context.newCDPSession(page);
@@ -427,6 +427,52 @@ describe("the game in the browser", () => {
       assert.ok(consoleLines.some((l) => /the save record under "Brakkenfold" is unreadable/.test(l)), consoleLines.join("\n"));
       // The unreadable text is kept beside the new record, in an entry of its own.
       assert.equal(await page.evaluate(() => localStorage.getItem("Brakkenfold.unreadable.1")), "{not json");
+    } finally {
+      await context.close();
+    }
+  });
+
+  // Local storage has room for about 5 million characters: an unreadable record of 3 million cannot be
+  // copied beside itself. It goes to IndexedDB, the console says so, and saving goes on from there.
+  test("an unreadable record too large to copy in local storage is kept in IndexedDB and saving goes on", async () => {
+    const big = "{" + "x".repeat(3_000_000);
+    const { context, page, consoleLines } = await openGame({
+      setup: (text) => {
+        if (!sessionStorage.getItem("seeded")) {
+          sessionStorage.setItem("seeded", "1");
+          localStorage.setItem("Brakkenfold", text);
+        }
+      },
+      setupArg: big,
+    });
+    try {
+      // Saved once IndexedDB has the text: the record in local storage is the game's new one.
+      await until(page, async () => {
+        const text = await stored(page);
+        return text && text.length < 10000 && JSON.parse(text).LevelNumber === 0;
+      }, "the new record saved");
+      assert.ok(consoleLines.some((l) => /does not fit beside it in the store; it is being kept under "Brakkenfold.unreadable.1" in the page's IndexedDB/.test(l)),
+        consoleLines.join("\n"));
+      assert.ok(consoleLines.some((l) => /is kept under "Brakkenfold.unreadable.1" in the page's IndexedDB .*; the new record is saved from now on/.test(l)),
+        consoleLines.join("\n"));
+      const kept = await page.evaluate(() => new Promise((resolve, reject) => {
+        const open = indexedDB.open("roadsiege", 1);
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+          const get = open.result.transaction("kept").objectStore("kept").get("Brakkenfold.unreadable.1");
+          get.onsuccess = () => resolve(get.result);
+          get.onerror = () => reject(get.error);
+        };
+      }));
+      assert.equal(kept, big, "the unreadable text, whole");
+      assert.equal(await page.evaluate(() => localStorage.getItem("Brakkenfold.unreadable.1")), null);
+
+      // The next load starts from the saved record, with nothing more to keep.
+      consoleLines.length = 0;
+      await page.reload();
+      await waitForGameplay(page);
+      assert.equal((await report(page)).save.LevelNumber, 0);
+      assert.ok(!consoleLines.some((l) => /unreadable/.test(l)), consoleLines.join("\n"));
     } finally {
       await context.close();
     }
