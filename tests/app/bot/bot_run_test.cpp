@@ -332,9 +332,9 @@ TEST_F(BotRunTest, TheDifficultyScalesTheEnemiesOfACampaignGivenByContent) {
 
 // Bots that always win never let an enemy reach a car, and so never drove one: a car's crash was broken
 // in every skin for a whole campaign without any run noticing. On this record (the shipped level 17,
-// number 16, with one first-level car in the last open cell of every lane and no money) lane 1's
-// warlords break through its soldiers: every strategy sees its car set off, ram, crash and pay, and the
-// level still comes to its end.
+// number 16, with one first-level car in the last open cell of every lane and no money) the strong
+// lane's wave breaks through its soldiers: every strategy sees a car set off, ram, crash and pay, and
+// the level still comes to its end.
 TEST_F(BotRunTest, WhereEnemiesBreakThroughACarDrivesAndCrashesAndTheLevelEnds) {
     nlohmann::ordered_json field = nlohmann::ordered_json::array();
     for (int column = 0; column < 5; ++column) {
