@@ -23,7 +23,9 @@
 #include "engine/core/node.hpp"
 #include "engine/core/template.hpp"
 #include "engine/core/world.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/render/mesh_renderer.hpp"
+#include "core/events/event_tables.hpp"
 #include "engine/tween/tweens.hpp"
 
 using namespace Quarrix::Roadsiege;
@@ -230,4 +232,36 @@ TEST_F(FighterTemplatesTest, ALanesCrowdSpreadsItsLooksAcrossTheLaneButNotItsCol
     EXPECT_LT(*lo, -0.2f) << "some stand well to one side";
     EXPECT_GT(*hi, 0.2f) << "and some to the other";
     EXPECT_EQ(crowd(), offsets);
+}
+
+// At the level's end a fighter turns to face the camera: its looks stay where they stood rather than
+// swinging round to the other side of the lane's line.
+TEST_F(FighterTemplatesTest, AtTheLevelsEndTheLooksKeepTheirPlaceWhileTheFighterTurns) {
+    engine::World world;
+    world.AddSubsystem<engine::Tweens>();
+    world.AddSubsystem<engine::Animation>();
+    Quarrix::ConfigureGameLayerCollisions(world);
+    engine::Node* eye = world.CreateNode("Camera");
+    eye->SetPosition({0.f, 12.f, -14.f});  // behind the player's end, as the game's camera is
+    eye->AddComponent<engine::Camera>(true);
+    std::vector<Fighter*> crowd;
+    for (int i = 0; i < 6; ++i) {
+        Fighter* f = world.Instantiate(Kind("Soldier"), {0.f, 0.f, 2.f * static_cast<float>(i)}, engine::LookRotation(engine::kForward))
+                         ->GetComponent<Fighter>();
+        f->AwakeInit();
+        f->StartInit();
+        f->GoToAttack(engine::kForward);
+        world.Step(1.f / 60.f);
+        crowd.push_back(f);
+    }
+    std::vector<engine::Vec3> before;
+    for (Fighter* f : crowd) before.push_back(f->GetNode()->FindChild("Looks")->Position());
+    const engine::Quat facing = crowd.back()->GetNode()->Rotation();
+    Quarrix::EventManager::TriggerEvent(Quarrix::CoreLevelEvents::LevelFinish, true);
+    EXPECT_LT(std::abs(glm::dot(facing, crowd.back()->GetNode()->Rotation())), 0.9f) << "it turned round to the camera";
+    for (std::size_t i = 0; i < crowd.size(); ++i) {
+        SCOPED_TRACE(i);
+        const engine::Vec3 now = crowd[i]->GetNode()->FindChild("Looks")->Position();
+        EXPECT_NEAR(glm::length(now - before[i]), 0.f, 1e-4f);
+    }
 }
