@@ -82,7 +82,7 @@ protected:
             options.scriptPath = folder.File("play.txt");
             std::ofstream(*options.scriptPath) << script;
         }
-        std::shared_ptr<std::ostream> events;
+        std::shared_ptr<engine::OutputFile> events;
         if (!eventsName.empty()) {
             std::string error;
             events = roadsiege::OpenEventsFile(folder.File(eventsName), error);
