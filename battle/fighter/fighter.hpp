@@ -30,6 +30,7 @@ class FighterAnimationComponent;
 class FighterAttackComponent;
 class FighterDeathComponent;
 class FighterDetectionComponent;
+class FighterLooksSpread;
 class FighterMoveComponent;
 
 class Fighter : public BaseColumnFighter, public ::IFightable, public IPoolObject {
@@ -89,6 +90,7 @@ private:
     engine::Ref<Quarrix::MeshColoringComponent> meshColoringComponent;
     engine::Ref<DeathMoneyRewardComponent> deathMoneyRewardComponent;
     engine::Ref<FighterDeathComponent> deafthComponent;
+    engine::Ref<FighterLooksSpread> looksSpread;  // optional: the looks stand to one side of the lane's line
     // The required parts were all found: a template without them is a content error, logged once,
     // and such a fighter stands still.
     bool isComplete = false;

@@ -21,7 +21,11 @@ float FighterDetectionComponent::DetectionDistance() const { return detectorConf
 IFightable* FighterDetectionComponent::Detection() {
     if (!isDetection || !detectorConfig || !physics) return nullptr;
     const engine::Node* node = GetNode();
-    const engine::Collider* hit = physics->RaycastCollider(node->Position(), node->Forward(), detectorConfig->DetectionDistance(), mask);
+    // A fighter whose eyes are inside another's body (two made at one place, one made where another
+    // stands) sees that one first: otherwise the ray would start inside it, pass out of it unseen, and
+    // the two would walk through each other, a comrade or a foe alike.
+    const engine::Collider* hit =
+        physics->RaycastCollider(node->Position(), node->Forward(), detectorConfig->DetectionDistance(), mask, false, true);
     if (!hit) return nullptr;
     // The body of the hit collider: a fighter's collider sits on its root, with no rigid body.
     const engine::Node* body = hit->BodyNode();

@@ -1,7 +1,8 @@
 #pragma once
 // A fighter's look ahead: one ray from this node along its forward axis, at most the configured
 // length, that sees only layer "Fighter". Place the node clear in front of the fighter's own collider.
-// A ray that starts inside another fighter's collider does not report that one and looks on past it.
+// A ray that starts inside another fighter's collider reports that one first: two fighters that stand
+// in one place see each other rather than walk through each other.
 #include <cstdint>
 
 #include "engine/core/component.hpp"

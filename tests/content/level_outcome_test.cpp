@@ -126,7 +126,7 @@ TEST_F(RunnerGameTest, TheFightButtonAloneLosesTheFirstLevelAndRestartReplaysItW
     EXPECT_EQ(p["field"]["buttons"]["FightButton"]["shown"], true);
 }
 
-// Level 9 (number 8) with one car in the last open cell of each lane, a third-level one in lane 0 and
+// Level 13 (number 12) with one car in the last open cell of each lane, a third-level one in lane 0 and
 // first-level ones in the others: lane 0's wave breaks through its soldiers and reaches its car. The car
 // sets off, rams them and dies at the barrier, and its last fighter takes the lane. When the car drove
 // through the enemies instead, the hood it left in its cell killed them, nobody was left in the lane to
@@ -138,7 +138,7 @@ TEST_F(RunnerGameTest, ALaneWhoseEnemiesReachItsCarIsDecidedAndTheLevelEnds) {
         for (int cell = 0; cell < 4; ++cell) cells.push_back({{"MergeIndex", cell == 2 ? (column == 0 ? 2 : 0) : -1}, {"Cost", cell == 2 ? 100 : 0}});
         field.push_back(cells);
     }
-    Seed("through", ordered_json{{"Resources", {{"Money", 0}}}, {"LevelNumber", 8}, {"GameFieldValues", field}, {"OpenRowsCount", 3},
+    Seed("through", ordered_json{{"Resources", {{"Money", 0}}}, {"LevelNumber", 12}, {"GameFieldValues", field}, {"OpenRowsCount", 3},
                                  {"LastOpenCarIndex", 5}, {"TutorialIndex", 4}}
                         .dump());
     const Run run = Play(120.0, "at 2 press FightButton\n", "through", "through.events");

@@ -24,6 +24,7 @@
 #include "engine/runner/runner.hpp"
 #include "engine/store/sqlite_store.hpp"
 #include "engine/store/temp_folder.hpp"
+#include "tests/content/runner_fixture.hpp"
 
 namespace {
 
@@ -331,10 +332,10 @@ TEST_F(BotRunTest, TheDifficultyScalesTheEnemiesOfACampaignGivenByContent) {
 }
 
 // Bots that always win never let an enemy reach a car, and so never drove one: a car's crash was broken
-// in every skin for a whole campaign without any run noticing. On this record (the shipped level 17,
-// number 16, with one first-level car in the last open cell of every lane and no money) the strong
-// lane's wave breaks through its soldiers: every strategy sees a car set off, ram, crash and pay, and
-// the level still comes to its end.
+// in every skin for a whole campaign without any run noticing. On this record (level 17, number 16,
+// with one first-level car in the last open cell of every lane and no money), its warlords made
+// tougher, the strong lane's wave breaks through its soldiers: every strategy sees a car set off, ram,
+// crash and pay, and the level still comes to its end.
 TEST_F(BotRunTest, WhereEnemiesBreakThroughACarDrivesAndCrashesAndTheLevelEnds) {
     nlohmann::ordered_json field = nlohmann::ordered_json::array();
     for (int column = 0; column < 5; ++column) {
@@ -344,11 +345,13 @@ TEST_F(BotRunTest, WhereEnemiesBreakThroughACarDrivesAndCrashesAndTheLevelEnds) 
     }
     const nlohmann::ordered_json record = {{"Resources", {{"Money", 0}}}, {"LevelNumber", 16}, {"GameFieldValues", field},
                                            {"OpenRowsCount", 3}, {"LastOpenCarIndex", 5}, {"TutorialIndex", 4}};
+    // The shipped warlords fall to the soldiers a car sends one at a time: these do not.
+    const auto tough = runnertest::ContentWithWarlordHp(folder.Path() / "content", 90.f);
     for (Strategy strategy : {Strategy::Greedy, Strategy::Saver, Strategy::Cover}) {
         const std::string name(roadsiege::bot::StrategyName(strategy));
         SCOPED_TRACE(name);
         Seed("through-" + name, record.dump());
-        const Run run = Play(Options(strategy, 1, 1), nullptr, "through-" + name, std::nullopt, 1, name + ".events");
+        const Run run = Play(Options(strategy, 1, 1), tough, "through-" + name, std::nullopt, 1, name + ".events");
         ASSERT_EQ(run.exit, 0);
         // The events file as the runner wrote it: the car's start, and its crash right after it paid its worth.
         std::ifstream in(folder.File(name + ".events"));
