@@ -49,10 +49,15 @@ std::uint64_t FontHash(const std::vector<std::uint8_t>& fontFile) {
 }
 
 bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& out) {
-    std::ifstream in(path, std::ios::binary);
+    // In one read: a start reads four files of up to 1.3 MB, which byte by byte took milliseconds.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    const std::streamoff size = in.tellg();
+    if (size < 0) return false;
+    out.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (size > 0 && !in.read(reinterpret_cast<char*>(out.data()), size)) return false;
+    return true;
 }
 
 bool BakeSdfAtlas(const std::vector<std::uint8_t>& fontFile, SdfAtlas& out, std::string& error) {
