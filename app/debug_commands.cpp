@@ -48,6 +48,10 @@ void FlipSwitch(engine::World& world, Quarrix::SettingButtonType type) {
             if (button->type == type) {
                 button->Toggle();
                 engine::log::Info(std::string(Quarrix::ToString(type)) + (button->IsOn() ? " on" : " off"));
+                // The same switch shown elsewhere (the pause panel's) shows the record too.
+                for (std::size_t j = 0; j < world.RootCount(); ++j)
+                    for (Quarrix::SettingButton* other : world.Root(j)->GetComponentsInChildren<Quarrix::SettingButton>(true))
+                        if (other != button && other->type == type) other->Refresh();
                 return;
             }
     Quarrix::GameManager* game = Quarrix::GameManager::Instance();

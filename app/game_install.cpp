@@ -61,7 +61,18 @@ void InstallServices(engine::World& world, const std::string& dataDir) {
 
 }  // namespace
 
-std::filesystem::path DefaultContentDir() { return ROADSIEGE_DEFAULT_CONTENT_DIR; }
+std::filesystem::path DefaultContentDir() {
+#ifndef __EMSCRIPTEN__
+    // An installed game (cmake --install) has its content beside it: PREFIX/bin and PREFIX/share.
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "roadsiege" / "content";
+        if (std::filesystem::is_directory(installed, ec)) return installed;
+    }
+#endif
+    return ROADSIEGE_DEFAULT_CONTENT_DIR;
+}
 
 std::shared_ptr<const engine::content::ContentStore> LoadGameContent(const std::filesystem::path& dir,
                                                                      std::vector<engine::content::LoadError>& errors) {

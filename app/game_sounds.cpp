@@ -8,6 +8,7 @@
 #include "core/save/save_load_controller.hpp"
 #include "engine/audio/synth.hpp"
 #include "engine/core/world.hpp"
+#include "engine/ui/ui.hpp"
 
 namespace roadsiege {
 namespace {
@@ -48,6 +49,21 @@ engine::AudioClip MakeBuy(int rate) {
     Bell(c, 0.04f, 19.f, 0.45f, 0.25f);  // E6
     Bell(c, 0.11f, 26.f, 0.4f, 0.3f);    // B6
     return Finish(c, 0.55f);
+}
+
+// A button's click: a short, soft tick with a little body under it.
+engine::AudioClip MakeClick(int rate) {
+    auto c = engine::synth::Silence(0.f, rate);
+    Note tick = Tone(0.f, 0.03f, 24.f, Wave::Triangle, 0.5f, 60.f);
+    tick.attack = 0.001f;
+    tick.frequencyEnd = Semitone(12.f);
+    engine::synth::AddNote(c, tick);
+    Note body = Tone(0.f, 0.05f, 0.f, Wave::Sine, 0.35f, 45.f);
+    body.frequency = 420.f;
+    body.frequencyEnd = 260.f;
+    body.attack = 0.001f;
+    engine::synth::AddNote(c, body);
+    return Finish(c, 0.35f, 7000.f);
 }
 
 engine::AudioClip MakeMerge(int rate) {
@@ -171,6 +187,7 @@ GameSoundClips SynthesiseGameSounds(engine::Mixer& mixer) {
 engine::AudioClip MakeGameSound(GameSound kind, int rate) {
     switch (kind) {
         case GameSound::Loop: return MakeLoop(rate);
+        case GameSound::Click: return MakeClick(rate);
         case GameSound::Buy: return MakeBuy(rate);
         case GameSound::Merge: return MakeMerge(rate);
         case GameSound::Blow: return MakeBlow(rate);
@@ -185,6 +202,7 @@ engine::AudioClip MakeGameSound(GameSound kind, int rate) {
 int& GameSoundClips::Of(GameSound kind) {
     switch (kind) {
         case GameSound::Loop: return loop;
+        case GameSound::Click: return click;
         case GameSound::Buy: return buy;
         case GameSound::Merge: return merge;
         case GameSound::Blow: return blow;
@@ -266,8 +284,16 @@ void GameSounds::PlayBlowsAndDeaths(engine::World& world) {
     }
 }
 
+void GameSounds::WatchPresses(engine::World& world) {
+    const engine::UI* ui = world.GetSubsystem<engine::UI>();
+    const std::uint64_t presses = ui ? ui->TapPresses() : 0;
+    if (presses > presses_) mixer_.Play(Clip(GameSound::Click), 0.7f);
+    presses_ = presses;
+}
+
 void GameSounds::Run(engine::Phase, engine::World& world) {
     FollowSwitches();
+    WatchPresses(world);
     PlayBlowsAndDeaths(world);
     // Making every clip takes longer than drawing a frame: the first picture does not wait for them.
     // From the second frame on, one a frame, the loop first; a sound wanted sooner is made on the spot.

@@ -6,6 +6,7 @@
 //   buying a car ("BuyNewCellContent")  a pop and a coin       merging ("MergeCar")       a rising chime
 //   a blow (a hit point lost, alive)     a thump               a death ("FighterDie")     a falling bloop
 //   a car's explosion ("CarExplosion")  a boom                 the level won / lost ("LevelFinish")
+//   a tap that presses a button          a click (engine::UI::TapPresses)
 // A blow has no event of its own on the bus: the hit points report every write that lowers them
 // (BaseHpComponent::Lowered), and a blow is one that leaves its target alive.
 //
@@ -22,12 +23,12 @@ class BaseColumnFighter;
 
 namespace roadsiege {
 
-enum class GameSound { Loop, Buy, Merge, Blow, Death, Explosion, Win, Lose };
-inline constexpr int kGameSoundKinds = 8;
+enum class GameSound { Loop, Click, Buy, Merge, Blow, Death, Explosion, Win, Lose };
+inline constexpr int kGameSoundKinds = 9;
 
 // The mixer's clip ids; -1 for a clip not made yet.
 struct GameSoundClips {
-    int buy = -1, merge = -1, blow = -1, death = -1, explosion = -1, win = -1, lose = -1, loop = -1;
+    int click = -1, buy = -1, merge = -1, blow = -1, death = -1, explosion = -1, win = -1, lose = -1, loop = -1;
     int& Of(GameSound kind);
 };
 engine::AudioClip MakeGameSound(GameSound kind, int sampleRate);
@@ -41,7 +42,7 @@ public:
     GameSounds(const GameSounds&) = delete;
     GameSounds& operator=(const GameSounds&) = delete;
 
-    // After each frame: the switches, and the blows and deaths heard during it.
+    // After each frame: the switches, the presses, and the blows and deaths heard during it.
     std::uint32_t Phases() const override { return static_cast<std::uint32_t>(engine::Phase::Draw); }
     void Run(engine::Phase phase, engine::World& world) override;
 
@@ -60,11 +61,13 @@ private:
     int Clip(GameSound kind);
     void MakeOneMore();
     void FollowSwitches();
+    void WatchPresses(engine::World& world);
     void PlayBlowsAndDeaths(engine::World& world);
 
     engine::Mixer& mixer_;
     GameSoundClips clips_;
     std::uint64_t firstFrame_ = 0;  // the frame count of the first frame run
+    std::uint64_t presses_ = 0;
     double lastBlow_ = -1.0, lastDeath_ = -1.0;
     bool wantBlow_ = false;   // a blow landed since the last frame
     bool wantDeath_ = false;  // a fighter died since the last frame

@@ -95,6 +95,7 @@ int main(int argc, char** argv) {
         }
         window.width = w;
         window.height = h;
+        window.sizeGiven = true;
     }
     window.screenshot = screenshot;
     engine::RunnerOptions options;

@@ -250,6 +250,13 @@ nlohmann::ordered_json FightReport(engine::World&) {
         columns.push_back(std::move(c));
     }
     out["columns"] = std::move(columns);
+    if (const auto& reason = field->LoseReason()) {
+        out["loseReason"] = {{"column", reason->column},
+                             {"enemy", reason->enemy.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(reason->enemy)},
+                             {"undefended", reason->undefended}};
+    } else {
+        out["loseReason"] = nullptr;
+    }
     return out;
 }
 

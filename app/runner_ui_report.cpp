@@ -22,6 +22,7 @@
 #include "field/grid/column.hpp"
 #include "field/grid/game_field.hpp"
 #include "ui/feedback/car_pop_up.hpp"
+#include "ui/feedback/undefended_lane_warnings.hpp"
 #include "ui/screens/level_text.hpp"
 #include "ui/screens/progress_bar.hpp"
 #include "ui/screens/screens.hpp"
@@ -71,6 +72,13 @@ ordered_json CellOf(const Quarrix::Roadsiege::BaseCellContent* car) {
 }
 
 bool Shown(const Quarrix::Roadsiege::UITutorialPointer* pointer) { return pointer && pointer->GetNode()->ActiveInHierarchy(); }
+
+// The words shown with a pointer, or null.
+ordered_json CaptionOf(const Quarrix::Roadsiege::UITutorialPointer* pointer) {
+    const engine::Node* caption = Shown(pointer) ? pointer->Caption() : nullptr;
+    const engine::Text* text = caption && caption->ActiveInHierarchy() ? caption->GetComponentInChildren<engine::Text>() : nullptr;
+    return text ? ordered_json(text->text) : ordered_json(nullptr);
+}
 
 }  // namespace
 
@@ -130,15 +138,20 @@ ordered_json TutorialReport(engine::World&) {
     if (control && control->GetNode()->IsDestroyed()) control = nullptr;
     out["step"] = control && control->IsInit() ? control->ActiveTutorialIndex : save->GetTutorialIndex();
     out["pointer"] = nullptr;
+    out["caption"] = nullptr;
     const Quarrix::BaseTutorialPart* step = control ? control->ActiveTutorialTarget() : nullptr;
     if (!step || !step->IsActiveTutorial()) return out;
     if (const auto* click = dynamic_cast<const Quarrix::Roadsiege::BaseClickButtonTutorial*>(step)) {
         const Quarrix::Roadsiege::ITutorialButton* target = click->TutorialButton();
         const engine::Button* button = target ? target->Button() : nullptr;
-        if (button && Shown(click->TutorialPointer())) out["pointer"] = button->GetNode()->Name();
+        if (button && Shown(click->TutorialPointer())) {
+            out["pointer"] = button->GetNode()->Name();
+            out["caption"] = CaptionOf(click->TutorialPointer());
+        }
     } else if (const auto* merge = dynamic_cast<const Quarrix::Roadsiege::MergeCarsTutorial*>(step)) {
         if (Shown(merge->TutroialPointer())) {
             out["pointer"] = "Merge";
+            out["caption"] = CaptionOf(merge->TutroialPointer());
             out["cells"] = ordered_json::array({CellOf(merge->FirstCellContent()), CellOf(merge->SecondCellContent())});
         }
     }
@@ -156,6 +169,15 @@ ordered_json PopupReport(engine::World&) {
     return popUp->GetNode()->Name();
 }
 
+// The lanes warned of as undefended before the fight, and whether the first-time words are up.
+ordered_json LaneWarningReport(engine::World& world) {
+    const Quarrix::Roadsiege::UndefendedLaneWarnings* warnings = nullptr;
+    for (std::size_t i = 0; i < world.RootCount() && !warnings; ++i)
+        warnings = world.Root(i)->GetComponentInChildren<Quarrix::Roadsiege::UndefendedLaneWarnings>(true);
+    if (!warnings) return nullptr;
+    return {{"lanes", warnings->WarnedLanes()}, {"hint", warnings->HintShown()}};
+}
+
 ordered_json TimeScaleReport(engine::World& world) { return engine::ShortestDouble(world.time.timeScale); }
 
 ordered_json HapticsReport(engine::World& world) {
@@ -170,7 +192,10 @@ void AddUiReportSections(std::vector<std::pair<std::string, std::function<ordere
     report.emplace_back("settings", SettingsReport);
     report.emplace_back("tutorial", TutorialReport);
     report.emplace_back("popup", PopupReport);
+    report.emplace_back("laneWarning", LaneWarningReport);
     report.emplace_back("timeScale", TimeScaleReport);
+    // The player's pause (the pause button): the world stands still, only the interface takes taps.
+    report.emplace_back("paused", [](engine::World& world) { return ordered_json(world.stepping.PausedByPlayer()); });
     report.emplace_back("haptics", HapticsReport);
 }
 

@@ -12,12 +12,18 @@ namespace roadsiege {
 struct WindowGameOptions {
     int width = 540;  // portrait, like a phone
     int height = 960;
+    // Said on the command line (--window): otherwise the size the window had when it was last closed
+    // is used, as the data folder's kWindowFile keeps it.
+    bool sizeGiven = false;
     bool fullscreen = false;
     std::optional<std::string> screenshot;  // a PNG of the last picture
     float speed = 1.f;                      // steps a second, as a multiple of real time
     bool watch = false;                     // reload the content when a file in it changes
     std::filesystem::path contentDir;       // the content folder the game was loaded from
 };
+
+// The window's last place and size, in the data folder.
+inline constexpr const char* kWindowFile = "window.json";
 
 // True when this build has the window (SDL2, OpenGL and Dear ImGui were there to build it).
 bool HasWindow();

@@ -50,6 +50,9 @@ constexpr double kStep = 1.0 / 60.0;
 // than racing to catch up.
 constexpr int kMaxStepsPerFrame = 4;
 constexpr const char* kCanvas = "#canvas";
+// A phone's screen may have three device pixels a CSS pixel: a drawing buffer of more than two costs
+// the pixels drawn (at three, 2.25 times two's) without showing more of a game made for 720 x 1280.
+constexpr double kMaxPixelRatio = 2.0;
 
 // How long something took, over the run: for the hook's figures.
 struct Cost {
@@ -123,22 +126,28 @@ EM_JS(int, roadsiege_software_webgl, (), {
 
 // The canvas's size on the page, followed by the window's and its drawing buffer's: a resize, a
 // rotation or a change of the device pixel ratio (a zoom, a move to another screen). SDL sizes the
-// drawing buffer from the window's size and the ratio; the picture is placed on it as on the desktop.
+// drawing buffer from the window's size and the device's ratio; the buffer is then given at most
+// kMaxPixelRatio device pixels a CSS pixel, and the picture placed on it as on the desktop.
 void FollowCanvas() {
     double w = 0.0, h = 0.0;
     emscripten_get_element_css_size(kCanvas, &w, &h);
     if (!(w >= 1.0) || !(h >= 1.0)) return;  // not laid out yet (or collapsed): keep what was there
     const int cssWidth = static_cast<int>(w), cssHeight = static_cast<int>(h);
-    const double ratio = emscripten_get_device_pixel_ratio();
+    const double ratio = std::min(emscripten_get_device_pixel_ratio(), kMaxPixelRatio);
+    const int bufferWantedWidth = std::max(1, static_cast<int>(std::lround(w * ratio)));
+    const int bufferWantedHeight = std::max(1, static_cast<int>(std::lround(h * ratio)));
     int windowWidth = 0, windowHeight = 0, bufferWidth = 0, bufferHeight = 0, drawWidth = 0, drawHeight = 0;
     SDL_GetWindowSize(page->window->Handle(), &windowWidth, &windowHeight);
-    emscripten_get_canvas_element_size(kCanvas, &bufferWidth, &bufferHeight);
-    page->window->DrawableSize(drawWidth, drawHeight);
-    if (cssWidth != windowWidth || cssHeight != windowHeight || bufferWidth != drawWidth || bufferHeight != drawHeight || ratio != page->pixelRatio) {
+    if (cssWidth != windowWidth || cssHeight != windowHeight || ratio != page->pixelRatio) {
         SDL_SetWindowSize(page->window->Handle(), cssWidth, cssHeight);
-        page->window->DrawableSize(drawWidth, drawHeight);
         page->pixelRatio = ratio;
     }
+    // SDL (and a resize it hears of) sets the buffer at the device's full ratio: set back each time.
+    emscripten_get_canvas_element_size(kCanvas, &bufferWidth, &bufferHeight);
+    if (bufferWidth != bufferWantedWidth || bufferHeight != bufferWantedHeight)
+        emscripten_set_canvas_element_size(kCanvas, bufferWantedWidth, bufferWantedHeight);
+    // The buffer itself, not SDL's idea of it (the window's size times the device's ratio).
+    emscripten_get_canvas_element_size(kCanvas, &drawWidth, &drawHeight);
     if (cssWidth != page->cssWidth || cssHeight != page->cssHeight || drawWidth != page->pixelWidth || drawHeight != page->pixelHeight) page->redraw = true;
     page->cssWidth = cssWidth;
     page->cssHeight = cssHeight;
@@ -191,7 +200,7 @@ void AnimationFrame() {
     int steps = 0;
     while (page->owed >= kStep && steps < kMaxStepsPerFrame) {
         const double begin = emscripten_get_now();
-        page->world.Step(static_cast<float>(kStep));
+        page->world.StepFrame(static_cast<float>(kStep));
         page->steps.Add(emscripten_get_now() - begin);
         page->owed -= kStep;
         ++steps;
@@ -214,6 +223,7 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
     const bool hidden = event->hidden != 0;
     if (hidden == page->hidden) return EM_FALSE;
     page->hidden = hidden;
+    page->world.stepping.Hold(engine::HoldReason::PageHidden, hidden);
     if (page->audio) page->audio->SetPaused(hidden);
     if (page->recorder) {
         if (hidden) page->recorder->OnPause(page->world, "hidden");

@@ -3,6 +3,12 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <utility>
+
+#include <nlohmann/json.hpp>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -18,9 +24,40 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 #include "engine/core/log.hpp"
 #include "engine/frontend/window_frontend.hpp"
 #include "engine/runner/checked_input.hpp"
+#include "engine/store/data_dir.hpp"
+#include "engine/ui/sprite.hpp"
 #include "app/window/content_watch.hpp"
 
 namespace roadsiege {
+namespace {
+
+// The icon is one of the game's painted pictures.
+constexpr const char* kIconPicture = "app_icon";
+constexpr int kIconSize = 128;
+
+std::optional<engine::platform::WindowGeometry> ReadGeometry(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) return std::nullopt;
+    const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    engine::platform::WindowGeometry g;
+    for (auto [key, value] : {std::pair{"x", &g.x}, {"y", &g.y}, {"width", &g.width}, {"height", &g.height}}) {
+        if (!j.is_object() || !j.contains(key) || !j[key].is_number_integer()) {
+            engine::log::Warning(file.string() + " does not hold the window's place and size (" + key + "); the window opens at its default");
+            return std::nullopt;
+        }
+        *value = j[key].get<int>();
+    }
+    if (g.width < 64 || g.height < 64 || g.width > 16384 || g.height > 16384) return std::nullopt;
+    return g;
+}
+
+void WriteGeometry(const std::filesystem::path& file, const engine::platform::WindowGeometry& g) {
+    std::ofstream out(file, std::ios::trunc);
+    if (!(out << nlohmann::json{{"x", g.x}, {"y", g.y}, {"width", g.width}, {"height", g.height}}.dump() << "\n"))
+        engine::log::Warning("the window's place and size could not be kept in " + file.string());
+}
+
+}  // namespace
 
 namespace {
 
@@ -53,6 +90,23 @@ int RunWindowed(engine::RunnerOptions options, const WindowGameOptions& window, 
     f.window.width = window.width;
     f.window.height = window.height;
     f.window.fullscreen = window.fullscreen;
+    // Where the player left the window last time (the size unless another is asked for).
+    const engine::DataDirResult dir = engine::ResolveDataDir(options.dataDir, options.appFolder);
+    const std::filesystem::path geometryFile = dir.error.empty() ? std::filesystem::path(dir.path) / kWindowFile : std::filesystem::path();
+    if (!geometryFile.empty())
+        if (const auto last = ReadGeometry(geometryFile)) {
+            f.window.x = last->x;
+            f.window.y = last->y;
+            if (!window.sizeGiven) {
+                f.window.width = last->width;
+                f.window.height = last->height;
+            }
+        }
+    if (const engine::SpritePainter* paint = engine::SpriteLibrary::FindPainter(kIconPicture)) {
+        f.window.iconWidth = f.window.iconHeight = kIconSize;
+        f.window.iconRgba.assign(static_cast<std::size_t>(kIconSize * kIconSize * 4), 0);
+        (*paint)(kIconSize, kIconSize, f.window.iconRgba);
+    }
     f.screenshot = window.screenshot;
     if (options.dt > 0.f) f.stepsPerSecond = window.speed / options.dt;
     f.keyCommands = {{SDLK_F8, kSaveReplayCommand}};
@@ -82,6 +136,9 @@ int RunWindowed(engine::RunnerOptions options, const WindowGameOptions& window, 
     options.recordInMemory = true;
     options.madeBy = "window";
     const int code = engine::RunSession(options, game);
+    // A full-screen window says nothing of the size the player wants a window at.
+    if (!geometryFile.empty() && !frontend->Window().Fullscreen() && std::filesystem::is_directory(geometryFile.parent_path()))
+        WriteGeometry(geometryFile, frontend->Window().Geometry());
 #if defined(__SANITIZE_ADDRESS__)
     // The leak check at exit would come after the graphics driver is unloaded, when what it keeps can
     // no longer be named or told apart from ours: check now, with everything of the game gone.

@@ -34,6 +34,35 @@ void ColumnColoringLine::InitCellColoringComponents(const std::vector<CellColori
         redSurfaces.emplace_back(c ? c->RedSurface() : nullptr);
         gameEndSurfaces.emplace_back(c ? c->EndColumnSurface() : nullptr);
     }
+    LayOutSurfaces();
+}
+
+// The painting counts in shares of the column's length: cell i of n holds the i-th n-th of it, from
+// the start. Each surface with a span is laid over its cell's share, so that a fill covers the very
+// stretch of road it stands for: a red one grows from its share's edge nearer the column's end (red
+// is where the enemies have come), an end-of-column one from the edge nearer the start.
+void ColumnColoringLine::LayOutSurfaces() {
+    const engine::Node* start = columnStartingPoint.Get();
+    const engine::Node* end = columnEndingPoint.Get();
+    const std::size_t n = cellColoringComponents.size();
+    if (!start || !end || n == 0) return;
+    const float from = start->Position().z, to = end->Position().z;
+    if (!(std::abs(to - from) > 0.f)) return;
+    const float share = (to - from) / static_cast<float>(n);
+    // Turned about y so the surface's local +x runs towards lower z (angle 90) or higher z (-90).
+    auto along = [](float direction) { return engine::QuatFromEuler({0.f, direction < 0.f ? 90.f : -90.f, 0.f}); };
+    auto place = [&](ColoringSurface* surface, float edgeZ, float direction) {
+        engine::Node* span = surface ? surface->Span() : nullptr;
+        if (!span) return;
+        const engine::Vec3 p = span->Position();
+        span->SetPositionAndRotation({p.x, p.y, edgeZ}, along(direction));
+        span->SetLocalScale({std::abs(share), 1.f, 1.f});
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        const float near = from + share * static_cast<float>(i), far = near + share;
+        place(redSurfaces[i].Get(), far, near - far);
+        place(gameEndSurfaces[i].Get(), near, far - near);
+    }
 }
 
 void ColumnColoringLine::InitRowFighter(ColumnFighters* player, ColumnFighters* enemy) {

@@ -57,6 +57,7 @@ protected:
     void Update() override;
 
 private:
+    void LayOutSurfaces();
     engine::Routine DelayFillGameEndSurface();
 
     bool finishedWithPlayerWin = false;

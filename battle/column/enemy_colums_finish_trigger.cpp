@@ -16,7 +16,10 @@ void EnemyColumsFinishTrigger::OnTriggerEnter(engine::Collider& other) {
     if (!fighter || fighter->IsPlayer()) return;
     // Off first: the loss ends the level, and nothing may report this column twice.
     GetNode()->SetActive(false);
-    if (Column* column = parentRow.Get()) column->FinishWithCallAction(false);
+    if (Column* column = parentRow.Get()) {
+        column->RecordBreakthrough(fighter->GetNode()->Name());
+        column->FinishWithCallAction(false);
+    }
 }
 
 }  // namespace Quarrix::Roadsiege

@@ -10,6 +10,7 @@
 #include "core/flow/game_manager.hpp"
 #include "core/flow/level_manager.hpp"
 #include "core/save/resource_manager.hpp"
+#include "core/util/saturating_int.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/reflect/registry.hpp"
@@ -25,11 +26,13 @@ void LevelMoneysHandler::Start() {
 void LevelMoneysHandler::OnEnable() {
     EventManager::StartListening(CoreLevelEvents::LevelFinish, this, &LevelMoneysHandler::OnLevelFinish);
     EventManager::StartListening(CoreLevelEvents::StartNewLevel, this, &LevelMoneysHandler::OnStartNewLevel);
+    EventManager::StartListening(ResourceEvents::ResourcePartValueChanged, this, &LevelMoneysHandler::OnResourcePartValueChanged);
 }
 
 void LevelMoneysHandler::OnDisable() {
     EventManager::StopListening(CoreLevelEvents::LevelFinish, this, &LevelMoneysHandler::OnLevelFinish);
     EventManager::StopListening(CoreLevelEvents::StartNewLevel, this, &LevelMoneysHandler::OnStartNewLevel);
+    EventManager::StopListening(ResourceEvents::ResourcePartValueChanged, this, &LevelMoneysHandler::OnResourcePartValueChanged);
 }
 
 const Quarrix::Campaign* LevelMoneysHandler::RewardsConfig() const {
@@ -67,6 +70,12 @@ void LevelMoneysHandler::OnStartNewLevel() {
     ResetData();
     paidThisLevel = false;
     paidCrashBonus = paidReward = 0;
+    earnedThisLevel = 0;
+}
+
+void LevelMoneysHandler::OnResourcePartValueChanged(ResourceType type, MoneySource source, int amount) {
+    if (type != ResourceType::Money || source == MoneySource::Buy || amount <= 0) return;
+    earnedThisLevel = SaturatingAdd(earnedThisLevel, amount);
 }
 
 void LevelMoneysHandler::OnLevelFinish(bool isWin) {

@@ -6,6 +6,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
+#include "core/save/resource_types.hpp"
 
 namespace Quarrix {
 struct Campaign;
@@ -27,10 +28,13 @@ public:
     // What this level's end paid: 0 and 0 until it ends, and no reward for a loss.
     std::int32_t PaidCrashBonus() const { return paidCrashBonus; }
     std::int32_t PaidReward() const { return paidReward; }
+    // What the level being played has paid so far: the deaths' money and its end's, purchases aside.
+    std::int32_t EarnedThisLevel() const { return earnedThisLevel; }
 
     void ResetData();
     void OnStartNewLevel();
     void OnLevelFinish(bool isWin);
+    void OnResourcePartValueChanged(Quarrix::ResourceType type, Quarrix::MoneySource source, int amount);
 
 protected:
     void Start() override;
@@ -46,6 +50,7 @@ private:
     bool paidThisLevel = false;
     std::int32_t paidCrashBonus = 0;
     std::int32_t paidReward = 0;
+    std::int32_t earnedThisLevel = 0;
 };
 
 }  // namespace Quarrix::Roadsiege

@@ -1,5 +1,5 @@
 // Drawing one frame of a fight at 720 x 1280: the game's field with its surroundings, 200 of the game's
-// fighters of both sides, 15 cars, hit-point bars over the fighters, explosions, sparkles and confetti, through the
+// fighters of both sides, 15 cars with their level badges, hit-point bars over the fighters, explosions, sparkles and confetti, through the
 // OpenGL renderer (on Mesa's software renderer under Xvfb in CI). Each iteration moves the fighters a
 // little, gathers the frame and draws it, and waits for the drawing to finish (glFinish).
 //
@@ -95,6 +95,10 @@ struct FightScene {
         world.Run(3, 1.f / 60.f);  // the game scene starts its first level
         Quarrix::GameManager::Instance()->StartNewGame(1);  // the second: five lanes
         world.Run(3, 1.f / 60.f);
+        // A fight has no warnings of empty lanes: they show only while the fight can still be started
+        // (and this field's cars are not in its cells).
+        if (engine::Node* warnings = world.Find("LaneWarnings")) warnings->SetActive(false);
+        if (engine::Node* words = world.Find("EmptyLaneHint")) words->SetActive(false);
         engine::Node* fight = world.CreateNode("Fight");
         engine::Random& rnd = world.random;
         const auto merged = std::make_shared<engine::Material>(*content->Record<engine::Material>("materials/looks#merged"));
@@ -110,6 +114,20 @@ struct FightScene {
             const auto wheel = engine::MeshLibrary::Find("CarWheel" + l);
             for (int w = 0; w < 4; ++w)
                 Renderer(car, "Wheel", "CarWheel" + l, merged, {(w & 1 ? 0.4f : -0.4f), wheel->boundsMax.y, (w & 2 ? 0.45f : -0.45f)});
+            // Its level's badge, as the car template has it: a disc and a number in a world-space canvas.
+            engine::Node* badge = world.CreateNode("Badge", car);
+            badge->SetLocalPosition({0.f, 1.45f, 0.f});
+            badge->SetLocalScale(Vec3(0.01f));
+            badge->AddComponent<engine::Canvas>(engine::CanvasRenderMode::WorldSpace);
+            engine::Node* disc = world.CreateNode("Disc", badge);
+            disc->AddComponent<engine::UIRect>(engine::Vec2(70.f, 70.f));
+            disc->AddComponent<engine::Image>("level_badge");
+            engine::Node* number = world.CreateNode("Number", badge);
+            number->AddComponent<engine::UIRect>(engine::Vec2(70.f, 70.f));
+            auto* text = number->AddComponent<engine::Text>(std::to_string(level + 1), 50.f);
+            text->bold = true;
+            text->outlineColor = {0.0627f, 0.1255f, 0.2275f, 0.9f};
+            text->outlineWidth = 3.f;
         }
         // Two hundred fighters down the five lanes, the two sides meeting in the middle; every fifth
         // one shows its hit-point bar.

@@ -107,6 +107,24 @@ void GameManager::GoToNextLevel() {
     SaveLevelIndex(levelManager->CurrentLevelIndex());
 }
 
+void GameManager::ResetProgress() {
+    SaveLoadController* save = mSaveLoad.Get();
+    if (!save) return;
+    // The switches are the player's choices about the device, not progress.
+    const SettingButtonType switches[] = {SettingButtonType::Vibro, SettingButtonType::BackgroundSound, SettingButtonType::Sounds};
+    bool on[3];
+    for (int i = 0; i < 3; ++i) on[i] = save->GetIsOnSettingButton(switches[i]);
+    save->RestartGame();
+    for (int i = 0; i < 3; ++i)
+        if (!on[i]) save->SetIsOnSettingButton(false, switches[i]);
+    save->ForgetHints();
+    resourceManager->StartInit();
+    uiManager->ReloadCosts();
+    uiManager->HideAllScreens();
+    if (PoolManager* pools = PoolManager::Instance()) pools->ReturnAllObjects();
+    StartNewGame(0);
+}
+
 void GameManager::ClickStart() { uiManager->GamePlayScreen()->Show(); }
 
 void GameManager::OnLevelFinish(bool isWin) {

@@ -49,6 +49,9 @@ public:
     void LoseFinish();
     void SaveLevelIndex(int levelIndex);
     void OnLevelFinish(bool isWin);
+    // Starts over as a new player would: a fresh record (the player's three switches kept), with its
+    // starting money and prices, the shown hints forgotten, and the first level with its tutorial.
+    void ResetProgress();
 
 protected:
     void Awake() override;

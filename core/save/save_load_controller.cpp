@@ -1,6 +1,9 @@
 #include "core/save/save_load_controller.hpp"
 
+#include <algorithm>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
@@ -91,6 +94,39 @@ void SaveLoadController::RestartGame() {
     InitiateClass();
     mGameSaveValue = GameSaveValue{};
     SaveParametrs();
+}
+
+void SaveLoadController::LoadHints() {
+    if (hintsLoaded) return;
+    hintsLoaded = true;
+    engine::KeyValueStore* store = Store();
+    const std::optional<std::string> text = store ? store->Get(kHintsKey) : std::nullopt;
+    if (!text) return;
+    const nlohmann::json parsed = nlohmann::json::parse(*text, nullptr, false);
+    if (!parsed.is_array()) return;
+    for (const auto& name : parsed)
+        if (name.is_string()) hints.push_back(name.get<std::string>());
+}
+
+bool SaveLoadController::IsHintShown(std::string_view name) {
+    LoadHints();
+    return std::find(hints.begin(), hints.end(), name) != hints.end();
+}
+
+void SaveLoadController::SetHintShown(std::string_view name) {
+    if (IsHintShown(name)) return;
+    hints.emplace_back(name);
+    engine::KeyValueStore* store = Store();
+    if (!store || storeUnusable) return;
+    if (!store->Set(kHintsKey, nlohmann::json(hints).dump()))
+        engine::log::Error(std::string("SaveLoadController: the shown hints could not be written under \"") + std::string(kHintsKey) + "\"");
+}
+
+void SaveLoadController::ForgetHints() {
+    hints.clear();
+    hintsLoaded = true;
+    engine::KeyValueStore* store = Store();
+    if (store && !storeUnusable && store->Has(kHintsKey)) store->Delete(kHintsKey);
 }
 
 void SaveLoadController::SetLevelNumber(int levelNumber) {

@@ -27,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/save/insertion_ordered_map.hpp"
 #include "core/save/resource_types.hpp"
@@ -121,6 +122,14 @@ public:
     void SetTutorialIndex(int tutorialIndex);  // writes
     int GetTutorialIndex();
 
+    // Hints a player is shown once (the first empty lane, say): kept beside the record under
+    // kHintsKey, a JSON array of their names, so the record's own form stays as it is. Unreadable
+    // text there reads as no hint shown. Set writes at once; Forget removes the key.
+    static constexpr std::string_view kHintsKey = "Brakkenfold.hints";
+    bool IsHintShown(std::string_view name);
+    void SetHintShown(std::string_view name);
+    void ForgetHints();
+
     // The record has been loaded or created.
     bool IsClassInitiate() const { return ClassInitiate; }
     // Reading the stored record failed (a damaged store, a disk error), or its unreadable text could not
@@ -132,7 +141,11 @@ private:
     // The world's store, or nullptr (logged once: the record then lives in memory only).
     engine::KeyValueStore* Store();
 
+    void LoadHints();
+
     GameSaveValue mGameSaveValue;
+    std::vector<std::string> hints;
+    bool hintsLoaded = false;
     bool ClassInitiate = false;
     bool missingStoreLogged = false;
     bool storeUnusable = false;

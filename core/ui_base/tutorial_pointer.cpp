@@ -29,6 +29,14 @@ void UITutorialPointer::Awake() {
     animation = GetNode()->GetComponent<::MoveBetweenPointsAnimation>();
 }
 
+void UITutorialPointer::OnEnable() {
+    if (engine::Node* c = caption.Get()) c->SetActive(true);
+}
+
+void UITutorialPointer::OnDisable() {
+    if (engine::Node* c = caption.Get()) c->SetActive(false);
+}
+
 void UITutorialPointer::SetShown(bool shown) {
     isWanted = shown;
     Apply();
@@ -50,7 +58,9 @@ const engine::reflect::ComponentType<MoveBetweenPointsAnimation> kMoveBetweenPoi
         .Field("firstPoint", &MoveBetweenPointsAnimation::firstPoint)
         .Field("secondPoint", &MoveBetweenPointsAnimation::secondPoint);
 }};
-const engine::reflect::ComponentType<Quarrix::Roadsiege::UITutorialPointer> kUITutorialPointerType{"UITutorialPointer"};
+const engine::reflect::ComponentType<Quarrix::Roadsiege::UITutorialPointer> kUITutorialPointerType{"UITutorialPointer", [](auto& t) {
+    t.Field("caption", &Quarrix::Roadsiege::UITutorialPointer::caption);
+}};
 const engine::reflect::ComponentType<Quarrix::Roadsiege::ButtonTutorialComponent> kButtonTutorialComponentType{"ButtonTutorialComponent", [](auto& t) {
     t.Field("tutorialPointer", &Quarrix::Roadsiege::ButtonTutorialComponent::tutorialPointer);
 }};

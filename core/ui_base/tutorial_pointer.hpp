@@ -8,7 +8,8 @@
 
 namespace engine {
 class Button;
-}
+class Node;
+}  // namespace engine
 
 // Glides its node from one point to another over and over (interface world space: screen pixels).
 class MoveBetweenPointsAnimation : public engine::Component {
@@ -31,7 +32,12 @@ namespace Roadsiege {
 
 class UITutorialPointer : public engine::Component {
 public:
+    // Authored, may be absent: a few words of what to do ("Buy a car"), shown while the pointer is
+    // and hidden with it. Its own node, kept still while a pointer glides.
+    engine::Ref<engine::Node> caption;
+
     ::MoveBetweenPointsAnimation* MoveBetweenPointsAnimation() const { return animation.Get(); }
+    engine::Node* Caption() const { return caption.Get(); }
 
     // What the tutorial step that uses the pointer wants.
     void SetShown(bool shown);
@@ -44,6 +50,8 @@ public:
 protected:
     // Every pointer starts hidden until a tutorial step shows it.
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     void Apply();

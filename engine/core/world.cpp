@@ -570,6 +570,22 @@ void World::Step(float dt) {
     RunPhase(Phase::Draw);
 }
 
+void World::StepInterface(float dt) {
+    if (dt < 0.f) dt = 0.f;
+    inFrame_ = true;
+    ++time.frameCount;
+    time.unscaledDeltaTime = dt;
+    time.deltaTime = 0.f;
+    time.unscaledTime += static_cast<double>(dt);
+
+    RunPhase(Phase::Input);
+    // What the interface shows while paused (a pause panel) comes alive as in any frame.
+    RunStarts();
+    EndOfFrame();
+    inFrame_ = false;
+    RunPhase(Phase::Draw);
+}
+
 void World::Run(int frames, float dt) {
     for (int i = 0; i < frames; ++i) Step(dt);
 }

@@ -15,6 +15,11 @@
 //                      this frame is disabled, destroyed and freed; background scene loads advance
 //  11. drawing         Phase::Draw subsystems
 // Objects made during a frame start their per-frame life (Start, Update) on the next one.
+//
+// While the player has paused (stepping, engine/core/stepping.hpp) a front end runs StepInterface
+// instead: real time passes (unscaled time, the frame count), the input phase takes taps, components
+// enabled meanwhile start, destructions asked for are carried out and the picture is drawn; nothing
+// else runs and no game time passes. StepFrame is that choice, the one every front end makes.
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -29,6 +34,7 @@
 #include "engine/core/random.hpp"
 #include "engine/core/routine.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/core/stepping.hpp"
 #include "engine/core/subsystem.hpp"
 #include "engine/core/template.hpp"
 #include "engine/core/time.hpp"
@@ -48,6 +54,7 @@ public:
 
     Time time;
     Random random;
+    engine::Stepping stepping;
     SceneManager& Scenes() { return scenes_; }
 
     // --- nodes -------------------------------------------------------------------------------
@@ -80,6 +87,10 @@ public:
 
     // --- frames ------------------------------------------------------------------------------
     void Step(float dt);
+    // A frame of the interface alone (see above); scaled time stands still.
+    void StepInterface(float dt);
+    // Step, or StepInterface while the player has paused.
+    void StepFrame(float dt) { stepping.PausedByPlayer() ? StepInterface(dt) : Step(dt); }
     // Runs n frames of dt each.
     void Run(int frames, float dt);
     // True while Step runs its phases (scene switches asked for then wait for the frame's end).

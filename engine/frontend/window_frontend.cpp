@@ -75,7 +75,9 @@ void WindowFrontend::SetPaused(World& world, bool paused) {
     if (audio_) audio_->SetPaused(paused);
     nextStep_ = Clock::now();
     if (Recorder* recorder = world.GetSubsystem<Recorder>()) {
-        if (paused) recorder->OnPause(world, background_ ? "background" : minimised_ ? "minimised" : "focus");
+        const Stepping& stepping = world.stepping;
+        if (paused)
+            recorder->OnPause(world, stepping.Held(HoldReason::Background) ? "background" : stepping.Held(HoldReason::Minimised) ? "minimised" : "focus");
         else recorder->OnResume(world);
     }
 }
@@ -92,31 +94,36 @@ bool WindowFrontend::PumpEvents(World& world) {
             for (const auto& [key, command] : options_.keyCommands)
                 if (e.key.keysym.sym == key)
                     if (DebugConsole* c = world.GetSubsystem<DebugConsole>()) c->Run(command);
+        Stepping& stepping = world.stepping;
         switch (e.type) {
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
-                    case SDL_WINDOWEVENT_FOCUS_LOST: focusLost_ = true; break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: focusLost_ = false; break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: stepping.Hold(HoldReason::FocusLost, true); break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: stepping.Hold(HoldReason::FocusLost, false); break;
                     case SDL_WINDOWEVENT_MINIMIZED:
-                    case SDL_WINDOWEVENT_HIDDEN: minimised_ = true; break;
+                    case SDL_WINDOWEVENT_HIDDEN: stepping.Hold(HoldReason::Minimised, true); break;
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_MAXIMIZED:
-                    case SDL_WINDOWEVENT_SHOWN: minimised_ = false; break;
+                    case SDL_WINDOWEVENT_SHOWN: stepping.Hold(HoldReason::Minimised, false); break;
                     case SDL_WINDOWEVENT_EXPOSED:
                     case SDL_WINDOWEVENT_SIZE_CHANGED: exposed = true; break;
                     default: break;
                 }
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
-            case SDL_APP_DIDENTERBACKGROUND: background_ = true; break;
+            case SDL_APP_DIDENTERBACKGROUND: stepping.Hold(HoldReason::Background, true); break;
             case SDL_APP_WILLENTERFOREGROUND:
-            case SDL_APP_DIDENTERFOREGROUND: background_ = false; break;
+            case SDL_APP_DIDENTERFOREGROUND: stepping.Hold(HoldReason::Background, false); break;
             default: break;
         }
     }
-    SetPaused(world, (focusLost_ && options_.pauseWhenUnfocused) || minimised_ || background_);
-    // While paused nothing is stepped; a window shown again still gets its picture.
-    if (exposed && paused_ && !minimised_ && started_) Draw(world);
+    // The world's stepping holds every reason; a window that goes on without its focus (--watch)
+    // does not take a lost focus for one.
+    const Stepping& stepping = world.stepping;
+    SetPaused(world, (stepping.Held(HoldReason::FocusLost) && options_.pauseWhenUnfocused) || stepping.Held(HoldReason::Minimised) ||
+                         stepping.Held(HoldReason::Background));
+    // While away nothing is stepped; a window shown again still gets its picture.
+    if (exposed && paused_ && !stepping.Held(HoldReason::Minimised) && started_) Draw(world);
     if (audio_) audio_->Pump();
     return true;
 }

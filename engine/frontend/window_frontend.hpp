@@ -6,7 +6,8 @@
 //    after a stall it picks up from now rather than racing to catch up.
 //  - Touches and the mouse come through SDL (SdlTouchInput); a script's touches take the same path.
 //  - The world is not stepped while the window has lost focus, is minimised, or the platform has sent
-//    the app to the background; the time scale is left alone.
+//    the app to the background (the world's stepping, away reasons); the time scale is left alone.
+//    The player's own pause is the runner's business: its frames run the interface alone.
 //  - Sound (SdlAudio) and haptics (SdlHaptics) are the window's parts of the world; the debug console
 //    (backquote) runs the world's DebugConsole commands.
 //  - At the end, a screenshot of the last picture if one was asked for.
@@ -74,7 +75,7 @@ private:
     std::unique_ptr<console::ImGuiConsole> console_;
     platform::SdlTouchInput touches_;
     platform::SdlAudio* audio_ = nullptr;  // owned by the world
-    bool focusLost_ = false, minimised_ = false, background_ = false, paused_ = false;
+    bool paused_ = false;  // away (World::stepping): no frame runs
     bool started_ = false;
     Clock::time_point nextStep_;
     Clock::time_point frameStart_;

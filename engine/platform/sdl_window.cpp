@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
@@ -61,11 +62,32 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     std::unique_ptr<SdlWindow> w(new SdlWindow());
-    w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (options.x && options.y && !options.fullscreen) {
+        // Kept only if the window's title bar would be on a display: a point a little inside its top.
+        const SDL_Point top{*options.x + std::min(options.width / 2, 64), *options.y + 16};
+        for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+            SDL_Rect bounds;
+            if (SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_PointInRect(&top, &bounds)) {
+                x = *options.x;
+                y = *options.y;
+                break;
+            }
+        }
+    }
+    w->window_ = SDL_CreateWindow(options.title.c_str(), x, y, options.width, options.height, flags);
     if (!w->window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         SDL_Quit();
         return nullptr;
+    }
+    if (!options.iconRgba.empty() && options.iconRgba.size() == static_cast<std::size_t>(options.iconWidth) * options.iconHeight * 4) {
+        std::vector<std::uint8_t> pixels = options.iconRgba;
+        if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), options.iconWidth, options.iconHeight, 32,
+                                                                   options.iconWidth * 4, SDL_PIXELFORMAT_RGBA32)) {
+            SDL_SetWindowIcon(w->window_, icon);
+            SDL_FreeSurface(icon);
+        }
     }
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (!w->context_) {
@@ -95,6 +117,15 @@ SdlWindow::~SdlWindow() {
 
 void SdlWindow::DrawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }
 void SdlWindow::WindowSize(int& width, int& height) const { SDL_GetWindowSize(window_, &width, &height); }
+WindowGeometry SdlWindow::Geometry() const {
+    WindowGeometry g;
+    SDL_GetWindowPosition(window_, &g.x, &g.y);
+    SDL_GetWindowSize(window_, &g.width, &g.height);
+    return g;
+}
+
+bool SdlWindow::Fullscreen() const { return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0; }
+
 void SdlWindow::Swap() { SDL_GL_SwapWindow(window_); }
 
 }  // namespace engine::platform

@@ -1,8 +1,11 @@
 #pragma once
 // The game's window on SDL2 with an OpenGL 3.3 core context (the subset of it that OpenGL ES 3.0
 // also has is all the renderer uses), or an OpenGL ES 3.0 one when asked (as the browser would give).
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/math.hpp"
 
@@ -20,6 +23,17 @@ struct WindowOptions {
     // (WebGL 2), on the desktop's driver. Set by the environment's ROADSIEGE_GLES=1 by default.
     bool gles = DefaultGles();
     static bool DefaultGles();
+    // Where the window's top-left corner goes, in the desktop's points; centred without one, or when
+    // it would leave the window's top off every display (a display that is gone since).
+    std::optional<int> x, y;
+    // The window's icon, RGBA, top row first; none when empty.
+    int iconWidth = 0, iconHeight = 0;
+    std::vector<std::uint8_t> iconRgba;
+};
+
+// A window's place and size on the desktop, in points.
+struct WindowGeometry {
+    int x = 0, y = 0, width = 0, height = 0;
 };
 
 class SdlWindow {
@@ -37,6 +51,8 @@ public:
     // The size in pixels that GL draws to, and in the points that mouse events use.
     void DrawableSize(int& width, int& height) const;
     void WindowSize(int& width, int& height) const;
+    WindowGeometry Geometry() const;
+    bool Fullscreen() const;
     void Swap();
     bool HasVsync() const { return vsync_; }
     // The OpenGL the driver gave, e.g. "4.5 (Core Profile) Mesa 22.3.6 (llvmpipe ...)".

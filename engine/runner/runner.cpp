@@ -332,7 +332,7 @@ int RunSession(const RunnerOptions& options, RunnerGame& game) {
                 exitCode = kExitScriptStep;
                 break;
             }
-            world.Step(dt);
+            world.StepFrame(dt);
             if (options.frameSource) options.frameSource->AfterFrame(world);
             // A store that fails a read may hold the player's record behind the failure; the game then
             // writes nothing to it, and the run ends here rather than play on a record it never read.

@@ -104,7 +104,10 @@ void UI::Run(Phase, World& world) {
                 if (pending == pending_.end()) break;
                 Button* down = pending->button.Get();
                 pending_.erase(pending);
-                if (down && ButtonAt(touch.position) == down && down->IsInteractableInHierarchy()) down->Press();
+                if (down && ButtonAt(touch.position) == down && down->IsInteractableInHierarchy()) {
+                    ++tapPresses_;
+                    down->Press();
+                }
                 break;
             }
             case TouchPhase::Cancelled:

@@ -47,6 +47,9 @@ public:
     // A finger went down on the button and is still on it: the press it would make on lifting (the
     // button's pressed look).
     bool IsHeldDown(const Button& button) const;
+    // Taps that have pressed a button so far (a press from code, Button::Press, is not a tap): what a
+    // front end plays its click for.
+    std::uint64_t TapPresses() const { return tapPresses_; }
 
 private:
     struct Pending {
@@ -55,6 +58,7 @@ private:
     };
     World& world_;
     std::vector<Pending> pending_;  // fingers that went down on a pressable button
+    std::uint64_t tapPresses_ = 0;
 };
 
 }  // namespace engine

@@ -18,5 +18,7 @@ void ColoringSurface::UpdatSurface(float fillAmount) {
 
 // The type as content files name it.
 namespace {
-const engine::reflect::ComponentType<Quarrix::Roadsiege::ColoringSurface> kColoringSurfaceType{"ColoringSurface"};
+const engine::reflect::ComponentType<Quarrix::Roadsiege::ColoringSurface> kColoringSurfaceType{"ColoringSurface", [](auto& t) {
+    t.Field("span", &Quarrix::Roadsiege::ColoringSurface::span);
+}};
 }  // namespace

@@ -3,9 +3,11 @@
 #include "battle/coloring/column_coloring_line.hpp"
 #include "battle/column/player_column_fighters_manager.hpp"
 #include "engine/core/node.hpp"
+#include "field/contents/base_cell_content.hpp"
 #include "field/grid/cell.hpp"
 #include "run/prison/prison_station.hpp"
 #include "run/spawners/enemy_column_spawners_manager.hpp"
+#include "run/spawners/player_column_fighter_spawner.hpp"
 #include "engine/reflect/registry.hpp"
 
 namespace Quarrix::Roadsiege {
@@ -23,6 +25,16 @@ void Column::Awake() {
 Cell* Column::GetCell(int index) const {
     if (index < 0 || index >= Length()) return nullptr;
     return cells[static_cast<std::size_t>(index)].Get();
+}
+
+bool Column::HasDefender() const {
+    for (const auto& ref : cells) {
+        const Cell* cell = ref.Get();
+        const BaseCellContent* content = cell ? cell->CellContent() : nullptr;
+        if (!content) continue;
+        if (content->MergeComponent() || content->GetNode()->GetComponent<PlayerColumnFighterSpawner>()) return true;
+    }
+    return false;
 }
 
 void Column::StartInit() {

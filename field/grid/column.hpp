@@ -2,6 +2,7 @@
 // One lane of the field, from the player's end to the prison station. Owns its cells (in template
 // order), its coloring line, its two fighter managers and its prison station, and reports the end of
 // its battle through FinishColumn.
+#include <string>
 #include <vector>
 
 #include "engine/core/component.hpp"
@@ -38,6 +39,14 @@ public:
     ColumnOutcome Outcome() const { return outcome; }
     void SetOutcome(ColumnOutcome value) { outcome = value; }
 
+    // Whether anything in the column's cells sends player fighters down it: a car, or an authored post
+    // with a fighter spawner. A column without one is lost as soon as its first enemy walks through.
+    bool HasDefender() const;
+    // The kind of enemy that reached the player's end (its node's name, which is its template's), set
+    // by the loss trigger before it reports the loss; empty until then.
+    const std::string& Breakthrough() const { return breakthrough; }
+    void RecordBreakthrough(std::string enemyKind) { breakthrough = std::move(enemyKind); }
+
     // Tells every cell its column (snapping authored contents) and wires the coloring line.
     void StartInit();
     // Raises FinishColumn, if anyone listens. Called by the finish triggers.
@@ -55,6 +64,7 @@ private:
     engine::Ref<Roadsiege::PrisonStation> prisonStation;
     bool isColumnDone = false;
     ColumnOutcome outcome = ColumnOutcome::Playing;
+    std::string breakthrough;
 };
 
 }  // namespace Quarrix::Roadsiege

@@ -19,11 +19,13 @@ void GameField::Awake() {
 }
 
 void GameField::OnEnable() {
+    EventManager::StartListening(FightEvents::StartFight, this, &GameField::OnStartFight);
     for (const auto& ref : columns)
         if (Column* c = ref.Get()) c->FinishColumn.Add(this, &GameField::OnFinishRow);
 }
 
 void GameField::OnDisable() {
+    EventManager::StopListening(FightEvents::StartFight, this, &GameField::OnStartFight);
     for (const auto& ref : columns)
         if (Column* c = ref.Get()) c->FinishColumn.Remove(this, &GameField::OnFinishRow);
 }
@@ -46,6 +48,11 @@ std::vector<Column*> GameField::LiveColumns() const {
     return live;
 }
 
+void GameField::OnStartFight() {
+    defendedAtFight.clear();
+    for (const auto& ref : columns) defendedAtFight.push_back(!ref || ref->HasDefender());
+}
+
 void GameField::OnFinishRow(Column* column, bool isWin) {
     // The first loss or the last win decides the level; whatever is reported later changes nothing.
     if (isLevelFinished || !column) return;
@@ -59,6 +66,12 @@ void GameField::OnFinishRow(Column* column, bool isWin) {
         if (winRowsCount == static_cast<int>(columns.size())) FinishWin();
     } else {
         column->SetOutcome(ColumnOutcome::Lost);
+        Roadsiege::LoseReason reason;
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            if (columns[i].Get() == column) reason.column = static_cast<int>(i);
+        reason.enemy = column->Breakthrough();
+        reason.undefended = reason.column >= 0 && !DefendedAtFight(static_cast<std::size_t>(reason.column));
+        loseReason = std::move(reason);
         column->FinishRowColoring(false);
         FinishLose();
     }

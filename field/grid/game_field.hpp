@@ -2,6 +2,8 @@
 // A level's field of columns and cells. Before its first frame it initialises the columns, opens the
 // saved rows and places the saved cars; afterwards it collects the columns' results and ends the level
 // ("LevelFinish") when every column is won or at the first loss, after saving the field.
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/component.hpp"
@@ -12,6 +14,13 @@ namespace Quarrix::Roadsiege {
 class Column;
 class DragCellsManager;
 class SaveLoadGameFieldComponent;
+
+// Why a level was lost, for the lose screen and the runner's report.
+struct LoseReason {
+    int column = -1;          // the column whose loss ended the level, its index in GameField::columns
+    std::string enemy;        // what reached the player's end (Column::Breakthrough); empty if nothing did
+    bool undefended = false;  // that column had no defender when the fight began
+};
 
 class GameField : public engine::Component {
 public:
@@ -27,6 +36,10 @@ public:
     void FinishLose();
 
     bool IsLevelFinished() const { return isLevelFinished; }
+    // Set by the loss that ends the level; none before it and for a won level.
+    const std::optional<Roadsiege::LoseReason>& LoseReason() const { return loseReason; }
+    // Whether column i had a defender when the fight began (true before the fight).
+    bool DefendedAtFight(std::size_t column) const { return column >= defendedAtFight.size() || defendedAtFight[column]; }
 
 protected:
     void Awake() override;
@@ -36,10 +49,13 @@ protected:
 
 private:
     std::vector<Column*> LiveColumns() const;
+    void OnStartFight();
     void SaveField();
 
     // The level ends once: reports that arrive after the decision change nothing.
     bool isLevelFinished = false;
+    std::optional<Roadsiege::LoseReason> loseReason;
+    std::vector<bool> defendedAtFight;
 };
 
 }  // namespace Quarrix::Roadsiege

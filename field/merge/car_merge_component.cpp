@@ -1,5 +1,7 @@
 #include "field/merge/car_merge_component.hpp"
 
+#include <cmath>
+
 #include "config/merge_config.hpp"
 #include "core/events/event_manager.hpp"
 #include "core/events/event_tables.hpp"
@@ -15,6 +17,7 @@
 #include "run/spawners/player_column_fighter_spawner.hpp"
 #include "run/spawners/spawner_activator.hpp"
 #include "engine/reflect/registry.hpp"
+#include "run/car_move/car_move_object.hpp"
 
 namespace Quarrix::Roadsiege {
 
@@ -83,6 +86,22 @@ void CarMergeComponent::SeconObjectMergeAction() {
 
     EventManager::TriggerEvent(MergeEvents::MergeCar, config->MergeIndex());
     SpawnMergeEffect();
+    if (const Roadsiege::CarMoveObject* body = mover ? mover->CarMoveObject() : nullptr)
+        StartRoutine(PunchBody(engine::Ref<engine::Node>(body->GetNode()), body->GetNode()->LocalScale()));
+}
+
+// The merged car's body swells and settles back, a little past its size and home, in 0.4 s of game
+// time: the merge is felt on the car it made, as well as seen in its burst.
+engine::Routine CarMergeComponent::PunchBody(engine::Ref<engine::Node> body, engine::Vec3 rest) {
+    constexpr float kTime = 0.4f, kSwell = 0.32f;
+    for (float t = 0.f; t < kTime; t += GetWorld().time.deltaTime) {
+        engine::Node* n = body.Get();
+        if (!n) co_return;
+        const float u = t / kTime;
+        n->SetLocalScale(rest * (1.f + kSwell * std::sin(u * 3.14159265f * 1.5f) * std::pow(1.f - u, 1.5f)));
+        co_await engine::WaitFrame{};
+    }
+    if (engine::Node* n = body.Get()) n->SetLocalScale(rest);
 }
 
 void CarMergeComponent::CreateMergeObject(const ::MergeConfig* newConfig) {

@@ -4,6 +4,7 @@
 // skin is replaced.
 #include "core/util/init_component.hpp"
 #include "engine/core/component.hpp"
+#include "engine/core/routine.hpp"
 #include "engine/core/ref.hpp"
 #include "core/util/notification.hpp"
 #include "field/merge/i_mergable.hpp"
@@ -39,6 +40,8 @@ protected:
     void Start() override;
 
 private:
+    engine::Routine PunchBody(engine::Ref<engine::Node> body, engine::Vec3 rest);
+
     engine::Ref<CarSkinController> skinController;
     const CoreMergeConfig* coreMergeConfig = nullptr;
     InitComponent initComponent;

@@ -70,14 +70,15 @@ TEST_F(RunnerUiTest, AFreshStartIsPointedAtTheBuyButtonThenTheMergeThenTheFightB
         bool fightShown;
     };
     const Case cases[] = {
-        {"first sight", 1.9, "", R"({"step":0,"pointer":"BuyCarButton"})", "null", 1.0, false},
-        {"one car bought", 2.3, "at 2.0 press BuyCarButton\n", R"({"step":1,"pointer":"BuyCarButton"})", "null", 1.0, false},
-        {"two cars bought", 3.0, kBuyTwice, R"({"step":2,"pointer":"Merge","cells":[[0,0],[1,0]]})", "null", 1.0, false},
-        // The pop-up of the first level-1 car covers the field: the fight step's hand waits behind it.
-        {"merged", 4.3, std::string(kBuyTwice) + kMerge, R"({"step":3,"pointer":null})", R"("CarIcon1")", 0.0, true},
-        {"pop-up closed", 4.7, std::string(kBuyTwice) + kMerge + "at 4.5 press ClosePopUpButton\n", R"({"step":3,"pointer":"FightButton"})", "null",
-         1.0, true},
-        {"fight started", 5.2, std::string(kBuyTwice) + kMerge + kCloseAndFight, R"({"step":4,"pointer":null})", "null", 1.0, false},
+        {"first sight", 1.9, "", R"({"step":0,"pointer":"BuyCarButton","caption":"Buy a car"})", "null", 1.0, false},
+        {"one car bought", 2.3, "at 2.0 press BuyCarButton\n", R"({"step":1,"pointer":"BuyCarButton","caption":"Buy a car"})", "null", 1.0, false},
+        {"two cars bought", 3.0, kBuyTwice, R"({"step":2,"pointer":"Merge","caption":"Drag a car onto an equal one","cells":[[0,0],[1,0]]})", "null", 1.0,
+         false},
+        // The pop-up of the first level-1 car covers the field: the fight step's hand, and its words, wait behind it.
+        {"merged", 4.3, std::string(kBuyTwice) + kMerge, R"({"step":3,"pointer":null,"caption":null})", R"("CarIcon1")", 0.0, true},
+        {"pop-up closed", 4.7, std::string(kBuyTwice) + kMerge + "at 4.5 press ClosePopUpButton\n", R"({"step":3,"pointer":"FightButton","caption":"Fight!"})",
+         "null", 1.0, true},
+        {"fight started", 5.2, std::string(kBuyTwice) + kMerge + kCloseAndFight, R"({"step":4,"pointer":null,"caption":null})", "null", 1.0, false},
     };
     int i = 0;
     for (const Case& c : cases) {

@@ -40,6 +40,7 @@ TEST_F(RunnerGameTest, AFreshStartWonThroughTheTutorialPaysTheRewardIntoMoneyAnd
     EXPECT_EQ(r["level"]["state"], "Finish");
     EXPECT_EQ(States(r), (std::vector<std::string>{"won", "won"}));
     for (const auto& column : r["fight"]["columns"]) EXPECT_EQ(column["coloring"], 0.0) << "a won column shows no red";
+    EXPECT_TRUE(r["fight"]["loseReason"].is_null());
     EXPECT_EQ(r["screens"], ordered_json::parse(R"(["WinScreen"])"));
     EXPECT_EQ(r["levelMoney"], (ordered_json{{"crashBonus", 0}, {"reward", runnertest::Reward(0)}})) << "no car drove, so no crash bonus";
     // Five grunts at 10 each, after two cars of 200 and 250, and the reward.
@@ -78,6 +79,8 @@ TEST_F(RunnerGameTest, TheFightButtonAloneLosesTheFirstLevelAndRestartReplaysItW
     // The ally post wins its own lane; the other has nobody to stop its grunts.
     EXPECT_EQ(States(r), (std::vector<std::string>{"won", "lost"}));
     EXPECT_EQ(r["fight"]["columns"][1]["coloring"], 1.0) << "a lost column is red all along";
+    EXPECT_EQ(r["fight"]["loseReason"], ordered_json::parse(R"({"column":1,"enemy":"Grunt","undefended":true})"))
+        << "the lane with nothing in it, lost to the first grunt down it";
     EXPECT_EQ(r["screens"], ordered_json::parse(R"(["LoseScreen"])"));
     EXPECT_EQ(r["levelMoney"], ordered_json::parse(R"({"crashBonus":0,"reward":0})")) << "a loss pays no reward";
     const int money = r["money"].get<int>();
@@ -94,6 +97,7 @@ TEST_F(RunnerGameTest, TheFightButtonAloneLosesTheFirstLevelAndRestartReplaysItW
     EXPECT_EQ(p["money"], money);
     EXPECT_EQ(States(p), (std::vector<std::string>{"playing", "playing"}));
     for (const auto& column : p["fight"]["columns"]) EXPECT_EQ(column["coloring"], 0.0);
+    EXPECT_TRUE(p["fight"]["loseReason"].is_null()) << "the replay starts with no reason";
     EXPECT_EQ(p["field"]["buttons"]["FightButton"]["shown"], true);
 }
 

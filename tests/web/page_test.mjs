@@ -269,9 +269,10 @@ describe("the game in the browser", () => {
       assert.ok(text, `no "${STORE_KEY}" entry in local storage`);
       assert.deepEqual(JSON.parse(text), r.save);
       assert.deepEqual(Object.keys(r.store), [STORE_KEY]);
-      // The canvas fills the screen at the device's pixels; the game's 720 x 1280 screen is the picture,
-      // as wide as the canvas and centred, in whole device pixels.
-      assert.deepEqual(r.page.canvas, { css: [390, 844], pixels: [1170, 2532] });
+      // The canvas fills the screen, its drawing buffer at two device pixels a CSS pixel of the phone's
+      // three (more would cost the drawing without showing more); the game's 720 x 1280 screen is the
+      // picture, as wide as the canvas and centred.
+      assert.deepEqual(r.page.canvas, { css: [390, 844], pixels: [780, 1688] });
       assert.deepEqual(r.page.screen, [720, 1280]);
       const pictureHeight = (390 * 1280) / 720;
       assertClose(r.page.picture, [0, (844 - pictureHeight) / 2, 390, pictureHeight], 1 / 3);
@@ -557,12 +558,16 @@ describe("the game in the browser", () => {
     try {
       await page.setViewportSize({ width: 844, height: 390 });
       let r = await reportWhen(page, (x) => x.page.canvas.css[0] === 844, "the landscape canvas");
-      assert.deepEqual(r.page.canvas, { css: [844, 390], pixels: [2532, 1170] });
+      assert.deepEqual(r.page.canvas, { css: [844, 390], pixels: [1688, 780] });
       assert.deepEqual(r.page.screen, [720, 1280]);
       const pictureWidth = (390 * 720) / 1280;
       assertClose(r.page.picture, [(844 - pictureWidth) / 2, 0, pictureWidth, 390], 1 / 3);
-      // Drawn at the new size: bars on both sides, the game between them.
+      // A phone held sideways is asked to be turned, over the letterboxed game; beneath the words the
+      // game is drawn at the new size: bars on both sides, the game between them.
       await frames(page, 2);
+      await screenshot(page, "landscape_hint.png");
+      assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById("turn")).display), "flex");
+      await page.addStyleTag({ content: "#turn { display: none !important; }" });
       const shot = await screenshot(page, "landscape.png");
       const [left, , width] = r.page.picture;
       for (const y of [20, 195, 370]) {
@@ -582,7 +587,7 @@ describe("the game in the browser", () => {
 
       await page.setViewportSize({ width: 390, height: 844 });
       r = await reportWhen(page, (x) => x.page.canvas.css[0] === 390, "the portrait canvas");
-      assert.deepEqual(r.page.canvas, { css: [390, 844], pixels: [1170, 2532] });
+      assert.deepEqual(r.page.canvas, { css: [390, 844], pixels: [780, 1688] });
       await tap(page, cdp, await point(page, "buttonPoint", "BuyCarButton"));
       r = await reportWhen(page, (x) => x.money === 50, "a purchase back in portrait");
     } finally {
@@ -687,6 +692,114 @@ describe("the game in the browser", () => {
       assert.deepEqual(prevented, [false, false, false]);
     } finally {
       await context.close();
+    }
+  });
+});
+
+describe("the page as an app", () => {
+  test("its manifest names the game, starts it full screen upright, and its icons are the game's painted ones", async () => {
+    const { context, page } = await openGame();
+    try {
+      const manifest = await page.evaluate(async () => {
+        const link = document.querySelector('link[rel="manifest"]');
+        return link ? (await fetch(link.href)).json() : null;
+      });
+      assert.ok(manifest, "the page links a manifest");
+      assert.equal(manifest.name, "Roadsiege");
+      assert.equal(manifest.display, "fullscreen");
+      assert.equal(manifest.orientation, "portrait");
+      assert.equal(manifest.start_url, "./");
+      const sizes = manifest.icons.map((i) => i.sizes).sort();
+      assert.deepEqual(sizes, ["192x192", "512x512"], "the sizes a phone's home screen asks for");
+      for (const icon of manifest.icons) {
+        const bytes = await page.evaluate(async (src) => Array.from(new Uint8Array(await (await fetch(src)).arrayBuffer())), icon.src);
+        const png = decodePng(Buffer.from(bytes));
+        assert.equal(`${png.width}x${png.height}`, icon.sizes, icon.src);
+        // Painted, not blank: grass round a road, the corners clear.
+        const at = (x, y) => png.rgba.slice((y * png.width + x) * 4, (y * png.width + x) * 4 + 4);
+        assert.equal(at(0, 0)[3], 0, "a rounded corner");
+        const [r, g, b] = at(Math.floor(png.width * 0.1), Math.floor(png.height * 0.6));
+        assert.ok(g > r + 40 && g > b + 40, `the grass: ${[r, g, b]}`);
+      }
+    } finally {
+      await context.close();
+    }
+  });
+
+  test("a second visit starts without a network: the service worker kept the game's files", async () => {
+    // A server of the test's own, so that it can be stopped: the network is gone for the second visit.
+    const own = await serve(webDir, 0);
+    const context = await browser.newContext(PHONE_1X);
+    const page = await context.newPage();
+    try {
+      await page.goto(`${own.url}?seed=1`);
+      await waitForGameplay(page);
+      // Controlled by the worker once it has kept every file (it claims the page when it activates).
+      await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
+      const kept = await page.evaluate(async () => {
+        const names = await caches.keys();
+        const cache = await caches.open(names.find((n) => n.startsWith("roadsiege-")));
+        return (await cache.keys()).map((request) => new URL(request.url).pathname);
+      });
+      for (const file of ["/roadsiege.js", "/roadsiege.wasm", "/roadsiege.data", "/index.html"]) assert.ok(kept.includes(file), `${file} kept: ${kept}`);
+
+      own.server.closeAllConnections?.();
+      await new Promise((resolve) => own.server.close(resolve));
+      const offline = await page.evaluate(async (url) => fetch(url + "nothing.txt").then(() => "served", () => "no network"), own.url);
+      assert.equal(offline, "no network", "the server is gone");
+      await page.reload();
+      await waitForGameplay(page);
+      const r = await report(page);
+      assert.deepEqual(r.level, { index: 0, template: 0, state: "Start" });
+      assert.ok(r.page.drawnFrames > 0);
+      await screenshot(page, "offline.png");
+    } finally {
+      await context.close();
+      own.server.close();
+    }
+  });
+
+  test("a phone held sideways is asked to be turned; upright, or on a desktop's wide window, it is not", async () => {
+    const cases = [
+      { name: "a phone held sideways", device: { ...PHONE_1X, viewport: { width: 844, height: 390 } }, shown: true },
+      { name: "the phone upright", device: PHONE_1X, shown: false },
+      { name: "a desktop's wide window", device: { viewport: { width: 1280, height: 800 }, deviceScaleFactor: 1 }, shown: false },
+    ];
+    for (const c of cases) {
+      const { context, page } = await openGame({ device: c.device });
+      try {
+        const display = await page.evaluate(() => getComputedStyle(document.getElementById("turn")).display);
+        assert.equal(display !== "none", c.shown, `${c.name}: the hint's display is ${display}`);
+        if (c.shown) {
+          const text = await page.evaluate(() => document.getElementById("turn").textContent);
+          assert.match(text, /Turn your phone/);
+          // Over the game, which goes on beneath it.
+          const shot = await screenshot(page, "turn_hint.png");
+          const [r, g, b] = shot.at(422, 300);
+          assert.ok(r < 90 && g < 90 && b < 100, `the hint's veil at the middle of the screen: ${[r, g, b]}`);
+        }
+      } finally {
+        await context.close();
+      }
+    }
+  });
+
+  test("the drawing buffer has at most two device pixels a CSS pixel", async () => {
+    const cases = [
+      { ratio: 1, pixels: [390, 844] },
+      { ratio: 2, pixels: [780, 1688] },
+      { ratio: 3, pixels: [780, 1688] },
+    ];
+    for (const c of cases) {
+      const { context, page } = await openGame({ device: { ...PHONE, deviceScaleFactor: c.ratio } });
+      try {
+        const r = await report(page);
+        assert.deepEqual(r.page.canvas, { css: [390, 844], pixels: c.pixels }, `at ${c.ratio} device pixels a CSS pixel`);
+        // The picture still fills the canvas's width: the game is scaled into the buffer it has.
+        assert.ok(Math.abs(r.page.picture[2] - 390) < 1, JSON.stringify(r.page.picture));
+      } finally {
+        await context.close();
+      }
     }
   });
 });

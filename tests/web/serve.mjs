@@ -16,6 +16,7 @@ const TYPES = {
   ".data": "application/octet-stream",
   ".json": "application/json",
   ".png": "image/png",
+  ".webmanifest": "application/manifest+json",
 };
 
 // Starts serving `folder`; resolves to { server, url } once it listens.

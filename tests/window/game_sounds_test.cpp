@@ -17,9 +17,11 @@
 #include "ui/settings/setting_button.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/core/world.hpp"
+#include "engine/input/touch.hpp"
 #include "engine/services/debug_console.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/store/key_value_store.hpp"
+#include "engine/ui/ui.hpp"
 
 namespace {
 
@@ -29,6 +31,7 @@ class GameSoundsTest : public ::testing::Test {
 protected:
     GameSoundsTest() {
         world.AddSubsystem<engine::KeyValueStore, engine::MemoryStore>();
+        world.AddSubsystem<engine::Input>().SetSource(&touches);  // before the interface, which reads it
         mixer = &world.AddSubsystem<engine::Audio>().GetMixer();
         world.AddSubsystem<roadsiege::GameSounds>(*mixer);
         roadsiege::InstallGame(world, "", {roadsiege::BuiltInContent(), {}});
@@ -37,6 +40,7 @@ protected:
     }
     Quarrix::SaveLoadController& Save() { return *Quarrix::GameManager::Instance()->MSaveLoad(); }
 
+    engine::ScriptedTouchSource touches;
     engine::World world;
     engine::Mixer* mixer = nullptr;
 };
@@ -61,6 +65,30 @@ TEST_F(GameSoundsTest, TheGamesEventsPlayTheirEffects) {
         ASSERT_EQ(mixer->PlayingVoices(), 0);
         c.raise();
         EXPECT_EQ(mixer->PlayingVoices(), 1);
+    }
+}
+
+// A tap that presses a button clicks, whichever button it is; a tap that presses nothing is silent.
+TEST_F(GameSoundsTest, ATapThatPressesAButtonClicks) {
+    const engine::UI& ui = *world.GetSubsystem<engine::UI>();
+    const std::optional<engine::Vec2> settings = ui.ScreenCentreOfButton("SettingsButton");
+    ASSERT_TRUE(settings);
+    struct Case {
+        const char* what;
+        engine::Vec2 at;
+        int voices;
+    };
+    const Case cases[] = {{"the settings button", *settings, 1}, {"the field, off every button", {360.f, 640.f}, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<float> drain(2 * 44100 * 3);
+        mixer->Mix(drain.data(), drain.size() / 2);
+        ASSERT_EQ(mixer->PlayingVoices(), 0);
+        touches.Begin(0, c.at);
+        world.Step(kDt);
+        touches.End(0);
+        world.Step(kDt);
+        EXPECT_EQ(mixer->PlayingVoices(), c.voices);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -105,12 +106,31 @@ inline bool GreenOutline(const Rgb& c) { return c.r < 70 && c.g > 70 && c.g < 15
 inline bool OrangeOutline(const Rgb& c) { return c.r > 130 && c.r < 210 && c.g > 60 && c.g < 130 && c.b < 50; }
 inline bool Blue(const Rgb& c) { return c.b > c.r + 60 && c.b > 150; }
 inline bool Gold(const Rgb& c) { return c.r > 200 && c.g > 150 && c.b < 120; }
+inline bool Red(const Rgb& c) { return c.r > 180 && c.r > c.g + 90 && c.r > c.b + 90; }
+inline bool Navy(const Rgb& c) { return c.b > c.r + 40 && c.b > c.g + 20 && c.r < 90 && c.b < 170; }
+// The lose card's tinted reason panel and the undefended lane's words: pale pink.
+inline bool Pink(const Rgb& c) { return c.r > 235 && c.g > 195 && c.g < 236 && c.b > 185 && c.b < 232 && c.r > c.g + 12; }
+inline bool DarkText(const Rgb& c) { return c.Brightness() < 330; }
+
+// A player who has been through the first level's tutorial: the fight button is there at once.
+inline constexpr const char* kTutorialDone = R"({"TutorialIndex":4})";
 
 // The layout of the first level, from a headless world of the same content.
 struct Layout {
     engine::ScreenRect fight, buyCar, openRow, nextLevel, settings, money, rewardPanel, bigStar, closePopUp;
+    engine::ScreenRect pause, pauseWindow, resume, reason, laneMap, emptyLaneHint, restart;
     engine::ScreenRect moneyText, coin, level, levelText;
     std::vector<std::vector<engine::Vec2>> cells;  // [column][cell]
+    std::vector<std::vector<engine::Vec2>> badges;  // [column][cell]: where a car's level badge shows
+    // Where points of each lane's road are seen, z from the player's end (-1) to the prison (24) in
+    // steps of kRoadStep: road[column][i] is z = -1 + i x kRoadStep.
+    static constexpr float kRoadStep = 0.25f;
+    std::vector<std::vector<engine::Vec2>> road;
+    engine::Vec2 Road(int column, float z) const {
+        const auto& r = road[static_cast<std::size_t>(column)];
+        const auto i = static_cast<std::size_t>(std::clamp((z + 1.f) / kRoadStep + 0.5f, 0.f, static_cast<float>(r.size() - 1)));
+        return r[i];
+    }
 
     static Layout OfFirstLevel() {
         Layout l;
@@ -137,6 +157,19 @@ struct Layout {
         l.rewardPanel = rect("RewardPanel");
         l.bigStar = rect("Star1");
         l.closePopUp = rect("ClosePopUpButton");
+        l.pause = rect("PauseButton");
+        l.resume = rect("ResumeButton");
+        l.reason = rect("Reason");
+        l.laneMap = rect("LosePanel");  // its tiles are made when the card shows: 56 wide, 14 apart, 205 over the card's middle
+        l.emptyLaneHint = rect("EmptyLaneHint");
+        l.restart = rect("RestartButton");
+        {
+            const engine::Node* pausePanel = nullptr;
+            for (std::size_t i = 0; i < world.RootCount() && !pausePanel; ++i) pausePanel = world.Root(i)->FindChild("PausePanel");
+            const engine::Node* window = pausePanel ? pausePanel->FindChild("Window") : nullptr;
+            const engine::UIRect* r = window ? window->GetComponent<engine::UIRect>() : nullptr;
+            l.pauseWindow = r ? r->Bounds() : engine::ScreenRect{};
+        }
         l.moneyText = rect("MoneyText");
         l.coin = rect("MoneyIcon");
         l.level = rect("LevelPanel");
@@ -145,9 +178,18 @@ struct Layout {
         const engine::Camera* camera = engine::Camera::Main(world);
         for (const auto& column : field->columns) {
             l.cells.emplace_back();
+            l.badges.emplace_back();
             for (int k = 0; k < column->Length(); ++k) {
-                const engine::Vec3 s = camera->WorldToScreenPoint(column->GetCell(k)->GetNode()->Position());
+                const engine::Vec3 at = column->GetCell(k)->GetNode()->Position();
+                const engine::Vec3 s = camera->WorldToScreenPoint(at);
                 l.cells.back().push_back({s.x, s.y});
+                const engine::Vec3 b = camera->WorldToScreenPoint(at + engine::Vec3(0.f, 1.45f, 0.f));
+                l.badges.back().push_back({b.x, b.y});
+            }
+            l.road.emplace_back();
+            for (float z = -1.f; z <= 24.f + 1e-3f; z += kRoadStep) {
+                const engine::Vec3 s = camera->WorldToScreenPoint({column->GetNode()->Position().x, 0.1f, z});
+                l.road.back().push_back({s.x, s.y});
             }
         }
         return l;
@@ -183,8 +225,12 @@ protected:
         const std::string png = folder.File(name + ".png"), report = folder.File(name + ".json");
         std::ostringstream cmd;
         if (!environment.empty()) cmd << "env " << environment << " ";
-        cmd << ROADSIEGE_BINARY << " --window " << kWindowWidth << "x" << kWindowHeight << " --seconds " << seconds << " --data-dir "
-            << folder.File(name + "-data") << " --script " << scriptFile << " --screenshot " << png << " --report " << report << " " << options << " 2>&1";
+        cmd << ROADSIEGE_BINARY;
+        // The default size, unless the run is given one (or none: "--window -" leaves the flag out).
+        if (options.find("--window") == std::string::npos) cmd << " --window " << kWindowWidth << "x" << kWindowHeight;
+        const std::string rest = options == "--window -" ? std::string() : options;
+        cmd << " --seconds " << seconds << " --data-dir " << folder.File(name + "-data") << " --script " << scriptFile << " --screenshot " << png
+            << " --report " << report << " " << rest << " 2>&1";
         GameRun run;
         FILE* pipe = ::popen(cmd.str().c_str(), "r");
         if (!pipe) return run;

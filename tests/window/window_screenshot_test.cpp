@@ -86,6 +86,26 @@ TEST_F(WindowTest, AFirstStartShowsTheGameplayButtonsWhereTheInterfacePlacesThem
     EXPECT_GT(p.Count(at.money.Centre() + engine::Vec2(30.f, 0.f), 24.f, White), 8) << "the money figure";
 }
 
+// The window opens where the player left it, at the size it had, kept in the data folder; a size
+// asked for on the command line wins over the kept one.
+TEST_F(WindowTest, TheWindowOpensAtTheSizeItWasLeftAtUnlessAnotherIsAskedFor) {
+    GameRun first = Play("sized", "", 1.5, "", "--window 480x854");
+    ASSERT_EQ(first.exit, 0) << first.output;
+    std::ifstream kept(folder.File("sized-data/window.json"));
+    const nlohmann::json geometry = nlohmann::json::parse(kept, nullptr, false);
+    ASSERT_TRUE(geometry.is_object()) << "the window's place and size are kept";
+    EXPECT_EQ(geometry["width"], 480);
+    EXPECT_EQ(geometry["height"], 854);
+    EXPECT_TRUE(geometry["x"].is_number_integer() && geometry["y"].is_number_integer());
+
+    GameRun again = Play("sized", "", 1.5, "", "--window -");
+    ASSERT_EQ(again.exit, 0) << again.output;
+    EXPECT_EQ(again.picture.Width(), first.picture.Width()) << "no size asked for: the kept one";
+    EXPECT_EQ(again.picture.Height(), first.picture.Height());
+    GameRun asked = Play("sized", "", 1.5);
+    EXPECT_EQ(asked.picture.Width(), kWindowWidth) << "a size asked for wins";
+}
+
 // The browser has WebGL 2, that is OpenGL ES 3.0: the renderer asks the desktop's driver for an
 // OpenGL ES 3.0 context instead (ROADSIEGE_GLES=1), builds its shaders as GLSL ES 3.00 and draws the
 // same picture. (That it calls nothing ES 3.0 lacks is checked at build time: roadsiege_render_gles_check.)
@@ -144,8 +164,9 @@ TEST_F(WindowTest, AfterAWinTheWinScreenIsShown) {
     const engine::Vec2 panel{at.rewardPanel.min.x + 40.f, at.rewardPanel.Centre().y};
     EXPECT_TRUE(White(p.At(panel))) << p.At(panel);
     EXPECT_GT(p.Count(at.bigStar.Centre(), 30.f, Gold), 40) << p.At(at.bigStar.Centre());
-    const engine::Vec2 road = at.cells[0][0];  // a car in both pictures, below the panel
-    EXPECT_LT(p.At(road).Brightness(), before.picture.At(road).Brightness() * 8 / 10) << "the veil over " << before.picture.At(road);
+    // Below the card, off every button: the field's edge, dimmed.
+    const engine::Vec2 field{620.f, 200.f};
+    EXPECT_LT(p.At(field).Brightness(), before.picture.At(field).Brightness() * 8 / 10) << "the veil over " << before.picture.At(field);
 }
 
 // The first level played out as its tutorial teaches: two cars, merged, and the fight. The soldiers
@@ -193,6 +214,137 @@ TEST_F(WindowTest, AMouseDragInTheWindowMergesTwoCars) {
     EXPECT_TRUE(cells[1][0].is_null()) << cells.dump();
 }
 
+// The looks of play, in a suite of their own: ctest runs it beside the first suite, as each of its
+// runs lasts the game's own seconds.
+class WindowPlayTest : public WindowTest {};
+
+// The red line is the front of the enemy's push: it covers the road from the prison to the foremost
+// enemy and nothing nearer the player. The first level with its tutorial done and no car: column 1's
+// grunts walk down their lane unopposed.
+TEST_F(WindowPlayTest, TheRedLineCoversTheRoadFromThePrisonToTheForemostEnemy) {
+    const Layout& at = FirstLevel();
+    Seed("calm", kTutorialDone);
+    Seed("pushed", kTutorialDone);
+    GameRun calm = Play("calm", "", 1.8);
+    GameRun pushed = Play("pushed", "at 2 press FightButton\n", 17.0);
+    ASSERT_EQ(calm.exit, 0) << calm.output;
+    ASSERT_EQ(pushed.exit, 0) << pushed.output;
+    const float reach = pushed.report["fight"]["columns"][1]["coloring"].get<float>();
+    ASSERT_GT(reach, 0.3f) << "the grunts are well down the lane";
+    ASSERT_LT(reach, 0.9f);
+    const float front = 24.f - 25.f * reach;
+    // Red over grey road: much more red than green where the line is, the road's own grey elsewhere.
+    auto tinted = [&](engine::Vec2 p) {
+        const Rgb before = calm.picture.At(p), after = pushed.picture.At(p);
+        return after.r - after.g > before.r - before.g + 40;
+    };
+    auto share = [&](float from, float to) {
+        int n = 0, red = 0;
+        for (float z = from; z <= to; z += Layout::kRoadStep)
+            for (float dx : {-14.f, 0.f, 14.f}) {
+                ++n;
+                red += tinted(at.Road(1, z) + engine::Vec2(dx, 0.f));
+            }
+        return static_cast<float>(red) / static_cast<float>(std::max(n, 1));
+    };
+    EXPECT_GT(share(front + 1.f, 21.f), 0.75f) << "from the prison's doors to the foremost grunt (z " << front << ")";
+    EXPECT_LT(share(-0.5f, front - 2.f), 0.1f) << "nothing nearer the player than the grunts";
+}
+
+TEST_F(WindowPlayTest, ACarShowsItsLevelOverItsBodyAndTheMergedCarTheNextOne) {
+    const Layout& at = FirstLevel();
+    GameRun empty = Play("noCars", "", 3.0);
+    GameRun two = Play("twoCars", "at 2 press BuyCarButton\nat 2.5 press BuyCarButton\n", 4.0);
+    GameRun merged = Play("merged", "at 2 press BuyCarButton\nat 2.5 press BuyCarButton\nat 3.5 dragcell 0 0 1 0 0.5\nat 4.5 press ClosePopUpButton\n", 5.5);
+    ASSERT_EQ(empty.exit, 0) << empty.output;
+    ASSERT_EQ(two.exit, 0) << two.output;
+    ASSERT_EQ(merged.exit, 0) << merged.output;
+    for (int c = 0; c < 2; ++c) {
+        SCOPED_TRACE("column " + std::to_string(c));
+        const engine::Vec2 badge = at.badges[static_cast<std::size_t>(c)][0];
+        EXPECT_GT(two.picture.Count(badge, 16.f, Navy), 12) << "a badge over the car: " << two.picture.At(badge);
+        EXPECT_GT(two.picture.Count(badge, 10.f, White), 4) << "its number";
+        EXPECT_LT(empty.picture.Count(badge, 16.f, Navy), 3) << "no car, no badge";
+    }
+    // The merged car (column 1) has a number of its own; the cell it left has no badge any more.
+    const engine::Vec2 kept = at.badges[1][0], left = at.badges[0][0];
+    EXPECT_LT(merged.picture.Count(left, 16.f, Navy), 3);
+    EXPECT_GT(merged.picture.Count(kept, 16.f, Navy), 12);
+    int changed = 0;
+    for (float dy = -10.f; dy <= 10.f; dy += 2.f)
+        for (float dx = -10.f; dx <= 10.f; dx += 2.f) changed += White(two.picture.At(kept + engine::Vec2(dx, dy))) != White(merged.picture.At(kept + engine::Vec2(dx, dy)));
+    EXPECT_GT(changed, 6) << "the number changed with the merge";
+}
+
+// The pause button holds the world still behind its panel: two pictures taken a second and a half
+// apart while paused are the same picture, the panel's two switches and resume button on it.
+TEST_F(WindowPlayTest, ThePauseButtonShowsThePausePanelAndTheFightStandsStillBehindIt) {
+    const Layout& at = FirstLevel();
+    const std::string play = "at 2.0 press BuyCarButton\nat 2.5 press BuyCarButton\nat 3.5 dragcell 0 0 1 0 0.5\n"
+                             "at 4.5 press ClosePopUpButton\nat 5.0 press FightButton\nat 8 press PauseButton\n";
+    GameRun early = Play("pausedEarly", play, 9.5);
+    GameRun later = Play("pausedLater", play, 11.0);
+    ASSERT_EQ(early.exit, 0) << early.output;
+    ASSERT_EQ(later.exit, 0) << later.output;
+    EXPECT_EQ(later.report["paused"], true);
+    EXPECT_EQ(later.report["level"]["state"], "Fight");
+    const int pixels = kWindowWidth * kWindowHeight;
+    EXPECT_LT(later.picture.Differing(early.picture, 12), pixels / 500) << "nothing moved while paused";
+    const Picture& p = later.picture;
+    EXPECT_TRUE(White(p.At({at.pauseWindow.min.x + 30.f, at.pauseWindow.Centre().y}))) << "the panel";
+    for (float across : {0.12f, 0.88f}) EXPECT_TRUE(Green(p.At(FaceSpot(at.resume, across)))) << "the resume button";
+    EXPECT_GT(p.Count(at.resume.Centre() + engine::Vec2(0.f, 8.f), 40.f, White), 20) << "its label";
+    // The switches are on: two green keys side by side over the button.
+    const engine::Vec2 centre = at.pauseWindow.Centre();
+    for (float dx : {-95.f, 95.f}) EXPECT_GT(p.Count(centre + engine::Vec2(dx, 30.f), 30.f, Green), 40) << "the switch at " << dx;
+    // Behind the panel's backdrop the field is dimmed, not gone.
+    EXPECT_LT(p.At(at.cells[1][0]).Brightness(), 600);
+}
+
+// Before the fight an empty lane wears a warning sign and its empty cell pulses red; the first time,
+// words say why. The first level with its tutorial done: column 0 has its post, column 1 nothing.
+TEST_F(WindowPlayTest, AnEmptyLaneIsWarnedOfBeforeTheFightAndTheFirstTimeWordsSayWhy) {
+    const Layout& at = FirstLevel();
+    Seed("warned", kTutorialDone);
+    GameRun run = Play("warned", "", 3.0);
+    ASSERT_EQ(run.exit, 0) << run.output;
+    EXPECT_EQ(run.report["laneWarning"], nlohmann::json::parse(R"({"lanes":[1],"hint":true})"));
+    const Picture& p = run.picture;
+    // The sign floats over the empty lane's first cell, about where a car's badge would be.
+    EXPECT_GT(p.Count(at.badges[1][0], 24.f, Red), 20) << p.At(at.badges[1][0]);
+    EXPECT_LT(p.Count(at.badges[0][0], 24.f, Red), 3) << "the defended lane has none";
+    // The empty cell of the warned lane is red under its pulse; the other lane's is not.
+    const Rgb warnedCell = p.At(at.cells[1][0]), heldCell = p.At(at.cells[0][0]);
+    EXPECT_GT(warnedCell.r - warnedCell.g, heldCell.r - heldCell.g + 40) << warnedCell << " against " << heldCell;
+    // The words, dark on their pale panel.
+    EXPECT_GT(p.Count(at.emptyLaneHint.Centre() + engine::Vec2(-200.f, 0.f), 20.f, Pink), 20) << p.At(at.emptyLaneHint.Centre());
+    EXPECT_GT(p.Count(at.emptyLaneHint.Centre() + engine::Vec2(40.f, 0.f), 40.f, DarkText), 20);
+}
+
+// The lose card says which lane was lost and what came through: the lane's tile red among the
+// field's, the reason's panel with its sign and words, what the level paid, and the retry button.
+TEST_F(WindowPlayTest, TheLoseCardSaysWhichLaneWasLostAndWhatCameThrough) {
+    const Layout& at = FirstLevel();
+    Seed("lost", kTutorialDone);
+    GameRun run = Play("lost", "at 2 press FightButton\n", 31.0);
+    ASSERT_EQ(run.exit, 0) << run.output;
+    ASSERT_EQ(run.report["screens"], nlohmann::json::array({"LoseScreen"}));
+    EXPECT_EQ(run.report["fight"]["loseReason"], nlohmann::json::parse(R"({"column":1,"enemy":"Grunt","undefended":true})"));
+    const Picture& p = run.picture;
+    // The field's two lanes as tiles: the ally post's lane won (green), column 1 lost (red).
+    const engine::Vec2 tiles = at.laneMap.Centre() + engine::Vec2(0.f, 205.f);
+    EXPECT_GT(p.Count(tiles + engine::Vec2(-35.f, -20.f), 10.f, Green), 20) << p.At(tiles + engine::Vec2(-35.f, -20.f));
+    EXPECT_GT(p.Count(tiles + engine::Vec2(35.f, -20.f), 10.f, Red), 20) << p.At(tiles + engine::Vec2(35.f, -20.f));
+    // The reason: its pale red panel, the warning sign at its left, dark words beside it.
+    EXPECT_GT(p.Count({at.reason.max.x - 30.f, at.reason.Centre().y}, 12.f, Pink), 30) << p.At({at.reason.max.x - 30.f, at.reason.Centre().y});
+    EXPECT_GT(p.Count({at.reason.min.x + 65.f, at.reason.Centre().y + 20.f}, 30.f, Red), 30) << "the sign";
+    EXPECT_GT(p.Count({at.reason.Centre().x + 50.f, at.reason.Centre().y + 30.f}, 40.f, DarkText), 40) << "the headline";
+    // Retry, on the card: the card's white all round it.
+    for (float across : {0.12f, 0.88f}) EXPECT_TRUE(Green(p.At(FaceSpot(at.restart, across)))) << p.At(FaceSpot(at.restart, across));
+    for (const engine::Vec2 beside : {engine::Vec2(at.restart.min.x - 20.f, at.restart.Centre().y), engine::Vec2(at.restart.max.x + 20.f, at.restart.Centre().y)})
+        EXPECT_GT(p.At(beside).Brightness(), 650) << "the card round the button: " << p.At(beside);
+}
+
 // Money and level numbers far past what a first start shows still fit their panels: set smaller, off
 // the coin and the "Level" caption, and within the screen.
 TEST_F(WindowTest, TheLargestMoneyAndLevelFiguresFitTheirPanels) {
@@ -204,10 +356,11 @@ TEST_F(WindowTest, TheLargestMoneyAndLevelFiguresFitTheirPanels) {
     ASSERT_EQ(run.report["hud"]["level"], "99999");
     const Picture& p = run.picture;
     auto inside = [](const engine::ScreenRect& r, engine::Vec2 v) { return v.x >= r.min.x && v.x <= r.max.x && v.y >= r.min.y && v.y <= r.max.y; };
-    // The figures are the band's only white: any white pixel out of their rectangles is a figure run over.
+    // The figures are the band's only white from the level's pill to the money's (the pause key beyond
+    // it has white bars of its own): any white pixel out of their rectangles is a figure run over.
     int figures = 0, strays = 0;
     for (float y = at.money.min.y; y <= at.money.max.y; y += 2.f)
-        for (float x = at.level.min.x; x < 720.f; x += 2.f) {
+        for (float x = at.level.min.x; x < at.money.max.x; x += 2.f) {
             const engine::Vec2 v{x, y};
             if (!White(p.At(v))) continue;
             if (inside(at.moneyText, v) || inside(at.levelText, v)) ++figures;

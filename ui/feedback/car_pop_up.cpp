@@ -1,5 +1,10 @@
 #include "ui/feedback/car_pop_up.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
 #include "core/events/event_manager.hpp"
 #include "core/events/event_tables.hpp"
 #include "core/flow/game_manager.hpp"
@@ -9,8 +14,57 @@
 #include "engine/core/node.hpp"
 #include "engine/core/world.hpp"
 #include "engine/reflect/registry.hpp"
+#include "engine/ui/graphic.hpp"
+#include "battle/fighter/fighter.hpp"
+#include "config/car_config.hpp"
+#include "config/core_config.hpp"
+#include "config/fighter_config.hpp"
+#include "config/fighter_spawner_config.hpp"
+#include "config/hp_config.hpp"
+#include "config/merge_config.hpp"
+#include "field/contents/car_skin.hpp"
 
 namespace Quarrix::Roadsiege {
+
+namespace {
+// A figure as the pop-up writes it: to one decimal, without a trailing ".0" ("2.2", "3").
+std::string Figure(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(v));
+    std::string s = text;
+    if (s.size() > 2 && s.compare(s.size() - 2, 2, ".0") == 0) s.resize(s.size() - 2);
+    return s;
+}
+}  // namespace
+
+std::optional<NewCarFigures> FiguresOfCarLevel(engine::World& world, int mergeIndex) {
+    GameManager* game = GameManager::Instance();
+    const CoreMergeConfig* merge = game && game->coreConfig ? game->CoreConfig().CoreMergeConfig() : nullptr;
+    const ::MergeConfig* level = merge ? merge->MergeConfigAt(mergeIndex) : nullptr;
+    if (!level || !level->MergeVisualCar() || !level->SpawnerConfig() || !level->SpawnerConfig()->RowFighterPrefab()) return std::nullopt;
+    const CarSkin* skin = world.Prototype(*level->MergeVisualCar()).GetComponent<CarSkin>();
+    const engine::Node& fighterNode = world.Prototype(*level->SpawnerConfig()->RowFighterPrefab());
+    const Fighter* fighter = fighterNode.GetComponent<Fighter>();
+    if (!skin || !skin->carConfig || !skin->carConfig->HpConfig() || !fighter || !fighter->config || !fighter->config->hpConfig ||
+        !fighter->config->attackConfig)
+        return std::nullopt;
+    NewCarFigures f;
+    f.carHp = static_cast<int>(std::lround(skin->carConfig->HpConfig()->StartHp()));
+    f.fighter = fighterNode.Name();
+    f.interval = level->SpawnerConfig()->TimeSpawnInterval();
+    f.fighterHp = static_cast<int>(std::lround(fighter->config->HpConfig().StartHp()));
+    f.damage = fighter->config->AttackConfig().Damage();
+    return f;
+}
+
+void NewCarFiguresPanel::OnEnable() {
+    const OpenNewCarPopUp* popUp = GetComponent<OpenNewCarPopUp>();
+    const std::optional<NewCarFigures> f = popUp ? FiguresOfCarLevel(GetWorld(), popUp->ShownIndex()) : std::nullopt;
+    if (engine::Text* t = carText.Get()) t->text = f ? std::to_string(f->carHp) + " hit points" : std::string();
+    if (engine::Text* t = sendsText.Get()) t->text = f ? "a " + f->fighter + " every " + Figure(f->interval) + " s" : std::string();
+    if (engine::Text* t = fighterText.Get())
+        t->text = f ? std::to_string(f->fighterHp) + " hit points, " + Figure(f->damage) + " a blow" : std::string();
+}
 
 void CarPopUpIconsManager::AwakeInit() {
     carPopUpIcons.clear();
@@ -34,6 +88,7 @@ void OpenNewCarPopUp::AwakeInit() {
 }
 
 void OpenNewCarPopUp::Show(int iconIndex) {
+    shownIndex = iconIndex;
     GetWorld().time.timeScale = 0.f;
     if (CarPopUpIconsManager* icons = iconsManager.Get()) icons->OpenIcon(iconIndex);
     GetNode()->SetActive(true);
@@ -76,7 +131,20 @@ void CarPopUpEventHandler::OnMergeCar(int mergeIndex) {
     OpenNewCarPopUp* popUp = openNewCarPopUp.Get();
     if (!save || save->GetLastOpenIndex() >= mergeIndex) return;
     save->SetLastOpenIndex(mergeIndex);
-    if (popUp) popUp->Show(mergeIndex);
+    if (!popUp) return;
+    // A second new level reached before the first shows is the one shown.
+    pendingIndex = std::max(pendingIndex, mergeIndex);
+    if (!showing) StartRoutine(ShowAfterTheMerge());
+}
+
+// The pop-up stops the game's time: shown at once, it would freeze the merge's burst and its car's
+// punch before anyone saw them. It waits for them, in game time.
+engine::Routine CarPopUpEventHandler::ShowAfterTheMerge() {
+    showing = true;
+    co_await engine::WaitSeconds{kShowDelay};
+    showing = false;
+    const int index = std::exchange(pendingIndex, -1);
+    if (OpenNewCarPopUp* popUp = openNewCarPopUp.Get(); popUp && index >= 0) popUp->Show(index);
 }
 
 void CloseCarPopUpButton::AwakeInit() {
@@ -94,6 +162,11 @@ void CloseCarPopUpButton::OnClick() {
 
 // The type as content files name it.
 namespace {
+const engine::reflect::ComponentType<Quarrix::Roadsiege::NewCarFiguresPanel> kNewCarFiguresPanelType{"NewCarFiguresPanel", [](auto& t) {
+    t.Field("carText", &Quarrix::Roadsiege::NewCarFiguresPanel::carText)
+        .Field("sendsText", &Quarrix::Roadsiege::NewCarFiguresPanel::sendsText)
+        .Field("fighterText", &Quarrix::Roadsiege::NewCarFiguresPanel::fighterText);
+}};
 const engine::reflect::ComponentType<Quarrix::Roadsiege::CarPopUpIcon> kCarPopUpIconType{"CarPopUpIcon"};
 const engine::reflect::ComponentType<Quarrix::Roadsiege::CarPopUpIconsManager> kCarPopUpIconsManagerType{"CarPopUpIconsManager"};
 const engine::reflect::ComponentType<Quarrix::Roadsiege::OpenNewCarPopUp> kOpenNewCarPopUpType{"OpenNewCarPopUp"};

@@ -3,11 +3,19 @@
 // LastOpenCarIndex), the game pauses (time scale 0) and a window shows that car's picture until the
 // player closes it. The interface still answers touches while paused: its presses do not run on game
 // time.
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "core/ui_base/ui_base_button.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
+#include "engine/core/routine.hpp"
+
+namespace engine {
+class Text;
+class World;
+}  // namespace engine
 
 namespace Quarrix {
 class SaveLoadController;
@@ -39,14 +47,44 @@ public:
     // Always sets the time scale back to 1, whatever it was before the pop-up opened.
     void Hide();
     bool IsShown() const;
+    // The merge level of the car last shown; -1 before the first.
+    int ShownIndex() const { return shownIndex; }
 
 private:
     // The tutorial's hand stays out of sight while the window is open.
     void VeilTutorialPointers(bool veiled);
+
+    int shownIndex = -1;
+};
+
+// What the pop-up's new car can do, read from the content when the pop-up shows: the car's hit
+// points, the fighter it sends and how often, and that fighter's hit points and blow.
+struct NewCarFigures {
+    int carHp = 0;
+    std::string fighter;  // the fighter kind's name (its template's root)
+    float interval = 0.f;  // seconds between two of them
+    int fighterHp = 0;
+    float damage = 0.f;    // hit points one blow takes
+};
+// None for a level the merge list does not have (or whose records are incomplete).
+std::optional<NewCarFigures> FiguresOfCarLevel(engine::World& world, int mergeIndex);
+
+// On the pop-up's root, beside OpenNewCarPopUp: writes the shown car's figures into its labels.
+class NewCarFiguresPanel : public engine::Component {
+public:
+    engine::Ref<engine::Text> carText;      // authored, each may be absent
+    engine::Ref<engine::Text> sendsText;
+    engine::Ref<engine::Text> fighterText;
+
+protected:
+    void OnEnable() override;
 };
 
 class CarPopUpEventHandler : public engine::Component {
 public:
+    // Seconds of game time from the merge to the pop-up: the merge's burst and punch play first.
+    static constexpr float kShowDelay = 0.4f;
+
     engine::Ref<OpenNewCarPopUp> openNewCarPopUp;
     engine::Ref<SaveLoadController> mSaveLoad;
 
@@ -57,6 +95,11 @@ protected:
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    engine::Routine ShowAfterTheMerge();
+    int pendingIndex = -1;
+    bool showing = false;
 };
 
 class CloseCarPopUpButton : public UIBaseButton {

@@ -235,6 +235,64 @@ void PaintCar(unsigned paint, bool big, int w, int h, std::vector<std::uint8_t>&
     l.Store(rgba);
 }
 
+// A warning sign: a red rounded triangle with a white edge and an exclamation mark.
+void PaintWarning(int w, int h, std::vector<std::uint8_t>& rgba) {
+    const std::vector<Vec2> triangle{{0.5f, 0.12f}, {0.92f, 0.84f}, {0.08f, 0.84f}};
+    Layers l(w, h);
+    l.Fill([&](Vec2 p) { return PolygonDistance(p - Vec2(0.f, 0.03f), triangle) - 0.06f; }, Vec4(0.f, 0.f, 0.f, 0.25f));
+    l.Fill([&](Vec2 p) { return PolygonDistance(p, triangle) - 0.06f; }, kWhite);
+    l.Fill([&](Vec2 p) { return PolygonDistance(p, triangle) - 0.01f; }, [](Vec2 p) { return glm::mix(Rgb(0xFF6B5E), Rgb(0xD92B22), p.y); });
+    l.Fill([](Vec2 p) { return Segment(p, {0.5f, 0.38f}, {0.5f, 0.6f}, 0.05f); }, kWhite);
+    l.Fill([](Vec2 p) { return Circle(p, {0.5f, 0.72f}, 0.055f); }, kWhite);
+    l.Store(rgba);
+}
+
+// The pause key: a round blue key with two white bars.
+void PaintPause(int w, int h, std::vector<std::uint8_t>& rgba) {
+    Layers l(w, h);
+    RoundKey(l, Rgb(0x6CB8FF), Rgb(0x2F7EEA), Rgb(0x1F5BB0));
+    for (float x : {0.41f, 0.59f}) l.Fill([x](Vec2 p) { return Box(p, {x, 0.48f}, {0.055f, 0.17f}, 0.03f); }, kWhite);
+    l.Store(rgba);
+}
+
+// The reset key of the settings bar: a round red key with a white arrow turning back on itself.
+void PaintReset(int w, int h, std::vector<std::uint8_t>& rgba) {
+    Layers l(w, h);
+    RoundKey(l, Rgb(0xFF8A7A), Rgb(0xE2423A), Rgb(0xA82A24));
+    const Vec2 c{0.5f, 0.5f};
+    // Three quarters of a ring, open at the top right, and the arrow's head at its end.
+    l.Fill([c](Vec2 p) { return std::max(Ring(p, c, 0.17f, 0.06f), std::min(0.5f - p.y, p.x - 0.5f)); }, kWhite);
+    l.Fill([](Vec2 p) { return PolygonDistance(p, {{0.56f, 0.22f}, {0.7f, 0.33f}, {0.53f, 0.41f}}); }, kWhite);
+    l.Store(rgba);
+}
+
+// The game's icon (the window's, the desktop entry's, the web page's): a rounded square of grass with
+// a road running up to a prison's gate, and a car of the first level at its foot.
+void PaintAppIcon(int w, int h, std::vector<std::uint8_t>& rgba) {
+    Layers l(w, h);
+    auto tile = [](Vec2 p) { return Box(p, {0.5f, 0.5f}, {0.47f, 0.47f}, 0.18f); };
+    l.Fill(tile, [](Vec2 p) { return glm::mix(Rgb(0x8FE36A), Rgb(0x3FA64A), p.y); });
+    // The road, narrowing towards the prison.
+    const std::vector<Vec2> road{{0.38f, 0.2f}, {0.62f, 0.2f}, {0.84f, 0.97f}, {0.16f, 0.97f}};
+    l.Fill([&](Vec2 p) { return std::max(PolygonDistance(p, road), tile(p)); }, Rgb(0x4A5160));
+    for (int i = 0; i < 4; ++i) {
+        const float y = 0.3f + 0.16f * static_cast<float>(i), half = 0.012f + 0.006f * static_cast<float>(i);
+        l.Fill([=](Vec2 p) { return Box(p, {0.5f, y}, {half, 0.035f + 0.008f * static_cast<float>(i)}, 0.005f); }, Rgb(0xF4F6FA));
+    }
+    // The prison: a red-roofed gate across the road's far end.
+    l.Fill([](Vec2 p) { return Box(p, {0.5f, 0.17f}, {0.2f, 0.07f}, 0.02f); }, Rgb(0x6B4A3A));
+    l.Fill([](Vec2 p) { return Box(p, {0.5f, 0.1f}, {0.23f, 0.035f}, 0.02f); }, Rgb(0xD9433A));
+    l.Fill([](Vec2 p) { return Box(p, {0.5f, 0.19f}, {0.06f, 0.05f}, 0.01f); }, Rgb(0x2B2D33));
+    // The car, seen from behind: body, window, wheels.
+    l.Fill([](Vec2 p) { return Box(p, {0.5f, 0.83f}, {0.2f, 0.025f}, 0.02f); }, Vec4(0.f, 0.f, 0.f, 0.3f));
+    for (float x : {0.35f, 0.65f}) l.Fill([x](Vec2 p) { return Box(p, {x, 0.79f}, {0.05f, 0.06f}, 0.02f); }, Rgb(0x2B2D33));
+    l.Fill([](Vec2 p) { return Box(p, {0.5f, 0.71f}, {0.19f, 0.09f}, 0.06f); }, [](Vec2 p) { return glm::mix(Rgb(0x7CC8FF), Rgb(0x2F8EE0), (p.y - 0.62f) / 0.18f); });
+    l.Fill([](Vec2 p) { return Box(p, {0.5f, 0.6f}, {0.13f, 0.06f}, 0.04f); }, Rgb(0x9FD8FF));
+    l.Fill([](Vec2 p) { return Box(p, {0.5f, 0.61f}, {0.1f, 0.035f}, 0.02f); }, Rgb(0x24344F));
+    for (float x : {0.38f, 0.62f}) l.Fill([x](Vec2 p) { return Box(p, {x, 0.72f}, {0.03f, 0.015f}, 0.01f); }, Rgb(0xFF5A4E));
+    l.Store(rgba);
+}
+
 void Register(const char* name, engine::SpritePainter painter) { engine::SpriteLibrary::RegisterPainter(name, std::move(painter)); }
 
 const bool kPainters = [] {
@@ -244,6 +302,10 @@ const bool kPainters = [] {
     Register("flag_blue", [](int w, int h, std::vector<std::uint8_t>& p) { PaintFlag(true, w, h, p); });
     Register("gear", PaintGear);
     Register("hand", PaintHand);
+    Register("warning", PaintWarning);
+    Register("app_icon", PaintAppIcon);
+    Register("pause", PaintPause);
+    Register("reset", PaintReset);
     const std::pair<const char*, Icon> icons[] = {{"vibration", Icon::Vibration}, {"music", Icon::Music}, {"sound", Icon::Sound}};
     for (const auto& [name, icon] : icons) {
         Register((std::string("switch_") + name + "_on").c_str(), [icon = icon](int w, int h, std::vector<std::uint8_t>& p) { PaintSwitch(icon, true, w, h, p); });

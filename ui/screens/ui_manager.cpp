@@ -26,6 +26,11 @@ void UIManager::Start() {
         if (c) c->StartInit();
 }
 
+void UIManager::ReloadCosts() {
+    for (const auto& c : buyContentCostControllers)
+        if (c) c->StartInit();
+}
+
 void UIManager::HideAllScreens() {
     for (UIBaseScreen* s : Screens())
         if (s) s->Hide();

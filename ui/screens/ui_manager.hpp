@@ -29,6 +29,8 @@ public:
 
     void AwakeInit();
     void HideAllScreens();
+    // Every cost controller reads its price from the record again (after the record was replaced).
+    void ReloadCosts();
     // The four screens in start-up order (gameplay, win, lose, confetti); none for one not authored.
     std::array<UIBaseScreen*, 4> Screens() const;
     // The level ended: every cost controller stores its price.

@@ -34,6 +34,17 @@ void SettingButton::StartInit() {
     if (VisualSettingButtonComponent* visual = visualComponent.Get()) visual->UpdateButtonSprite(isOn);
 }
 
+void SettingButton::OnEnable() { Refresh(); }
+
+void SettingButton::Refresh() {
+    // A switch never shown yet (on a panel that has not been opened) has not run its own set-up.
+    AwakeInit();
+    StartInit();
+    if (!mSaveLoad) return;
+    isOn = mSaveLoad->GetIsOnSettingButton(type);
+    if (VisualSettingButtonComponent* visual = visualComponent.Get()) visual->UpdateButtonSprite(isOn);
+}
+
 void SettingButton::OnClick() {
     UIBaseButton::OnClick();
     Toggle();

@@ -39,14 +39,19 @@ public:
     void AwakeInit() override;
     void OnClick() override;
     bool IsOn() const { return isOn; }
+    // The same switch may be shown in two places (the settings bar, the pause panel): each reads the
+    // record's state again whenever it appears (and when told to), not only the one it read first.
+    void Refresh();
     // What a press does to the switch, without the press: flips it, writes the record, shows it and
     // announces it. For whatever else flips a setting (the window's debug console), so the switch shown
     // never disagrees with the record.
     void Toggle();
 
 protected:
-    // Reads the switch from the save record (once: from then on isOn is the state, written on every press).
+    // Reads the switch from the save record before the first frame, and again each time the switch
+    // is shown; in between isOn is the state, written on every press.
     void Start() override { StartInit(); }
+    void OnEnable() override;
 
 private:
     void StartInit();

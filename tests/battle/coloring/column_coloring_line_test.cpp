@@ -52,8 +52,8 @@ protected:
     void TearDown() override { Quarrix::EventManager::ResetForTests(); }
 
     // A column of that many cells from z = 0 to 2 x cells; its line wired as a column wires it.
-    void Build(int cells) {
-        column = world.Instantiate(*Fixtures().FindTemplate(cells == 4 ? "templates/column4" : "templates/column5"));
+    void Build(int cells, const char* name = nullptr) {
+        column = world.Instantiate(*Fixtures().FindTemplate(name ? name : cells == 4 ? "templates/column4" : "templates/column5"));
         line = column->GetComponent<ColumnColoringLine>();
         players = column->FindChild("Players")->GetComponent<ColumnFighters>();
         enemies = column->FindChild("Enemies")->GetComponent<ColumnFighters>();
@@ -81,6 +81,30 @@ protected:
         return out;
     }
 };
+
+// The stretches of world z the shown surfaces cover: a surface is one unit long along its local x
+// from its origin (its span carries the share's length), so its fill is the part of that unit shown.
+struct Stretch {
+    float from, to;
+};
+std::vector<Stretch> Covered(const std::vector<engine::Ref<ColoringSurface>>& surfaces) {
+    std::vector<Stretch> out;
+    for (const auto& ref : surfaces) {
+        const engine::Node* n = ref->GetNode();
+        if (!n->ActiveSelf()) continue;
+        const float a = n->TransformPoint({0.f, 0.f, 0.f}).z, b = n->TransformPoint({1.f, 0.f, 0.f}).z;
+        out.push_back({std::min(a, b), std::max(a, b)});
+    }
+    std::sort(out.begin(), out.end(), [](const Stretch& x, const Stretch& y) { return x.from < y.from; });
+    return out;
+}
+
+// One stretch without a gap, or a failure naming the gap.
+::testing::AssertionResult Joined(const std::vector<Stretch>& s) {
+    for (std::size_t i = 1; i < s.size(); ++i)
+        if (std::abs(s[i].from - s[i - 1].to) > 1e-3f) return ::testing::AssertionFailure() << "a gap from z " << s[i - 1].to << " to " << s[i].from;
+    return ::testing::AssertionSuccess();
+}
 
 void ExpectFills(const std::vector<float>& shown, const std::vector<float>& expected) {
     ASSERT_EQ(shown.size(), expected.size());
@@ -167,4 +191,58 @@ TEST_F(ColoringTest, AWonColumnLosesItsRedAtOnceAndFillsItsEndFromTheStartInTwoS
     world.Run(70, kDt);
     end = Shown("end");
     EXPECT_GT(end[3], 0.95f) << "filled to the last cell in about two seconds";
+}
+
+// The game's columns hold their cells at the near end of a long road: the line's surfaces are laid
+// along the whole road, so red covers the stretch from the prison to the foremost enemy and nothing
+// else, wherever that enemy is (not a band across a cell at the near end).
+TEST_F(ColoringTest, RedCoversTheRoadFromThePrisonToTheForemostEnemy) {
+    const struct {
+        float enemyZ;
+    } cases[] = {{22.f}, {17.75f}, {11.f}, {0.5f}, {-0.8f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("an enemy at z " + std::to_string(c.enemyZ));
+        engine::World local;  // each case a column of its own
+        engine::Node* n = local.Instantiate(*Fixtures().FindTemplate("templates/long_column"));
+        auto* l = n->GetComponent<ColumnColoringLine>();
+        auto* p = n->FindChild("Players")->GetComponent<ColumnFighters>();
+        auto* e = n->FindChild("Enemies")->GetComponent<ColumnFighters>();
+        std::vector<CellColoringComponent*> coloring;
+        for (int k = 0; k < 4; ++k) coloring.push_back(n->FindChild("Cell" + std::to_string(k))->GetComponent<CellColoringComponent>());
+        l->InitCellColoringComponents(coloring);
+        l->InitRowFighter(p, e);
+        local.Step(kDt);
+        engine::Node* enemy = local.CreateNode("Enemy", n);
+        enemy->SetPosition({3.f, 0.f, c.enemyZ});
+        auto* f = enemy->AddComponent<Dummy>();
+        e->AddFighter(f);
+        local.Step(kDt);
+
+        const std::vector<Stretch> red = Covered(l->redSurfaces);
+        ASSERT_FALSE(red.empty());
+        EXPECT_TRUE(Joined(red));
+        EXPECT_NEAR(red.front().from, c.enemyZ, 0.05f);
+        EXPECT_NEAR(red.back().to, 24.f, 1e-3f) << "red starts at the prison's end";
+        for (const auto& ref : l->redSurfaces) EXPECT_NEAR(ref->GetNode()->Position().x, 3.f, 1e-4f) << "in its own lane";
+    }
+}
+
+TEST_F(ColoringTest, AWonLongColumnFillsItsWholeRoadFromThePlayersEnd) {
+    Build(4, "templates/long_column");
+    Fighter(enemies, 20.f);
+    world.Step(kDt);
+    line->FinishColumn(true);
+    EXPECT_TRUE(Covered(line->redSurfaces).empty()) << "no red is left once the lane is won";
+    world.Run(60, kDt);  // half of it in one second
+    std::vector<Stretch> end = Covered(line->gameEndSurfaces);
+    ASSERT_FALSE(end.empty());
+    EXPECT_TRUE(Joined(end));
+    EXPECT_NEAR(end.front().from, -1.f, 1e-3f);
+    EXPECT_NEAR(end.back().to, 11.5f, 0.3f);
+    line->FinishColumn(false);  // a lane lost is red from end to end
+    std::vector<Stretch> red = Covered(line->redSurfaces);
+    ASSERT_FALSE(red.empty());
+    EXPECT_TRUE(Joined(red));
+    EXPECT_NEAR(red.front().from, -1.f, 0.01f);
+    EXPECT_NEAR(red.back().to, 24.f, 1e-3f);
 }

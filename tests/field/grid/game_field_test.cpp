@@ -123,3 +123,50 @@ TEST_F(GameFieldTest, AFieldWithoutColumnsOrManagersStartsWithoutTrouble) {
     world.Step(kDt);
     EXPECT_TRUE(node->GetComponent<GameField>()->columns.empty());
 }
+
+// What the lose screen and the report say: the column whose loss ended the level, what came through
+// it, and whether the fight began with nothing in it to send fighters down it.
+TEST_F(GameFieldTest, ALossRecordsItsColumnWhatBrokeThroughAndWhetherTheColumnWasLeftEmpty) {
+    struct Case {
+        const char* name;
+        std::vector<int> carsIn;    // columns with a car when the fight begins
+        bool fight;                 // whether "StartFight" was raised at all
+        std::vector<int> lossesIn;  // the columns reporting a loss, in order; the first decides
+        const char* enemy;          // what the first loss says came through ("" for nothing)
+        int column;
+        bool undefended;
+    };
+    const Case cases[] = {
+        {"an empty column, lost to a grunt", {0, 2}, true, {1}, "Grunt", 1, true},
+        {"a defended column, lost all the same", {0, 1, 2}, true, {1}, "Brute", 1, false},
+        {"the first loss names the reason", {0}, true, {2, 1}, "Runner", 2, true},
+        {"a loss with nothing come through", {0, 1, 2}, true, {0}, "", 0, false},
+        {"a loss before any fight blames no empty column", {}, false, {1}, "Grunt", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        save->RestartGame();  // the field a loss saves would come back in the next case's
+        StartField({3, 3});
+        for (int column : c.carsIn) PlaceCar(CellAt(column, 0));
+        if (c.fight) EventManager::TriggerEvent(FightEvents::StartFight);
+        EXPECT_FALSE(field->LoseReason().has_value());
+        for (std::size_t i = 0; i < c.lossesIn.size(); ++i) {
+            if (i == 0 && *c.enemy) ColumnAt(c.lossesIn[i])->RecordBreakthrough(c.enemy);
+            ColumnAt(c.lossesIn[i])->FinishWithCallAction(false);
+        }
+        ASSERT_TRUE(field->LoseReason().has_value());
+        EXPECT_EQ(field->LoseReason()->column, c.column);
+        EXPECT_EQ(field->LoseReason()->enemy, c.enemy);
+        EXPECT_EQ(field->LoseReason()->undefended, c.undefended);
+        EndField();
+    }
+}
+
+TEST_F(GameFieldTest, AWonLevelHasNoLoseReason) {
+    StartField({2, 3});
+    EventManager::TriggerEvent(FightEvents::StartFight);
+    ColumnAt(0)->FinishWithCallAction(true);
+    ColumnAt(1)->FinishWithCallAction(true);
+    EXPECT_TRUE(field->IsLevelFinished());
+    EXPECT_FALSE(field->LoseReason().has_value());
+}

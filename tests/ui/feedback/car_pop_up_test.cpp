@@ -2,6 +2,9 @@
 // routines and tweens until closed, while its close button still answers a finger.
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <string>
+
 #include "core/events/event_tables.hpp"
 #include "engine/ui/graphic.hpp"
 #include "field/merge/i_mergable.hpp"
@@ -33,11 +36,15 @@ protected:
     // The icons shown, by merge level.
     static std::vector<int> IconsShown(GameSession& s) {
         std::vector<int> shown;
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 6; ++i)
             if (s.At("Canvas/PopUpLayer/NewCarPopUp/CarIcons/CarIcon" + std::to_string(i))->ActiveSelf()) shown.push_back(i);
         return shown;
     }
     static void Merged(int mergeIndex) { EventManager::TriggerEvent(MergeEvents::MergeCar, mergeIndex); }
+    // The pop-up waits for the merge's burst and punch, in game time.
+    static void AfterTheMerge(GameSession& s) {
+        s.Seconds(Quarrix::Roadsiege::CarPopUpEventHandler::kShowDelay / s.world.time.timeScale + 0.05f);
+    }
 };
 
 }  // namespace
@@ -48,8 +55,12 @@ TEST_F(CarPopUpTest, EachNewCarLevelPausesTheGameOnceUntilTheCloseButtonIsPresse
     s.Start();
     const engine::Image* fill = s.At<engine::Image>("Canvas/GamePlayScreen/ProgressBar/Fill");
     Merged(1);
+    EXPECT_FALSE(PopUpShown(s)) << "not over the merge's own burst";
+    EXPECT_EQ(s.world.time.timeScale, 1.f);
+    AfterTheMerge(s);
     EXPECT_TRUE(PopUpShown(s));
     EXPECT_EQ(IconsShown(s), std::vector<int>{1});
+    EXPECT_TRUE(std::regex_match(s.At<engine::Text>("Canvas/PopUpLayer/NewCarPopUp/Figures/SendsValue")->text, std::regex("a Soldier every [0-9.]+ s")));
     EXPECT_EQ(s.world.time.timeScale, 0.f);
     EXPECT_EQ(s.Saved()["LastOpenCarIndex"], 1) << "stored at once";
 
@@ -75,13 +86,31 @@ TEST_F(CarPopUpTest, EachNewCarLevelPausesTheGameOnceUntilTheCloseButtonIsPresse
     EXPECT_TRUE(alarm->rang);
 
     Merged(1);
+    AfterTheMerge(s);
     EXPECT_FALSE(PopUpShown(s)) << "a car level already seen shows nothing";
     EXPECT_EQ(s.world.time.timeScale, 1.f);
     Merged(0);
+    AfterTheMerge(s);
     EXPECT_FALSE(PopUpShown(s));
     Merged(2);
+    Merged(3);  // two new levels before the first shows: the higher one is shown, once
+    AfterTheMerge(s);
     EXPECT_TRUE(PopUpShown(s));
-    EXPECT_EQ(IconsShown(s), std::vector<int>{2});
+    EXPECT_EQ(IconsShown(s), std::vector<int>{3});
+    ASSERT_TRUE(s.Press("ClosePopUpButton"));
+    AfterTheMerge(s);
+    EXPECT_FALSE(PopUpShown(s));
+    Merged(4);
+    AfterTheMerge(s);
+    EXPECT_TRUE(PopUpShown(s));
+    // The new car's figures, from the content: the level-5 car sends knights.
+    const std::string figures = "Canvas/PopUpLayer/NewCarPopUp/Figures/";
+    EXPECT_TRUE(std::regex_match(s.At<engine::Text>(figures + "CarValue")->text, std::regex("[0-9]+ hit points")));
+    EXPECT_TRUE(std::regex_match(s.At<engine::Text>(figures + "SendsValue")->text, std::regex("a Knight every [0-9.]+ s")))
+        << s.At<engine::Text>(figures + "SendsValue")->text;
+    EXPECT_TRUE(std::regex_match(s.At<engine::Text>(figures + "FighterValue")->text, std::regex("[0-9]+ hit points, [0-9.]+ a blow")))
+        << s.At<engine::Text>(figures + "FighterValue")->text;
+    EXPECT_EQ(IconsShown(s), std::vector<int>{4});
     ASSERT_TRUE(s.Press("ClosePopUpButton"));
 }
 
@@ -94,6 +123,7 @@ TEST_F(CarPopUpTest, WhileItIsOpenTheFieldBelowItTakesNoDrag) {
     s.Seconds(1.f);
     s.Drag(1, 0, 0, 0);
     ASSERT_EQ(s.CarAt(1, 0), nullptr) << "merged";
+    AfterTheMerge(s);
     ASSERT_TRUE(PopUpShown(s));
     // From a cell clear of the close button to the cell the merge emptied.
     s.Drag(4, 0, 1, 0);
@@ -112,13 +142,16 @@ TEST_F(CarPopUpTest, ALevelWithoutAPictureStillPausesAndClosingAlwaysGivesFullSp
     GameSession s(saved);
     s.Start();
     Merged(2);
+    AfterTheMerge(s);
     EXPECT_FALSE(PopUpShown(s)) << "level 2 was seen in an earlier session";
     s.world.time.timeScale = 0.5f;
     Merged(3);
+    AfterTheMerge(s);
     ASSERT_TRUE(s.Press("ClosePopUpButton"));
     EXPECT_EQ(s.world.time.timeScale, 1.f) << "whatever the scale was before it opened";
 
     Merged(7);
+    AfterTheMerge(s);
     EXPECT_TRUE(PopUpShown(s));
     EXPECT_EQ(s.world.time.timeScale, 0.f);
     EXPECT_EQ(IconsShown(s), std::vector<int>{3}) << "past the last picture the icons are left as they were";

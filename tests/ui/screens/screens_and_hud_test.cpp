@@ -41,7 +41,11 @@ protected:
         price->costStep = 0;
         for (int m : mergeIndexes) EventManager::TriggerEvent(FightEvents::CarStartLastDriving, m);
     }
-    static engine::Node* Window(GameSession& s, const std::string& screen) { return s.At("Canvas/" + screen + "/CrashBonusWindow"); }
+    // Each end screen's card holds its crash bonus window.
+    static std::string WindowPath(const std::string& screen) {
+        return "Canvas/" + screen + (screen == "WinScreen" ? "/RewardPanel" : "/LosePanel/Earned") + "/CrashBonusWindow";
+    }
+    static engine::Node* Window(GameSession& s, const std::string& screen) { return s.At(WindowPath(screen)); }
 };
 
 }  // namespace
@@ -71,9 +75,14 @@ TEST_F(ScreensTest, EndScreensShowTheRewardAndTheCrashBonusOnlyWhenThereIsOne) {
         s.Seconds(s.Game().openWinWindowTime + 0.1f);
         const char* screen = c.win ? "WinScreen" : "LoseScreen";
         ASSERT_TRUE(s.world.Find(screen)->ActiveInHierarchy());
+        ASSERT_NE(Window(s, screen), nullptr);
         EXPECT_EQ(Window(s, screen)->ActiveSelf(), c.bonus > 0) << "the bonus window shows only with a bonus";
         if (c.bonus > 0) {
-            EXPECT_EQ(TextAt(s, std::string("Canvas/") + screen + "/CrashBonusWindow/BonusText"), std::to_string(c.bonus));
+            EXPECT_EQ(TextAt(s, WindowPath(screen) + "/BonusText"), std::to_string(c.bonus));
+        }
+        // A lost level's card counts everything it paid; here, only its end did.
+        if (!c.win) {
+            EXPECT_EQ(TextAt(s, "Canvas/LoseScreen/LosePanel/Earned/Amount"), "+" + std::to_string(c.bonus));
         }
         // The level's own reward, from the campaign's table.
         const int reward = c.win ? s.Game().Campaign().levels.at(static_cast<std::size_t>(c.level)).reward : 0;

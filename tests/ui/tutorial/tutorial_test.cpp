@@ -8,6 +8,7 @@
 #include "ui/feedback/car_pop_up.hpp"
 #include "engine/core/node.hpp"
 #include "tests/ui/game_session.hpp"
+#include "ui/feedback/car_pop_up.hpp"
 #include "ui/tutorial/base_tutorial_part.hpp"
 #include "ui/tutorial/cell_content_tutorial_component.hpp"
 #include "ui/tutorial/merge_cars_tutorial.hpp"
@@ -37,7 +38,11 @@ protected:
         EXPECT_NEAR(glide->secondPoint.x, b.x, 0.5f);
         EXPECT_NEAR(glide->secondPoint.y, b.y, 0.5f);
     }
-    static void ClosePopUp(GameSession& s) { ASSERT_TRUE(s.Press("ClosePopUpButton")); }
+    // The pop-up shows once the merge's burst has played.
+    static void ClosePopUp(GameSession& s) {
+        s.Seconds(Quarrix::Roadsiege::CarPopUpEventHandler::kShowDelay + 0.05f);
+        ASSERT_TRUE(s.Press("ClosePopUpButton"));
+    }
 };
 
 }  // namespace
@@ -64,11 +69,13 @@ TEST_F(TutorialTest, AFreshStartIsLedThroughBuyingTwoCarsMergingThemAndStartingT
     EXPECT_EQ(Stored(s), 3);
     EXPECT_FALSE(Shown(s, "MergePointer"));
     EXPECT_TRUE(FightShown(s));
-    // The first level-1 car has its pop-up: the hand waits behind it, not drawn through it.
+    // The first level-1 car has its pop-up, once the merge's burst has played: the hand waits behind
+    // it, not drawn through it.
+    s.Seconds(Quarrix::Roadsiege::CarPopUpEventHandler::kShowDelay + 0.05f);
     ASSERT_TRUE(s.At<Quarrix::Roadsiege::OpenNewCarPopUp>("Canvas/PopUpLayer/NewCarPopUp")->IsShown());
     EXPECT_FALSE(Shown(s, "FightPointer")) << "the hand shows through the pop-up";
 
-    ClosePopUp(s);
+    ASSERT_TRUE(s.Press("ClosePopUpButton"));
     EXPECT_TRUE(Shown(s, "FightPointer")) << "the step's hand comes back as the pop-up closes";
     ASSERT_TRUE(s.Press("FightButton"));
     EXPECT_EQ(Stored(s), 4);
