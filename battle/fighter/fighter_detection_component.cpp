@@ -16,12 +16,20 @@ void FighterDetectionComponent::Awake() {
     if (!detectorConfig) GetWorld().LogOnce(engine::LogLevel::Error, "FighterDetectionComponent on '" + GetNode()->Name() + "': no detectorConfig authored; the fighter sees nothing");
 }
 
+void FighterDetectionComponent::OnEnable() {
+    const engine::Node* node = GetNode();
+    body = node->Parent();
+    eyeOffset = node->LocalPosition();
+    eyeTurn = node->LocalRotation();
+}
+
 float FighterDetectionComponent::DetectionDistance() const { return detectorConfig ? detectorConfig->DetectionDistance() : 0.f; }
 
 IFightable* FighterDetectionComponent::Detection() {
     if (!isDetection || !detectorConfig || !physics) return nullptr;
-    const engine::Node* node = GetNode();
-    const engine::Collider* hit = physics->RaycastCollider(node->Position(), node->Forward(), detectorConfig->DetectionDistance(), mask);
+    const engine::Vec3 eye = body ? body->ChildPosition(eyeOffset) : GetNode()->Position();
+    const engine::Vec3 forward = body ? body->ChildRotation(eyeTurn) * engine::kForward : GetNode()->Forward();
+    const engine::Collider* hit = physics->RaycastCollider(eye, forward, detectorConfig->DetectionDistance(), mask);
     if (!hit) return nullptr;
     // The body of the hit collider: a fighter's collider sits on its root, with no rigid body.
     const engine::Node* body = hit->BodyNode();
