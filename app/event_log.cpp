@@ -1,24 +1,21 @@
 #include "app/event_log.hpp"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-
 #include <nlohmann/json.hpp>
 
+#include "engine/core/log.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/world.hpp"
+#include "engine/runner/report.hpp"
 #include "engine/services/event_lines.hpp"
 
 namespace roadsiege {
 
-RaiseLog::RaiseLog(engine::World& world, std::shared_ptr<std::ostream> out) : world_(world), out_(std::move(out)) {
+RaiseLog::RaiseLog(engine::World& world, std::shared_ptr<engine::OutputFile> out) : world_(world), out_(std::move(out)) {
     Quarrix::EventManager::SetRaiseObserver(&RaiseLog::Observe, this);
 }
 
 RaiseLog::~RaiseLog() {
     Quarrix::EventManager::SetRaiseObserver(nullptr, nullptr);
-    if (out_) out_->flush();
 }
 
 void RaiseLog::Observe(void* self, const std::string& id, const Quarrix::EventArg* args, std::size_t count) {
@@ -26,7 +23,7 @@ void RaiseLog::Observe(void* self, const std::string& id, const Quarrix::EventAr
 }
 
 void RaiseLog::Write(const std::string& id, const Quarrix::EventArg* args, std::size_t count) {
-    if (!out_) return;
+    if (!out_ || out_->Failed()) return;
     nlohmann::ordered_json line;
     line["frame"] = world_.time.frameCount;
     line["time"] = world_.time.unscaledTime;
@@ -51,20 +48,18 @@ void RaiseLog::Write(const std::string& id, const Quarrix::EventArg* args, std::
         }
     }
     line["args"] = std::move(values);
+    engine::ShowInvalidBytes(line);
     // Each line is out as it happens, so whoever follows the file (tail -f, a test driving the window
     // from outside) sees the game's events while it runs.
-    *out_ << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
-    out_->flush();
+    if (!out_->Write(line.dump() + '\n')) {
+        engine::log::Error(out_->Error() + "; the events from frame " + std::to_string(world_.time.frameCount) + " on are not in it");
+        return;
+    }
     ++lines_;
 }
 
-std::shared_ptr<std::ostream> OpenEventsFile(const std::string& path, std::string& error) {
-    auto file = std::make_shared<std::ofstream>(path, std::ios::binary | std::ios::trunc);
-    if (!*file) {
-        error = "cannot write the events file '" + path + "': " + std::strerror(errno);
-        return nullptr;
-    }
-    return file;
+std::shared_ptr<engine::OutputFile> OpenEventsFile(const std::string& path, std::string& error) {
+    return engine::OutputFile::Open(path, "the events file", error);
 }
 
 }  // namespace roadsiege

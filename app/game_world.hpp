@@ -5,11 +5,11 @@
 // a game recorded in one plays again, frame for frame, in another.
 #include <filesystem>
 #include <memory>
-#include <vector>
-#include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/game_install.hpp"
+#include "engine/core/file_output.hpp"
 #include "engine/runner/world_parts.hpp"
 
 namespace engine {
@@ -24,7 +24,7 @@ inline constexpr const char* kSaveReplayCommand = "Debug.SaveReplay";
 struct GameWorldSetup {
     GameSetup game;                        // the content and the test hook
     std::string contentHash;               // the content folder's, for a recording (ContentHash)
-    std::shared_ptr<std::ostream> events;  // every event-bus raise, one JSON line each (event_log.hpp)
+    std::shared_ptr<engine::OutputFile> events;  // every event-bus raise, one JSON line each (event_log.hpp)
 };
 
 // Puts the parts in (the store, the touches into the input, the sound and the game's sounds over it,

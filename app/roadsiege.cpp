@@ -1,6 +1,7 @@
 // roadsiege: the game, in a window, or in the headless runner (--headless).
 #include <CLI/CLI.hpp>
 
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -86,15 +87,18 @@ int main(int argc, char** argv) {
         window.speed = static_cast<float>(value);
     }
     if (windowSize) {
-        int w = 0, h = 0;
-        char rest = 0;
-        if (std::sscanf(windowSize->c_str(), "%dx%d%c", &w, &h, &rest) != 2 || w < 64 || h < 64 || w > 16384 || h > 16384) {
+        // Two plain whole numbers around one 'x', as strictly as every other number of the command line
+        // (no sign, no space, nothing after).
+        const std::size_t x = windowSize->find('x');
+        std::uint64_t w = 0, h = 0;
+        if (x == std::string::npos || !engine::CheckWholeNumber("width", windowSize->substr(0, x), 64, 16384, w).empty() ||
+            !engine::CheckWholeNumber("height", windowSize->substr(x + 1), 64, 16384, h).empty()) {
             std::fprintf(stderr, "roadsiege: --window %s: give the size as WIDTHxHEIGHT in points, each from 64 to 16384, e.g. 540x960\n",
-                         engine::Printable(*windowSize).c_str());
+                         engine::Quoted(*windowSize).c_str());
             return engine::kExitBadInput;
         }
-        window.width = w;
-        window.height = h;
+        window.width = static_cast<int>(w);
+        window.height = static_cast<int>(h);
         window.sizeGiven = true;
     }
     window.screenshot = screenshot;
@@ -119,7 +123,7 @@ int main(int argc, char** argv) {
                      engine::Printable(contentRoot.string()).c_str(), contentErrors.size());
         return engine::kExitBadContent;
     }
-    std::shared_ptr<std::ostream> events;
+    std::shared_ptr<engine::OutputFile> events;
     if (*eventsOpt) {
         std::string error;
         events = roadsiege::OpenEventsFile(eventsPath, error);

@@ -300,12 +300,15 @@ nlohmann::ordered_json SaveReport(engine::World& world) {
     const engine::KeyValueStore* store = world.GetSubsystem<engine::KeyValueStore>();
     std::optional<std::string> text = store ? store->Get(Quarrix::SaveLoadController::kStoreKey) : std::nullopt;
     if (!text) return nullptr;
-    nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(*text, nullptr, false);
-    // Text the game cannot read is shown as it stands rather than hidden.
-    return parsed.is_discarded() ? nlohmann::ordered_json(*text) : parsed;
+    // Text the game cannot read is shown as it stands rather than hidden (nor parsed: it may nest
+    // deeper than a report can be written).
+    Quarrix::SaveLoadController::GameSaveValue record;
+    std::string error;
+    if (!Quarrix::SaveLoadController::GameSaveValue::FromJson(*text, record, error)) return nlohmann::ordered_json(*text);
+    return nlohmann::ordered_json::parse(*text, nullptr, false);
 }
 
-engine::RunnerGame MakeGame(std::shared_ptr<const engine::content::ContentStore> content, std::shared_ptr<std::ostream> events,
+engine::RunnerGame MakeGame(std::shared_ptr<const engine::content::ContentStore> content, std::shared_ptr<engine::OutputFile> events,
                             std::string contentHash) {
     engine::RunnerGame game;
     GameWorldSetup setup;
@@ -315,6 +318,11 @@ engine::RunnerGame MakeGame(std::shared_ptr<const engine::content::ContentStore>
     game.build = [setup](engine::World& world, engine::WorldParts parts) { BuildGameWorld(world, std::move(parts), setup); };
     game.contentHash = std::move(contentHash);
     game.checksum = WorldChecksum;
+    if (setup.events)
+        game.finish = [events = setup.events](engine::World&) {
+            // What the disk could not take shows at the latest when the file is closed.
+            return events->Close() ? std::string() : events->Error();
+        };
     game.verbs.emplace("press", PressVerb());
     game.verbs.emplace("tapcell", TapCellVerb());
     game.verbs.emplace("dragcell", DragCellVerb());

@@ -2,10 +2,10 @@
 // The game as the headless runner plays it: its scenes, its script verbs and its report sections.
 #include <memory>
 #include <optional>
-#include <ostream>
 #include <string>
 
 #include "app/game_install.hpp"
+#include "engine/core/file_output.hpp"
 #include "engine/content/content_store.hpp"
 #include "engine/core/math.hpp"
 #include "engine/runner/runner.hpp"
@@ -20,7 +20,7 @@ inline constexpr const char* kAppName = "roadsiege";
 // every raise on the event bus is written there as one JSON line (see event_log.hpp). contentHash is
 // the content folder's (ContentHash), which recordings carry and replays must match; by default the
 // build's own content's.
-engine::RunnerGame MakeGame(std::shared_ptr<const engine::content::ContentStore> content, std::shared_ptr<std::ostream> events = nullptr,
+engine::RunnerGame MakeGame(std::shared_ptr<const engine::content::ContentStore> content, std::shared_ptr<engine::OutputFile> events = nullptr,
                             std::string contentHash = BuiltInContentHash());
 
 // Where the player sees cell K of column C, in screen pixels (origin bottom-left): the centre of its drag

@@ -5,10 +5,10 @@
 // The type as content files name it.
 namespace {
 const engine::reflect::RecordType<CarMoveConfig> kCarMoveConfigType{"CarMoveConfig", [](auto& t) {
-    t.Field("moveSpeed", &CarMoveConfig::moveSpeed);
+    t.Field("moveSpeed", &CarMoveConfig::moveSpeed).Range(0.01, 1000);
 }};
 const engine::reflect::RecordType<CarMoveToCellConfig> kCarMoveToCellConfigType{"CarMoveToCellConfig", [](auto& t) {
-    t.Field("moveToCellSpeed", &CarMoveToCellConfig::moveToCellSpeed)
+    t.Field("moveToCellSpeed", &CarMoveToCellConfig::moveToCellSpeed).Range(0.01, 1000)
         .Field("moveToCellPath", &CarMoveToCellConfig::moveToCellPath);
 }};
 }  // namespace

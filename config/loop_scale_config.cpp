@@ -5,6 +5,6 @@
 // The type as content files name it.
 namespace {
 const engine::reflect::RecordType<LoopScaleConfig> kLoopScaleConfigType{"LoopScaleConfig", [](auto& t) {
-    t.Field("scaleOffset", &LoopScaleConfig::scaleOffset).Field("frequency", &LoopScaleConfig::frequency);
+    t.Field("scaleOffset", &LoopScaleConfig::scaleOffset).Field("frequency", &LoopScaleConfig::frequency).Range(0, 100);
 }};
 }  // namespace

@@ -9,25 +9,26 @@ const ::MergeConfig* CoreMergeConfig::MergeConfigAt(int mergeIndex) const {
     return mergeConfigs[static_cast<std::size_t>(mergeIndex)];
 }
 
-std::string CoreMergeConfig::Validate() const {
-    std::string problems;
-    auto add = [&problems](const std::string& p) {
-        if (!problems.empty()) problems += "; ";
-        problems += p;
-    };
-    if (mergeConfigs.empty()) add("CoreMergeConfig.mergeConfigs is empty: no car can be bought");
+void CoreMergeConfig::Check(const std::function<void(const std::string& pointer, const std::string& message)>& fault) const {
+    if (mergeConfigs.empty()) fault("/mergeConfigs", "CoreMergeConfig.mergeConfigs is empty: no car can be bought");
     for (std::size_t k = 0; k < mergeConfigs.size(); ++k) {
         const std::string at = "CoreMergeConfig.mergeConfigs[" + std::to_string(k) + "]";
+        const std::string pointer = "/mergeConfigs/" + std::to_string(k);
         const ::MergeConfig* c = mergeConfigs[k];
         if (!c) {
-            add(at + " is none");
+            fault(pointer, at + " is none");
             continue;
         }
         if (c->mergeIndex != static_cast<int>(k))
-            add(at + ".mergeIndex is " + std::to_string(c->mergeIndex) + " but must equal its position " + std::to_string(k) +
-                " (a merge would jump to the wrong level)");
-        if (!c->mergeVisualCar) add(at + ".mergeVisualCar is none: cars of this level get no skin");
+            fault(pointer, at + ".mergeIndex is " + std::to_string(c->mergeIndex) + " but must equal its position " + std::to_string(k) +
+                               " (a merge would jump to the wrong level)");
+        if (!c->mergeVisualCar) fault(pointer, at + ".mergeVisualCar is none: cars of this level get no skin");
     }
+}
+
+std::string CoreMergeConfig::Validate() const {
+    std::string problems;
+    Check([&problems](const std::string&, const std::string& message) { problems += (problems.empty() ? "" : "; ") + message; });
     return problems;
 }
 
@@ -37,7 +38,7 @@ std::string CoreMergeConfig::Validate() const {
 namespace {
 const engine::reflect::RecordType<MergeConfig> kMergeConfigType{"MergeConfig", [](auto& t) {
     t.Field("mergeVisualCar", &MergeConfig::mergeVisualCar).Required()
-        .Field("mergeIndex", &MergeConfig::mergeIndex).Required()
+        .Field("mergeIndex", &MergeConfig::mergeIndex).Required().Range(0, 1000)
         .Field("spawnerConfig", &MergeConfig::spawnerConfig)
         .Field("rotationYAfterSpawn", &MergeConfig::rotationYAfterSpawn)
         .Field("mergeEffect", &MergeConfig::mergeEffect);
@@ -45,6 +46,6 @@ const engine::reflect::RecordType<MergeConfig> kMergeConfigType{"MergeConfig", [
 const engine::reflect::RecordType<Quarrix::Roadsiege::CoreMergeConfig> kCoreMergeConfigType{"CoreMergeConfig", [](auto& t) {
     t.Field("cellContentPrefab", &Quarrix::Roadsiege::CoreMergeConfig::cellContentPrefab).Required()
         .Field("mergeConfigs", &Quarrix::Roadsiege::CoreMergeConfig::mergeConfigs).Required();
-    t.OnLoaded([](Quarrix::Roadsiege::CoreMergeConfig& r) { return r.Validate(); });
+    t.OnLoadedCheck([](Quarrix::Roadsiege::CoreMergeConfig& r, const engine::reflect::RecordInfo::Fault& fault) { r.Check(fault); });
 }};
 }  // namespace

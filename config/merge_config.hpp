@@ -2,6 +2,7 @@
 // The merge levels. One MergeConfig per level, all listed in order by the game's one CoreMergeConfig
 // (reached through the game manager's CoreConfig). A level is looked up by its position in the list, so
 // entry k must say MergeIndex k: Validate reports a list that does not.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,8 @@ public:
     // The record of a level, or none for a level outside the list.
     const ::MergeConfig* MergeConfigAt(int mergeIndex) const;
 
+    // Each fault of the record, with the JSON pointer of the entry below the record ("/mergeConfigs/2").
+    void Check(const std::function<void(const std::string& pointer, const std::string& message)>& fault) const;
     // Empty when the record is usable; otherwise what is wrong, naming the entry and field at fault.
     std::string Validate() const;
 };

@@ -6,6 +6,6 @@
 namespace {
 const engine::reflect::RecordType<MoneySpawnerCanvasConfig> kMoneySpawnerCanvasConfigType{"MoneySpawnerCanvasConfig", [](auto& t) {
     t.Field("moneySpawner", &MoneySpawnerCanvasConfig::moneySpawner).Required()
-        .Field("destroyTime", &MoneySpawnerCanvasConfig::destroyTime);
+        .Field("destroyTime", &MoneySpawnerCanvasConfig::destroyTime).Range(0, 60);
 }};
 }  // namespace

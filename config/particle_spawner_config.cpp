@@ -8,8 +8,8 @@ const engine::reflect::RecordType<Quarrix::ParticleSpawnerConfig> kParticleSpawn
     t.Field("shopLabel", &Quarrix::ParticleSpawnerConfig::shopLabel).Required()
         .Field("minRotationLabel", &Quarrix::ParticleSpawnerConfig::minRotationLabel)
         .Field("maxRotationLabel", &Quarrix::ParticleSpawnerConfig::maxRotationLabel)
-        .Field("moveSpeed", &Quarrix::ParticleSpawnerConfig::moveSpeed)
-        .Field("liveTime", &Quarrix::ParticleSpawnerConfig::liveTime)
+        .Field("moveSpeed", &Quarrix::ParticleSpawnerConfig::moveSpeed).Range(0, 1000)
+        .Field("liveTime", &Quarrix::ParticleSpawnerConfig::liveTime).Range(0, 60)
         .Field("isRandomPoition", &Quarrix::ParticleSpawnerConfig::isRandomPoition);
 }};
 }  // namespace

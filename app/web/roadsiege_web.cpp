@@ -265,7 +265,9 @@ nlohmann::ordered_json CanvasPoint(std::optional<engine::Vec2> at) {
     return nlohmann::ordered_json::array({n.x * static_cast<float>(page->cssWidth), n.y * static_cast<float>(page->cssHeight)});
 }
 
-const char* Answer(const nlohmann::ordered_json& value) {
+const char* Answer(nlohmann::ordered_json value) {
+    // The store may hold any bytes (a kept unreadable record); the report shows them.
+    engine::ShowInvalidBytes(value);
     page->answer = value.dump();
     return page->answer.c_str();
 }
@@ -326,6 +328,10 @@ EMSCRIPTEN_KEEPALIVE const char* roadsiege_report() {
     info["drawMs"] = page->draws.Json();
     info["frameMs"] = page->frames.Json();
     info["droppedSeconds"] = page->droppedSeconds;
+    // The clock the steps follow: the last animation frame's time (performance.now()) and the real
+    // time since then not yet stepped, so a reader can tell a late frame from a game that runs fast.
+    info["clockMs"] = page->lastFrameMs;
+    info["owedSeconds"] = page->owed;
     info["hidden"] = page->hidden;
     info["hiddenCount"] = page->hiddenCount;
     info["canvas"] = {{"css", {page->cssWidth, page->cssHeight}}, {"pixels", {page->pixelWidth, page->pixelHeight}}};

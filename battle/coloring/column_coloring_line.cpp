@@ -170,7 +170,7 @@ engine::Routine ColumnColoringLine::DelayFillGameEndSurface() {
 // The type as content files name it.
 namespace {
 const engine::reflect::ComponentType<Quarrix::Roadsiege::ColumnColoringLine> kColumnColoringLineType{"ColumnColoringLine", [](auto& t) {
-    t.Field("finishLineSpeed", &Quarrix::Roadsiege::ColumnColoringLine::finishLineSpeed);
+    t.Field("finishLineSpeed", &Quarrix::Roadsiege::ColumnColoringLine::finishLineSpeed).Range(0.01, 1000);
     t.template Requires<Quarrix::Roadsiege::ColumnBounds>();
 }};
 }  // namespace

@@ -42,6 +42,6 @@ void PlayerColumnFightersManager::EndFighting(bool isPlayerWin) {
 namespace {
 const engine::reflect::ComponentType<Quarrix::Roadsiege::PlayerColumnFightersManager> kPlayerColumnFightersManagerType{"PlayerColumnFightersManager", [](auto& t) {
     t.Field("playerFighters", &Quarrix::Roadsiege::PlayerColumnFightersManager::playerFighters).Required()
-        .Field("finishSpeedMultiplier", &Quarrix::Roadsiege::PlayerColumnFightersManager::finishSpeedMultiplier);
+        .Field("finishSpeedMultiplier", &Quarrix::Roadsiege::PlayerColumnFightersManager::finishSpeedMultiplier).Range(0.01, 100);
 }};
 }  // namespace

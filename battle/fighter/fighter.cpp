@@ -4,6 +4,7 @@
 #include "battle/fighter/fighter_attack_component.hpp"
 #include "battle/fighter/fighter_death_component.hpp"
 #include "battle/fighter/fighter_detection_component.hpp"
+#include "battle/fighter/fighter_looks_spread.hpp"
 #include "battle/fighter/fighter_move_component.hpp"
 #include "battle/hp/base_hp_component.hpp"
 #include "battle/money/death_money_reward_component.hpp"
@@ -34,6 +35,7 @@ void Fighter::AwakeInit() {
         meshColoringComponent = node->GetComponent<Quarrix::MeshColoringComponent>();
         deathMoneyRewardComponent = node->GetComponent<DeathMoneyRewardComponent>();
         detectionComponent = node->GetComponentInChildren<FighterDetectionComponent>(true);
+        looksSpread = node->GetComponent<FighterLooksSpread>();
         if (config) deathMoneyValue = config->DeathMoneyValue();
         isComplete = config && config->moveConfig && config->attackConfig && config->hpConfig && config->fighterDeathConfig &&
                      config->fighterColoringConfig && moveComponent && attackComponent && animationComponent && hpComponent &&
@@ -206,7 +208,11 @@ void Fighter::RetunrToPool() {
 }
 
 void Fighter::OnLevelFinish(bool isWin) {
-    if (FighterAnimationComponent* animation = animationComponent.Get()) animation->ActivateDance(isWin == isPlayer);
+    FighterAnimationComponent* animation = animationComponent.Get();
+    if (!animation) return;
+    const engine::Quat before = GetNode()->Rotation();
+    animation->ActivateDance(isWin == isPlayer);
+    if (FighterLooksSpread* spread = looksSpread.Get()) spread->KeepPlaceAcrossTurn(before);
 }
 
 }  // namespace Quarrix::Roadsiege

@@ -30,6 +30,7 @@ class FighterAnimationComponent;
 class FighterAttackComponent;
 class FighterDeathComponent;
 class FighterDetectionComponent;
+class FighterLooksSpread;
 class FighterMoveComponent;
 
 class Fighter : public BaseColumnFighter, public ::IFightable, public IPoolObject {
@@ -95,6 +96,7 @@ private:
     engine::Ref<Quarrix::MeshColoringComponent> meshColoringComponent;
     engine::Ref<DeathMoneyRewardComponent> deathMoneyRewardComponent;
     engine::Ref<FighterDeathComponent> deafthComponent;
+    engine::Ref<FighterLooksSpread> looksSpread;  // optional: the looks stand to one side of the lane's line
     engine::Vec3 moveDirection{0.f};
     int deathMoneyValue = 0;
     // What OnEnable subscribed to, so OnDisable removes the very pair.

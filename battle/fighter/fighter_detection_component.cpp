@@ -18,7 +18,7 @@ void FighterDetectionComponent::Awake() {
 
 void FighterDetectionComponent::OnEnable() {
     const engine::Node* node = GetNode();
-    body = node->Parent();
+    fighterBody = node->Parent();
     eyeOffset = node->LocalPosition();
     eyeTurn = node->LocalRotation();
 }
@@ -27,9 +27,12 @@ float FighterDetectionComponent::DetectionDistance() const { return detectorConf
 
 IFightable* FighterDetectionComponent::Detection() {
     if (!isDetection || !detectorConfig || !physics) return nullptr;
-    const engine::Vec3 eye = body ? body->ChildPosition(eyeOffset) : GetNode()->Position();
-    const engine::Vec3 forward = body ? body->ChildRotation(eyeTurn) * engine::kForward : GetNode()->Forward();
-    const engine::Collider* hit = physics->RaycastCollider(eye, forward, detectorConfig->DetectionDistance(), mask);
+    const engine::Vec3 eye = fighterBody ? fighterBody->ChildPosition(eyeOffset) : GetNode()->Position();
+    const engine::Vec3 forward = fighterBody ? fighterBody->ChildRotation(eyeTurn) * engine::kForward : GetNode()->Forward();
+    // A fighter whose eyes are inside another's body (two made at one place, one made where another
+    // stands) sees that one first: otherwise the ray would start inside it, pass out of it unseen, and
+    // the two would walk through each other, a comrade or a foe alike.
+    const engine::Collider* hit = physics->RaycastCollider(eye, forward, detectorConfig->DetectionDistance(), mask, false, true);
     if (!hit) return nullptr;
     // The body of the hit collider: a fighter's collider sits on its root, with no rigid body.
     const engine::Node* body = hit->BodyNode();

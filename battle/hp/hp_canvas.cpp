@@ -48,6 +48,6 @@ namespace {
 const engine::reflect::ComponentType<Quarrix::Roadsiege::HpCanvas> kHpCanvasType{"HpCanvas", [](auto& t) {
     t.Field("hidingObject", &Quarrix::Roadsiege::HpCanvas::hidingObject)
         .Field("filledImage", &Quarrix::Roadsiege::HpCanvas::filledImage)
-        .Field("showTime", &Quarrix::Roadsiege::HpCanvas::showTime);
+        .Field("showTime", &Quarrix::Roadsiege::HpCanvas::showTime).Range(0, 60);
 }};
 }  // namespace

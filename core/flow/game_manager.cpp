@@ -101,6 +101,8 @@ void GameManager::Restart() {
 }
 
 void GameManager::GoToNextLevel() {
+    // The level number is stored twice (SaveLevelIndex): once is enough.
+    const SaveLoadController::WriteBatch batch(mSaveLoad.Get());
     uiManager->HideAllScreens();
     if (PoolManager* pools = PoolManager::Instance()) pools->ReturnAllObjects();
     StartNewGame(NextLevelNumber(levelManager->CurrentLevelIndex()));
@@ -175,6 +177,6 @@ const engine::reflect::ComponentType<Quarrix::GameManager> kGameManagerType{"Gam
         .Field("mSaveLoad", &Quarrix::GameManager::mSaveLoad).Required()
         .Field("uiManager", &Quarrix::GameManager::uiManager).Required()
         .Field("levelMoneyHandler", &Quarrix::GameManager::levelMoneyHandler)
-        .Field("openWinWindowTime", &Quarrix::GameManager::openWinWindowTime).AtLeast(0);
+        .Field("openWinWindowTime", &Quarrix::GameManager::openWinWindowTime).Range(0, 60);
 }};
 }  // namespace

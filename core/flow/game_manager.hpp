@@ -38,6 +38,11 @@ public:
     Quarrix::ResourceManager* ResourceManager() const { return resourceManager.Get(); }
     Quarrix::EffectsManager* EffectsManager() const { return effectsManager.Get(); }
     SaveLoadController* MSaveLoad() const { return mSaveLoad.Get(); }
+    // The registered game manager's save controller, or none (a level or a car made without a game).
+    static SaveLoadController* SaveLoad() {
+        GameManager* game = Instance();
+        return game ? game->MSaveLoad() : nullptr;
+    }
     Quarrix::UIManager* UiManager() const { return uiManager.Get(); }
     Roadsiege::LevelMoneysHandler* LevelMoneyHandler() const { return levelMoneyHandler.Get(); }
 

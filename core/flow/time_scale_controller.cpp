@@ -5,6 +5,6 @@
 // The type as content files name it.
 namespace {
 const engine::reflect::ComponentType<TimeScaleController> kTimeScaleControllerType{"TimeScaleController", [](auto& t) {
-    t.Field("timeScale", &TimeScaleController::timeScale);
+    t.Field("timeScale", &TimeScaleController::timeScale).Range(0, 100);
 }};
 }  // namespace

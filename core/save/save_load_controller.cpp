@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -13,23 +14,34 @@
 namespace Quarrix {
 namespace {
 
-std::string UnreadableKey(int n) {
-    return std::string(SaveLoadController::kStoreKey) + std::string(SaveLoadController::kUnreadableKeySuffix) + std::to_string(n);
-}
+std::string UnreadablePrefix() { return std::string(SaveLoadController::kStoreKey) + std::string(SaveLoadController::kUnreadableKeySuffix); }
 
-// Moves the kept texts one place down (the oldest drops out) and puts `text` first. A text that is
-// already the newest is not kept twice: a start that keeps it but then fails to write the new record
-// would otherwise push the older ones out, one start after another. False if the store failed.
-bool KeepUnreadable(engine::KeyValueStore& store, const std::string& text) {
+std::string UnreadableKey(int n) { return UnreadablePrefix() + std::to_string(n); }
+
+// The kept texts moved one place down (the oldest drops out), `text` put first and `record` stored
+// in its place, as one batch of the store: a crash part way keeps every text, and a start that never
+// got its new record in finds the unreadable one again. A text that is already the newest is not kept
+// twice. A store that cannot make a batch whole across keys (the browser's local storage) writes it in
+// this order, so a kill part way leaves at worst the newest kept text twice, first and second: that
+// move is then done already, and only `text` is put first. False if the store failed.
+bool KeepUnreadable(engine::KeyValueStore& store, const std::string& text, const std::string& record) {
+    std::vector<engine::KeyValueStore::Change> changes;
     const engine::KeyValueStore::ReadResult newest = store.Read(UnreadableKey(1));
     if (newest.Failed()) return false;
-    if (newest.Found() && newest.value == text) return true;
-    for (int n = SaveLoadController::kKeptUnreadableRecords - 1; n >= 1; --n) {
-        const engine::KeyValueStore::ReadResult older = n == 1 ? newest : store.Read(UnreadableKey(n));
-        if (older.Failed()) return false;
-        if (older.Found() && !store.Set(UnreadableKey(n + 1), older.value)) return false;
+    const engine::KeyValueStore::ReadResult second = store.Read(UnreadableKey(2));
+    if (second.Failed()) return false;
+    if (newest.Found() && second.Found() && newest.value == second.value && newest.value != text) {
+        changes.push_back({UnreadableKey(1), text});
+    } else if (!newest.Found() || newest.value != text) {
+        for (int n = SaveLoadController::kKeptUnreadableRecords - 1; n >= 1; --n) {
+            const engine::KeyValueStore::ReadResult older = n == 1 ? newest : store.Read(UnreadableKey(n));
+            if (older.Failed()) return false;
+            if (older.Found()) changes.push_back({UnreadableKey(n + 1), older.value});
+        }
+        changes.push_back({UnreadableKey(1), text});
     }
-    return store.Set(UnreadableKey(1), text);
+    changes.push_back({std::string(SaveLoadController::kStoreKey), record});
+    return store.Apply(changes);
 }
 
 }  // namespace
@@ -47,6 +59,7 @@ engine::KeyValueStore* SaveLoadController::Store() {
 void SaveLoadController::InitiateClass() {
     if (ClassInitiate) return;
     bool loaded = false;
+    bool written = false;  // the new record is in the store already
     if (engine::KeyValueStore* store = Store()) {
         const engine::KeyValueStore::ReadResult read = store->Read(kStoreKey);
         if (read.Failed()) {
@@ -62,8 +75,16 @@ void SaveLoadController::InitiateClass() {
             if (!loaded) {
                 const std::string what = std::string("SaveLoadController: the save record under \"") + std::string(kStoreKey) +
                                          "\" is unreadable (" + error + ")";
-                if (KeepUnreadable(*store, read.value)) {
+                mGameSaveValue = GameSaveValue{};
+                if (KeepUnreadable(*store, read.value, mGameSaveValue.ToJson())) {
+                    written = true;
                     engine::log::Warning(what + "; it was kept under \"" + UnreadableKey(1) + "\" and a new record is started");
+                } else if (store->KeepAside(UnreadablePrefix(), read.value, kKeptUnreadableRecords)) {
+                    // It does not fit beside the record; until the other place has it, writing the new record
+                    // would lose it.
+                    keepingAside = true;
+                    engine::log::Warning(what + " and does not fit beside it in the store; it is being kept under \"" + UnreadableKey(1) +
+                                         "\" in " + store->AsidePlace() + ", and the new record is saved once it is there");
                 } else {
                     // Without its copy the text must stay where it is: any write of a record would lose it.
                     storeUnusable = true;
@@ -77,17 +98,51 @@ void SaveLoadController::InitiateClass() {
     ClassInitiate = true;
     // Written back at once: a first start leaves the defaults in the store, and a record read from an
     // older or newer version is stored in this version's form.
-    SaveParametrs();
+    if (!written) SaveParametrs();
 }
 
 void SaveLoadController::SaveParametrs() {
     InitiateClass();
+    if (batchDepth > 0) {
+        batchPending = true;
+        return;
+    }
+    if (keepingAside) return;  // written once the unreadable text is safe (Update)
     engine::KeyValueStore* store = Store();
     if (!store || storeUnusable) return;
     if (!store->Set(kStoreKey, mGameSaveValue.ToJson())) {
         engine::log::Error(std::string("SaveLoadController: the save record could not be written under \"") +
                            std::string(kStoreKey) + "\"; it is kept in memory and written again with the next change");
     }
+}
+
+void SaveLoadController::Update() {
+    if (!keepingAside) return;
+    engine::KeyValueStore* store = Store();
+    std::string error;
+    const engine::KeyValueStore::AsideState state = store ? store->AsideResult(error) : engine::KeyValueStore::AsideState::Failed;
+    if (state == engine::KeyValueStore::AsideState::Pending) return;
+    keepingAside = false;
+    if (state == engine::KeyValueStore::AsideState::Kept) {
+        engine::log::Warning("SaveLoadController: the unreadable save record is kept under \"" + UnreadableKey(1) + "\" in " +
+                             (store ? store->AsidePlace() : std::string()) + "; the new record is saved from now on");
+        SaveParametrs();
+    } else {
+        storeUnusable = true;
+        engine::log::Error("SaveLoadController: the unreadable save record could not be kept in " + (store ? store->AsidePlace() : std::string()) +
+                           " either (" + error + "); it is left in place, nothing is written to the store, and the new record lives in memory only");
+    }
+}
+
+SaveLoadController::WriteBatch::WriteBatch(SaveLoadController* controller) : controller_(controller) {
+    if (controller) ++controller->batchDepth;
+}
+
+SaveLoadController::WriteBatch::~WriteBatch() {
+    SaveLoadController* controller = controller_.Get();
+    if (!controller || --controller->batchDepth > 0 || !controller->batchPending) return;
+    controller->batchPending = false;
+    controller->SaveParametrs();
 }
 
 void SaveLoadController::RestartGame() {
@@ -238,6 +293,6 @@ int SaveLoadController::GetTutorialIndex() {
 // The type as content files name it.
 namespace {
 const engine::reflect::ComponentType<Quarrix::SaveLoadController> kSaveLoadControllerType{"SaveLoadController", [](auto& t) {
-    t.Field("startMoneyValue", &Quarrix::SaveLoadController::startMoneyValue);
+    t.Field("startMoneyValue", &Quarrix::SaveLoadController::startMoneyValue).Range(0, 1000000000);
 }};
 }  // namespace

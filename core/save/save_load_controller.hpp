@@ -20,8 +20,10 @@
 //     value is a whole number in range (3.0 reads as 3).
 // An unreadable stored record is logged, kept under "Brakkenfold.unreadable.1" (the one kept before
 // moves to .2, and so on; the latest kKeptUnreadableRecords are kept, so a support request can recover
-// them) and replaced by a new default record; no other key of the store is touched. If it cannot be
-// kept, it is not replaced either. A record that could not be read at all (the store failed) is not
+// them) and replaced by a new default record, all in one batch of the store; no other key of the store
+// is touched. A text too large to sit beside the new record (the browser's local storage) is kept in
+// the store's other place (its IndexedDB) if it has one, and the new record is written once it is
+// there. If it cannot be kept anywhere, it is not replaced either. A record that could not be read at all (the store failed) is not
 // replaced, and nothing more is written to the store (StoreUnusable).
 #include <cstdint>
 #include <optional>
@@ -32,6 +34,7 @@
 #include "core/save/insertion_ordered_map.hpp"
 #include "core/save/resource_types.hpp"
 #include "engine/core/component.hpp"
+#include "engine/core/ref.hpp"
 #include "field/persistence/simple_car_grid.hpp"
 #include "field/shop/buy_contet_type.hpp"
 #include "ui/settings/setting_button_type.hpp"
@@ -80,6 +83,22 @@ public:
 
     // Money a new player starts with (authored).
     int startMoneyValue = 500;
+
+    // While one lives, the setters change the record in memory only; when the outermost batch ends, the
+    // record is written once if any of them would have written it. A moment of the game that changes
+    // several parts of the record (a level end: the field, the rows, the prices, the money, the level
+    // number, the tutorial step) is so one write of the store, and a crash never leaves half of it.
+    // Batches nest. A null controller makes a batch that does nothing.
+    class WriteBatch {
+    public:
+        explicit WriteBatch(SaveLoadController* controller);
+        ~WriteBatch();
+        WriteBatch(const WriteBatch&) = delete;
+        WriteBatch& operator=(const WriteBatch&) = delete;
+
+    private:
+        engine::Ref<SaveLoadController> controller_;
+    };
 
     // Loads the stored record, or creates a default one, once; then writes it back at once.
     void InitiateClass();
@@ -132,10 +151,18 @@ public:
 
     // The record has been loaded or created.
     bool IsClassInitiate() const { return ClassInitiate; }
+    // An unreadable record too large to keep beside the new one is being kept in the store's other place
+    // (KeyValueStore::KeepAside); nothing is written until it is there.
+    bool KeepingAside() const { return keepingAside; }
     // Reading the stored record failed (a damaged store, a disk error), or its unreadable text could not
     // be kept aside: the record in memory is a new default one, and nothing is written to the store
     // from then on, so what is stored is not lost.
     bool StoreUnusable() const { return storeUnusable; }
+
+protected:
+    // Follows an unreadable record being kept aside: once it is kept the record is written, if it cannot
+    // be the store stays untouched.
+    void Update() override;
 
 private:
     // The world's store, or nullptr (logged once: the record then lives in memory only).
@@ -149,6 +176,9 @@ private:
     bool ClassInitiate = false;
     bool missingStoreLogged = false;
     bool storeUnusable = false;
+    bool keepingAside = false;
+    int batchDepth = 0;
+    bool batchPending = false;  // a setter wrote while a batch was open
 };
 
 }  // namespace Quarrix

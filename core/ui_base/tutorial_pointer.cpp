@@ -54,7 +54,7 @@ void UITutorialPointer::Apply() { GetNode()->SetActive(isWanted && !isVeiled); }
 // The type as content files name it.
 namespace {
 const engine::reflect::ComponentType<MoveBetweenPointsAnimation> kMoveBetweenPointsAnimationType{"MoveBetweenPointsAnimation", [](auto& t) {
-    t.Field("timeDuration", &MoveBetweenPointsAnimation::timeDuration)
+    t.Field("timeDuration", &MoveBetweenPointsAnimation::timeDuration).Range(0.01, 60)
         .Field("firstPoint", &MoveBetweenPointsAnimation::firstPoint)
         .Field("secondPoint", &MoveBetweenPointsAnimation::secondPoint);
 }};

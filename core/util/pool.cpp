@@ -121,6 +121,6 @@ void Pool::DropDeadIdle() {
 namespace {
 const engine::reflect::ComponentType<Quarrix::Pool> kPoolType{"Pool", [](auto& t) {
     t.Field("poolObjectGOPrefab", &Quarrix::Pool::poolObjectGOPrefab).Required().MustBeSet().template RootCarries<Quarrix::IPoolObject>()
-        .Field("poolCount", &Quarrix::Pool::poolCount);
+        .Field("poolCount", &Quarrix::Pool::poolCount).Range(0, 1000);
 }};
 }  // namespace

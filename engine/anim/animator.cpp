@@ -202,10 +202,20 @@ void Animator::FireEvents(double t0, double t1, bool fromStart) {
     if (s.events.empty()) return;
     Ref<Animator> self(this);
     const std::uint64_t entry = entries_;
+    // However fast a loop plays, a frame fires at most one pass of its events: the last pass it reaches,
+    // (t1 - 1, t1]. A blow a frame is what a fighter can land; thousands would stall the frame, and a
+    // speed that no double can count passes of would never end it.
+    if (s.loop && t1 - t0 > 1.0) {
+        t0 = t1 - 1.0;
+        fromStart = false;
+    }
     // A clip that does not loop plays once: its events lie in the first pass only.
     const double end = s.loop ? t1 : std::min(t1, 1.0);
     const double lastPass = s.loop ? std::floor(t1) : 0.0;
-    for (double pass = std::floor(t0); pass <= lastPass; pass += 1.0) {
+    // (t0, t1] now spans at most two passes.
+    for (int k = 0; k < 2; ++k) {
+        const double pass = std::floor(t0) + k;
+        if (pass > lastPass) return;
         for (const auto& e : s.events) {
             const double at = pass + static_cast<double>(e.time);
             if (at > end) return;  // events are sorted by time, and passes follow each other
@@ -243,7 +253,7 @@ void Animator::OnDisable() {
 
 namespace {
 const reflect::ComponentType<Animator> kAnimator{"Animator", [](auto& t) {
-    t.Field("speed", &Animator::speed).Property("controller", &Animator::SetControllerRecord);
+    t.Field("speed", &Animator::speed).Range(0, 100).Property("controller", &Animator::SetControllerRecord);
 }};
 }  // namespace
 

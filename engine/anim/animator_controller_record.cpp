@@ -45,14 +45,14 @@ const reflect::StructType<AnimatorParameterDef> kParameterDef{"AnimatorParameter
         .Field("defaultBool", &AnimatorParameterDef::defaultBool);
 }};
 const reflect::StructType<AnimationEvent> kEvent{"AnimationEvent", [](auto& t) {
-    t.Field("time", &AnimationEvent::time).Required()
+    t.Field("time", &AnimationEvent::time).Required().Range(0, 1)
         .Field("functionName", &AnimationEvent::functionName).Required();
 }};
 const reflect::StructType<AnimatorStateDef> kState{"AnimatorState", [](auto& t) {
     t.Field("name", &AnimatorStateDef::name).Required()
-        .Field("length", &AnimatorStateDef::length)
+        .Field("length", &AnimatorStateDef::length).Range(0.01, 3600)
         .Field("loop", &AnimatorStateDef::loop)
-        .Field("speed", &AnimatorStateDef::speed)
+        .Field("speed", &AnimatorStateDef::speed).Range(0, 100)
         .Field("speedParameter", &AnimatorStateDef::speedParameter)
         .Field("events", &AnimatorStateDef::events);
 }};
@@ -66,7 +66,7 @@ const reflect::StructType<AnimatorTransitionDef> kTransition{"AnimatorTransition
         .Field("to", &AnimatorTransitionDef::to).Required()
         .Field("conditions", &AnimatorTransitionDef::conditions)
         .Field("hasExitTime", &AnimatorTransitionDef::hasExitTime)
-        .Field("exitTime", &AnimatorTransitionDef::exitTime)
+        .Field("exitTime", &AnimatorTransitionDef::exitTime).Range(0, 1000)
         .Field("canTransitionToSelf", &AnimatorTransitionDef::canTransitionToSelf);
 }};
 const reflect::RecordType<AnimatorControllerRecord> kControllerRecord{"AnimatorController", [](auto& t) {

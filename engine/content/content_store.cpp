@@ -137,6 +137,121 @@ std::string Join(const std::vector<std::string>& names) {
     return out.empty() ? "none" : out;
 }
 
+// "line 3, column 14" of the byte at `offset`.
+std::string LineAndColumn(std::string_view text, std::size_t offset) {
+    offset = std::min(offset, text.size());
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < offset; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// Builds a file's document as nlohmann's own reader would, but refuses what that reader lets through
+// or cannot survive: a key written twice in one object (the last would win unseen), a NUL character
+// in a text or key (names are compared and printed as C strings), and nesting deeper than
+// kMaxContentDepth (whatever walks a document recursively, its printing included, would overflow the
+// stack). Every refusal, and every fault of the JSON itself (a number beyond a double included), is
+// one message with the JSON pointer of the value it is in.
+class StrictReader final : public nlohmann::json_sax<Json> {
+public:
+    StrictReader(std::string_view text, Json& root) : text_(text), root_(root) {}
+
+    bool null() override { return Add(Json(nullptr)); }
+    bool boolean(bool value) override { return Add(Json(value)); }
+    bool number_integer(number_integer_t value) override { return Add(Json(value)); }
+    bool number_unsigned(number_unsigned_t value) override { return Add(Json(value)); }
+    bool number_float(number_float_t value, const string_t&) override { return Add(Json(value)); }
+    bool string(string_t& value) override {
+        if (value.find('\0') != std::string::npos) return Refuse(Here(), "a text holds a NUL character (\\u0000)");
+        return Add(Json(std::move(value)));
+    }
+    bool binary(binary_t&) override { return Refuse(Here(), "binary values are not JSON text"); }
+    bool start_object(std::size_t) override { return Open(Json::object()); }
+    bool key(string_t& name) override {
+        if (const std::size_t nul = name.find('\0'); nul != std::string::npos) {
+            std::string shown = name;
+            for (std::size_t at = nul; at != std::string::npos; at = shown.find('\0', at)) shown.replace(at, 1, "\\u0000");
+            return Refuse(pointers_.back() + "/" + Escape(shown), "a key holds a NUL character (\\u0000)");
+        }
+        if (open_.back()->contains(name))
+            return Refuse(pointers_.back() + "/" + Escape(name), "the key '" + name + "' is written twice in this object; write it once");
+        key_ = std::move(name);
+        awaitingValue_ = true;
+        return true;
+    }
+    bool end_object() override { return Close(); }
+    bool start_array(std::size_t) override { return Open(Json::array()); }
+    bool end_array() override { return Close(); }
+    bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e) override {
+        // A number too large for a double reads as one only by turning infinite.
+        if (e.id == 406) return Refuse(Here(), "the number " + token + " is too large (numbers go up to about 1.8e308)");
+        return Refuse(Here(), std::string("is not JSON: ") + e.what() + " (" + LineAndColumn(text_, position > 0 ? position - 1 : 0) + ")");
+    }
+
+    const std::string& Pointer() const { return errorPointer_; }
+    const std::string& Message() const { return message_; }
+
+private:
+    // The pointer of the value being read: the member after the last key, or the next element; between
+    // the members of an object, the object's.
+    std::string Here() const {
+        if (open_.empty()) return "";
+        const Json& container = *open_.back();
+        if (container.is_object()) return awaitingValue_ ? pointers_.back() + "/" + Escape(key_) : pointers_.back();
+        return pointers_.back() + "/" + std::to_string(container.size());
+    }
+    Json* Place(Json value) {
+        awaitingValue_ = false;
+        if (open_.empty()) {
+            root_ = std::move(value);
+            return &root_;
+        }
+        Json& container = *open_.back();
+        if (container.is_array()) {
+            container.push_back(std::move(value));
+            return &container.back();
+        }
+        return &(container[key_] = std::move(value));
+    }
+    bool Add(Json value) {
+        Place(std::move(value));
+        return true;
+    }
+    bool Open(Json container) {
+        const std::string at = Here();
+        if (open_.size() >= static_cast<std::size_t>(kMaxContentDepth))
+            return Refuse(at, "the value nests deeper than " + std::to_string(kMaxContentDepth) + " arrays and objects");
+        open_.push_back(Place(std::move(container)));
+        pointers_.push_back(at);
+        return true;
+    }
+    bool Close() {
+        open_.pop_back();
+        pointers_.pop_back();
+        return true;
+    }
+    bool Refuse(std::string pointer, std::string message) {
+        errorPointer_ = std::move(pointer);
+        message_ = std::move(message);
+        return false;
+    }
+
+    std::string_view text_;
+    Json& root_;
+    std::vector<Json*> open_;            // the containers being read, outermost first
+    std::vector<std::string> pointers_;  // their pointers
+    std::string key_;
+    bool awaitingValue_ = false;  // a key has been read, its value not yet
+    std::string errorPointer_;
+    std::string message_;
+};
+
 // "a Cell", "an EnemySpawnStruct".
 std::string A(const std::string& name) {
     const char c = name.empty() ? 'x' : name.front();
@@ -438,12 +553,9 @@ private:
     bool CompileTemplate(Item& item) {
         if (item.state == 2) return !item.failed;
         const Where w{item.file, item.pointer};
-        if (item.state == 1) {
-            Fail(w, "the template '" + item.id + "' contains itself (through \"template\" on one of its nodes or theirs)");
-            item.failed = true;
-            return false;
-        }
+        if (item.state == 1) return false;  // a loop: reported where it closes (Layout)
         item.state = 1;
+        compiling_.push_back(&item);
         const std::size_t errorsBefore = errors_.size();
         const Json& j = *item.source;
         for (const auto& [key, value] : j.items())
@@ -457,6 +569,7 @@ private:
             if (!item.plan->nodes.empty() && !j["root"].contains("name")) item.plan->nodes[0].name = item.tmpl->Name();
             ReadComponentFields(*item.plan, pending, item.file);
         }
+        compiling_.pop_back();
         item.state = 2;
         item.failed = errors_.size() != errorsBefore;
         return !item.failed;
@@ -552,6 +665,10 @@ private:
                 Fail(w.At("template"), "expected a template reference (\"@templates/...\"), got " + Short(ref));
             } else if (!nested || nested->kind != Item::Kind::Template) {
                 Fail(w.At("template"), "no template has the id '" + ref.get<std::string>().substr(1) + "'" + DidYouMean(ref.get<std::string>().substr(1), TemplateIds()));
+            } else if (nested->state == 1) {
+                std::string loop;
+                for (auto it = std::find(compiling_.begin(), compiling_.end(), nested); it != compiling_.end(); ++it) loop += (*it)->id + " -> ";
+                Fail(w.At("template"), "the template '" + nested->id + "' contains itself: " + loop + nested->id);
             } else if (CompileTemplate(*nested)) {
                 nested->nested = true;
                 CopyPlan(*nested->plan, parent, plan);
@@ -924,9 +1041,19 @@ private:
             for (std::size_t i = 0; i < v.list.size(); ++i) ok = InBounds(field, v.list[i], w.At(i)) && ok;
             return ok;
         }
+        if (v.kind == Kind::Vec2 || v.kind == Kind::Vec3 || v.kind == Kind::Vec4) {
+            const int n = v.kind == Kind::Vec2 ? 2 : v.kind == Kind::Vec3 ? 3 : 4;
+            bool ok = true;
+            for (int i = 0; i < n; ++i) ok = InBounds(field, static_cast<double>(v.v[i]), true, w.At(static_cast<std::size_t>(i))) && ok;
+            return ok;
+        }
         if (v.kind != Kind::Int && v.kind != Kind::Float) return true;
-        const double x = v.kind == Kind::Int ? static_cast<double>(v.i) : static_cast<double>(v.f);
-        if ((field.min && x < *field.min) || (field.max && x > *field.max)) {
+        return InBounds(field, v.kind == Kind::Int ? static_cast<double>(v.i) : static_cast<double>(v.f), v.kind == Kind::Float, w);
+    }
+    bool InBounds(const reflect::FieldInfo& field, double x, bool isFloat, const Where& w) {
+        // A float holds the bound as it holds the authored value: 0.01 written is 0.01 allowed.
+        const auto held = [isFloat](double bound) { return isFloat ? static_cast<double>(static_cast<float>(bound)) : bound; };
+        if ((field.min && x < held(*field.min)) || (field.max && x > held(*field.max))) {
             std::ostringstream bounds;
             if (field.min && field.max) bounds << "from " << *field.min << " to " << *field.max;
             else if (field.min) bounds << *field.min << " or more";
@@ -1245,6 +1372,7 @@ private:
     ContentStore::Impl& impl_;
     std::vector<LoadError>& errors_;
     std::vector<Where> inlineWhere_;
+    std::vector<const Item*> compiling_;  // the templates being compiled, outermost first
     std::vector<std::pair<std::string, std::string>> origins_;  // file and pointer of each component written
     std::vector<RootCheck> rootChecks_;
     std::unordered_map<const reflect::ComponentInfo*, std::unique_ptr<TypeFields>> types_;
@@ -1267,8 +1395,32 @@ std::unique_ptr<ContentStore> ContentStore::Load(const fs::path& root, std::vect
         return nullptr;
     }
     std::vector<std::string> files;
-    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(fs::relative(it->path(), root).generic_string());
+    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().lexically_relative(root).generic_string();
+        const bool json = it->path().extension() == ".json";
+        std::error_code statusError;
+        const fs::file_status target = fs::status(it->path(), statusError);  // through links
+        if (it->is_symlink(statusError)) {
+            // Followed to a file; a link that leads nowhere, or to a folder (never walked: a loop of
+            // links would be walked for ever), is refused rather than passed over unseen.
+            std::error_code linkError;
+            const std::string to = fs::read_symlink(it->path(), linkError).string();
+            if (fs::is_regular_file(target)) {
+                if (json) files.push_back(name);
+            } else if (fs::is_directory(target)) {
+                errors.push_back(LoadError{name, "", "is a symbolic link to the folder '" + to +
+                                                         "'; links to folders are not followed: copy the folder in, or link its files"});
+            } else if (json || !fs::exists(target)) {
+                errors.push_back(LoadError{name, "", "is a symbolic link to '" + to + "', which " +
+                                                         (fs::exists(target) ? std::string("is not a file") : std::string("does not exist"))});
+            }
+        } else if (json && fs::is_regular_file(target)) {
+            files.push_back(name);
+        } else if (json && !fs::is_directory(target)) {
+            // A pipe or a device would hold the load up, or read without end.
+            errors.push_back(LoadError{name, "", "is not a regular file"});
+        }
+    }
     if (ec) {
         errors.push_back(LoadError{root.string(), "", "cannot read the content folder: " + ec.message()});
         return nullptr;
@@ -1279,23 +1431,58 @@ std::unique_ptr<ContentStore> ContentStore::Load(const fs::path& root, std::vect
     // The parsed files live until the load is over; items only point into them while they are read.
     std::vector<std::unique_ptr<Json>> documents;
     Loader loader(*store->impl_, errors);
+    bool unreadable = errors.size() != errorsBefore;
     for (const std::string& file : files) {
         std::ifstream in(root / file, std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
         if (!in && !in.eof()) {
             errors.push_back(LoadError{file, "", "cannot be read"});
+            unreadable = true;
             continue;
         }
+        const std::string bytes = text.str();
+        // nlohmann's reader stops at a NUL byte as at the end: what follows would be dropped unseen.
+        if (const std::size_t nul = bytes.find('\0'); nul != std::string::npos) {
+            errors.push_back(LoadError{file, "", "holds a NUL byte at " + LineAndColumn(bytes, nul) + "; a content file is text"});
+            unreadable = true;
+            continue;
+        }
+        auto document = std::make_unique<Json>();
+        StrictReader reader(bytes, *document);
+        bool read = false;
         try {
-            documents.push_back(std::make_unique<Json>(Json::parse(text.str())));
-        } catch (const Json::parse_error& e) {
-            errors.push_back(LoadError{file, "", std::string("is not JSON: ") + e.what()});
+            read = Json::sax_parse(bytes, &reader, Json::input_format_t::json, true);
+        } catch (const Json::exception& e) {
+            errors.push_back(LoadError{file, reader.Pointer(), std::string("cannot be read: ") + e.what()});
+            unreadable = true;
             continue;
         }
-        loader.AddFile(file, *documents.back());
+        if (!read) {
+            errors.push_back(LoadError{file, reader.Pointer(), reader.Message()});
+            unreadable = true;
+            continue;
+        }
+        documents.push_back(std::move(document));
+        // The checks look a value's kind up before they take it; a fault they did not foresee is still
+        // a fault of this file, not the end of the game.
+        try {
+            loader.AddFile(file, *documents.back());
+        } catch (const Json::exception& e) {
+            errors.push_back(LoadError{file, "", std::string("cannot be read: ") + e.what()});
+        }
     }
-    loader.Compile();
+    // What refers into a file that could not be read would fault by the hundred, every fault the same
+    // one: the file's own faults are the ones to mend first.
+    if (unreadable) {
+        for (auto& item : store->impl_->items) item->source = nullptr;
+        return nullptr;
+    }
+    try {
+        loader.Compile();
+    } catch (const Json::exception& e) {
+        errors.push_back(LoadError{root.string(), "", std::string("cannot be read: ") + e.what()});
+    }
     for (auto& item : store->impl_->items) item->source = nullptr;
     if (errors.size() != errorsBefore) return nullptr;
     return store;
@@ -1437,7 +1624,7 @@ std::string ContentStore::Describe(std::string_view id) const {
             }
             case Kind::Struct: {
                 std::string out = "{";
-                for (std::size_t i = 0; i < v.fields.size(); ++i) out += (i ? ", " : "") + std::to_string(v.fields[i].first) + ": " + text(v.fields[i].second);
+                for (std::size_t i = 0; i < v.fields.size(); ++i) out += (i ? ", " : "") + std::to_string(v.fields[i].index) + ": " + text(v.fields[i].value);
                 return out + "}";
             }
         }

@@ -25,11 +25,15 @@
 // written so counts as written). Keys starting with "$" are comments, among the named items of a file
 // too.
 //
-// Any fault (a file that is not JSON, an unknown type or field, a value of the wrong kind, a
-// reference that does not resolve, a required field left out, a template that contains itself, an
-// override of what its template does not have, the name of a sprite, mesh or picture that neither
-// this load nor the program gives) is reported once, with the file, the JSON pointer of the value and
-// what was expected, and a misspelt name with the nearest valid ones; the load then fails as a whole.
+// Any fault (a file that is not JSON, a key written twice in one object, a NUL byte, nesting deeper
+// than kMaxContentDepth, a number beyond a double, an unknown type or field, a value of the wrong kind
+// or outside its field's range, a reference that does not resolve, a required field left out, a
+// template that contains itself, an override of what its template does not have, the name of a
+// sprite, mesh or picture that neither this load nor the program gives) is reported once, with the
+// file, the JSON pointer of the value and what was expected, and a misspelt name with the nearest
+// valid ones; the load then fails as a whole. A .json file that is a symbolic link is read where it
+// leads; one that leads nowhere or to something other than a file, a link to a folder, and a .json
+// that is not a regular file (a pipe) are faults too.
 // Once every file is read, every template made on its own at run time and every scene is checked
 // against what its components need (engine/reflect/registry.hpp: Requires, RequiresBelow,
 // RequiresAbove, MustBeSet, RootCarries); a template only ever built into others is checked as part
@@ -49,6 +53,10 @@ class World;
 }  // namespace engine
 
 namespace engine::content {
+
+// Arrays and objects nested deeper than this in a content file are a fault (the game's own files
+// nest 14 deep).
+inline constexpr int kMaxContentDepth = 64;
 
 // "; did you mean 'X'?" (or 'X' or 'Y') with the valid names nearest to a misspelt one: a few edits
 // away, the same but for case, or one holding the other; "" when none is near. For messages of the

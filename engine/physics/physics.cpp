@@ -654,6 +654,7 @@ struct Physics::NearestRay final : btBroadphaseRayCallback {
     btScalar length;
     LayerMaskBits mask;
     bool triggers;
+    bool boxesAroundOrigin = false;  // a box that holds the origin is hit at fraction 0
     btScalar closest = 1.f;  // fraction of the ray to the nearest hit so far
     Collider* best = nullptr;
     btVector3 normal{0.f, 0.f, 0.f};
@@ -684,7 +685,15 @@ struct Physics::NearestRay final : btBroadphaseRayCallback {
             const btTransform& pose = obj->getWorldTransform();
             const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
             const btVector3 a = pose.invXform(from);
-            if (btOutcode(a, half) == 0) return true;  // starts inside (or on) the box: passes out unseen
+            if (btOutcode(a, half) == 0) {
+                // Starts inside (or on) the box: it passes out unseen, unless the caller asked for it.
+                if (boxesAroundOrigin && closest > 0.f) {
+                    closest = 0.f;
+                    best = static_cast<Collider*>(obj->getUserPointer());
+                    normal = -(to - from) / length;
+                }
+                return true;
+            }
             btScalar fraction = closest;
             btVector3 inward(0.f, 0.f, 0.f);
             if (!btRayAabb(a, pose.invXform(to), -half, half, fraction, inward) || !(fraction < closest)) return true;
@@ -752,12 +761,13 @@ void Physics::WalkBroadphase(NearestRay& ray) {
 }
 
 Collider* Physics::RaycastCollider(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMaskBits layerMask,
-                                   bool includeTriggers) {
+                                   bool includeTriggers, bool boxesAroundOrigin) {
     const float length = glm::length(direction);
     if (!(length > 0.f) || !(maxDistance > 0.f) || layerMask == 0) return nullptr;
     const Vec3 dir = direction / length;
     const float reach = std::min(maxDistance, kMaxRayDistance);
     NearestRay ray(origin, ToBt(origin), ToBt(origin + dir * reach), layerMask, includeTriggers);
+    ray.boxesAroundOrigin = boxesAroundOrigin;
     WalkBroadphase(ray);
     return ray.best;
 }

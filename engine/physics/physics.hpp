@@ -80,9 +80,11 @@ public:
     std::optional<RaycastHit> Raycast(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
                                       LayerMaskBits layerMask = kAllLayers, bool includeTriggers = false);
     // The same look, for a caller that uses the answer at once (thousands of fighters look ahead every
-    // frame): the nearest collider hit, or none, without the references a RaycastHit makes.
+    // frame): the nearest collider hit, or none, without the references a RaycastHit makes. With
+    // boxesAroundOrigin, a box collider that holds the origin is hit first, at distance 0: a ray that
+    // looks for what stands in front sees what stands right on it too.
     Collider* RaycastCollider(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
-                              LayerMaskBits layerMask = kAllLayers, bool includeTriggers = false);
+                              LayerMaskBits layerMask = kAllLayers, bool includeTriggers = false, bool boxesAroundOrigin = false);
 
     // Moves every collider and body whose node moved since the last physics phase, now.
     void SyncTransforms();

@@ -78,7 +78,8 @@ struct FieldInfo {
     // A reference (to a node, a component, a template or a record) that must name something once the
     // template is put together: none, or left out, is a fault.
     bool mustBeSet = false;
-    // For numbers (and lists of them): the authored value must lie within [min, max].
+    // For numbers (each component of a vector, each element of a list): the authored value must lie
+    // within [min, max].
     std::optional<double> min;
     std::optional<double> max;
     // object: the record or value being filled, as a pointer to its registered type; for a
@@ -411,6 +412,10 @@ public:
         if (!info_.fields.empty()) info_.fields.back().max = maximum;
         return *this;
     }
+    // Both bounds at once. Every authored number that feeds a time, a speed or a count has one: a value
+    // of 0 or 1e30 where the game waits, moves or makes things would make a level that never ends, or a
+    // frame that never does. For a vector (a random range [min, max], a size) each component is held.
+    FieldsOf& Range(double minimum, double maximum) { return AtLeast(minimum).AtMost(maximum); }
     // The last field added is a text that names a thing of this kind (a "sprite", a "mesh"; see
     // NameKind), which must exist: a name nothing gives is a fault of the file that writes it. Also on a
     // list of texts.

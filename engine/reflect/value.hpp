@@ -89,7 +89,16 @@ struct Value {
     const void* pointer = nullptr;         // TemplateRef (a Template), RecordRef (the record)
     std::shared_ptr<void> holder;          // RecordRef: what keeps the record alive
     std::vector<Value> list;               // List
-    std::vector<std::pair<int, Value>> fields;  // Struct: (index of the field, its value)
+    struct Field;
+    std::vector<Field> fields;             // Struct: the fields written, by their index
+};
+
+// A std::pair of an incomplete Value would not compile everywhere (clang with libstdc++): a struct of
+// its own, declared inside and completed here.
+struct Value::Field {
+    Field(int fieldIndex, Value fieldValue) : index(fieldIndex), value(std::move(fieldValue)) {}
+    int index;
+    Value value;
 };
 
 // Where a template's nodes are while it is being built, so node and component references can be

@@ -193,16 +193,16 @@ const reflect::EnumType<ParticleShape> kParticleShape{"ParticleShape",
                                                      {"Cone", ParticleShape::Cone},
                                                      {"Box", ParticleShape::Box}}};
 const reflect::EnumType<ParticleLook> kParticleLook{"ParticleLook", {{"Soft", ParticleLook::Soft}, {"Square", ParticleLook::Square}}};
-const reflect::StructType<ParticleBurst> kParticleBurst{"ParticleBurst", [](auto& t) { t.Field("time", &ParticleBurst::time).Field("count", &ParticleBurst::count); }};
+const reflect::StructType<ParticleBurst> kParticleBurst{"ParticleBurst", [](auto& t) { t.Field("time", &ParticleBurst::time).Range(0, 3600).Field("count", &ParticleBurst::count).Range(0, 10000); }};
 const reflect::ComponentType<ParticleSystem> kParticleSystem{"ParticleSystem", [](auto& t) {
     t.Field("playOnAwake", &ParticleSystem::playOnAwake)
         .Field("loop", &ParticleSystem::loop)
-        .Field("duration", &ParticleSystem::duration)
-        .Field("rateOverTime", &ParticleSystem::rateOverTime)
+        .Field("duration", &ParticleSystem::duration).Range(0.01, 3600)
+        .Field("rateOverTime", &ParticleSystem::rateOverTime).Range(0, 10000)
         .Field("bursts", &ParticleSystem::bursts)
-        .Field("maxParticles", &ParticleSystem::maxParticles)
-        .Field("startLifetime", &ParticleSystem::startLifetime)
-        .Field("startSpeed", &ParticleSystem::startSpeed)
+        .Field("maxParticles", &ParticleSystem::maxParticles).Range(0, 100000)
+        .Field("startLifetime", &ParticleSystem::startLifetime).Range(0, 60)
+        .Field("startSpeed", &ParticleSystem::startSpeed).Range(-1000, 1000)
         .Field("startSize", &ParticleSystem::startSize)
         .Field("startSpin", &ParticleSystem::startSpin)
         .Field("startColors", &ParticleSystem::startColors)

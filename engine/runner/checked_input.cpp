@@ -15,9 +15,9 @@ void AppendEscaped(std::string& out, unsigned char byte) {
     out += hex;
 }
 
-// The length of the valid UTF-8 sequence of a printable letter at s[i] (2 to 4 bytes), or 0. C1
-// control characters (U+0080 to U+009F) do not print either.
-std::size_t Utf8Letter(std::string_view s, std::size_t i) {
+// The length of the valid UTF-8 sequence at s[i] (2 to 4 bytes), or 0; with `printable`, 0 for the C1
+// control characters (U+0080 to U+009F) too, which do not print.
+std::size_t Utf8Letter(std::string_view s, std::size_t i, bool printable = true) {
     const auto b0 = static_cast<unsigned char>(s[i]);
     std::size_t length = 0;
     std::uint32_t code = 0;
@@ -41,11 +41,30 @@ std::size_t Utf8Letter(std::string_view s, std::size_t i) {
     }
     const std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
     if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;  // overlong, too large, surrogate
-    if (code <= 0x9F) return 0;
+    if (printable && code <= 0x9F) return 0;
     return length;
 }
 
 }  // namespace
+
+std::string ValidUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++i;
+        } else if (const std::size_t n = Utf8Letter(text, i, false); n > 0) {
+            out.append(text.substr(i, n));
+            i += n;
+        } else {
+            AppendEscaped(out, c);
+            ++i;
+        }
+    }
+    return out;
+}
 
 std::string Printable(std::string_view text) {
     std::string out;

@@ -13,6 +13,9 @@ namespace engine {
 std::string Printable(std::string_view text);
 // 'text', printable.
 std::string Quoted(std::string_view text);
+// The text with only the bytes that are not part of valid UTF-8 written as \xNN (everything else,
+// control characters included, stays): text that any JSON writer takes, and that shows what was there.
+std::string ValidUtf8(std::string_view text);
 
 // A number as decimal text: an optional sign, digits with an optional fraction, an optional exponent
 // ("2", "-0.5", "1e-3"). Hexadecimal, "inf", "nan", spaces and anything after the number are refused.

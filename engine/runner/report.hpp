@@ -9,4 +9,9 @@ class World;
 
 nlohmann::ordered_json CoreReport(World& world);
 
+// The value with every text and key made valid UTF-8 (the bytes that are not shown as \xNN, see
+// ValidUtf8): a report holds what the store holds, whatever bytes those are, and a JSON writer refuses
+// invalid UTF-8 outright.
+void ShowInvalidBytes(nlohmann::ordered_json& value);
+
 }  // namespace engine

@@ -14,6 +14,7 @@
 
 #include <stdlib.h>
 
+#include "engine/core/file_output.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/touch.hpp"
@@ -356,6 +357,11 @@ int RunSession(const RunnerOptions& options, RunnerGame& game) {
             }
         }
         if (options.frameSource && !options.frameSource->Finish(world) && exitCode == kExitOk) exitCode = kExitFailure;
+        if (game.finish)
+            if (const std::string failed = game.finish(world); !failed.empty()) {
+                PrintError(options, failed);
+                if (exitCode == kExitOk) exitCode = kExitFailure;
+            }
         if (Recorder* recorder = world.GetSubsystem<Recorder>()) {
             if (std::string error = recorder->Finish(world); !error.empty() && options.recordPath) {
                 PrintError(options, "cannot write the recording '" + *options.recordPath + "': " + error);
@@ -373,15 +379,20 @@ int RunSession(const RunnerOptions& options, RunnerGame& game) {
     }
 
     if (options.reportPath) {
+        // The store may hold any bytes (a kept unreadable record); the report shows them.
+        ShowInvalidBytes(report);
         const std::string text = report.dump(2) + "\n";
+        std::string error;
         if (*options.reportPath == "-") {
-            std::cout << text;
+            errno = 0;
+            std::cout << text << std::flush;
+            if (!std::cout) error = std::string("cannot write the report to standard output: ") + std::strerror(errno != 0 ? errno : EIO);
         } else {
-            std::ofstream out(*options.reportPath, std::ios::binary | std::ios::trunc);
-            if (!(out << text)) {
-                PrintError(options, "cannot write the report '" + *options.reportPath + "'");
-                return exitCode == kExitOk ? kExitFailure : exitCode;
-            }
+            error = WriteWholeFile(*options.reportPath, text, "the report");
+        }
+        if (!error.empty()) {
+            PrintError(options, error);
+            return exitCode == kExitOk ? kExitFailure : exitCode;
         }
     }
     return exitCode;

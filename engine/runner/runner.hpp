@@ -121,6 +121,9 @@ struct RunnerGame {
     // failures are reported under controllerName.
     std::function<void(World& world, RunnerControl& control)> controller;
     std::string controllerName = "controller";
+    // Optional: after the last frame, before the report. A message (a file of the game's that could
+    // not be written to the end) is printed and ends the run with kExitFailure.
+    std::function<std::string(World& world)> finish;
     // Optional: called before every frame, ahead of the controller (the window's reload of edited
     // content).
     std::function<void(World& world)> betweenFrames;

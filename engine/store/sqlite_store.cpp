@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <limits>
+#include <system_error>
 #include <utility>
 
 #include "engine/core/log.hpp"
@@ -47,9 +50,28 @@ std::string ColumnBytes(sqlite3_stmt* statement, int column) {
 }
 
 // SQLite's message when the failure came from SQLite, else the generic text for the code (a value too long
-// to bind is refused before SQLite sees it).
+// to bind is refused before SQLite sees it). A full disk says so: SQLite reports one that fills while
+// it grows its shared-memory file as a mere "disk I/O error".
 std::string Reason(sqlite3* db, int rc) {
+    if ((rc & 0xff) == SQLITE_FULL || sqlite3_system_errno(db) == ENOSPC) return "the disk is full (no space left on the device)";
     return sqlite3_extended_errcode(db) == rc ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+}
+
+// Why a path cannot be a store before SQLite is asked (it would only say "unable to open database
+// file"), or empty.
+std::string UnusablePath(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status link = fs::symlink_status(path, ec);
+    if (fs::is_symlink(link)) {
+        const std::string to = fs::read_symlink(path, ec).string();
+        const fs::file_status target = fs::status(path, ec);
+        if (!fs::exists(target)) return "the store '" + path + "' is a symbolic link to '" + to + "', which does not exist";
+        if (fs::is_directory(target)) return "the store '" + path + "' is a symbolic link to the folder '" + to + "', not to a file";
+    } else if (fs::is_directory(link)) {
+        return "the store '" + path + "' is a folder, not a file; move it away or give another data folder";
+    }
+    return std::string();
 }
 
 std::string Quoted(std::string_view key) {
@@ -66,16 +88,17 @@ std::string Quoted(std::string_view key) {
 SqliteStore::SqliteStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
 
 SqliteStore::~SqliteStore() {
-    for (sqlite3_stmt* statement : {get_, has_, set_, delete_, all_}) sqlite3_finalize(statement);
+    for (sqlite3_stmt* statement : {get_, has_, set_, delete_, all_, begin_, commit_, rollback_}) sqlite3_finalize(statement);
     sqlite3_close(db_);
 }
 
 std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::string& error) {
-    error.clear();
+    error = UnusablePath(path);
+    if (!error.empty()) return nullptr;
     sqlite3* db = nullptr;
     const int opened = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (opened != SQLITE_OK) {
-        error = "cannot open the store '" + path + "': " + (db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(opened));
+        error = "cannot open the store '" + path + "': " + (db != nullptr ? Reason(db, opened) : sqlite3_errstr(opened));
         sqlite3_close(db);
         return nullptr;
     }
@@ -106,7 +129,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
         }
     }
     if (rc != SQLITE_OK) {
-        error = "cannot open the store '" + path + "': " + sqlite3_errmsg(db);
+        error = "cannot open the store '" + path + "': " + Reason(db, rc);
         // A folder without write rights shows here, as SQLite cannot make the -wal and -shm files.
         if ((rc & 0xff) == SQLITE_READONLY || (rc & 0xff) == SQLITE_CANTOPEN) error += " (is its folder read-only?)";
         sqlite3_finalize(journal);
@@ -120,19 +143,20 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
     }
 
     // Per connection, not stored in the file: without it a commit is not yet on disk when Set returns.
-    if (sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        error = "cannot open the store '" + path + "': " + sqlite3_errmsg(db);
+    if (const int pragma = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr); pragma != SQLITE_OK) {
+        error = "cannot open the store '" + path + "': " + Reason(db, pragma);
         return nullptr;
     }
 
     // Taking the write lock proves the WAL and shared-memory files can be made beside the store, even when
     // the table is already there and nothing else would be written.
-    if (sqlite3_exec(db,
-                     "BEGIN IMMEDIATE;"
-                     "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
-                     "COMMIT;",
-                     nullptr, nullptr, nullptr) != SQLITE_OK) {
-        error = "the store '" + path + "' cannot be written: " + sqlite3_errmsg(db);
+    if (const int created = sqlite3_exec(db,
+                                         "BEGIN IMMEDIATE;"
+                                         "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+                                         "COMMIT;",
+                                         nullptr, nullptr, nullptr);
+        created != SQLITE_OK) {
+        error = "the store '" + path + "' cannot be written: " + Reason(db, sqlite3_extended_errcode(db) != SQLITE_OK ? sqlite3_extended_errcode(db) : created);
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         return nullptr;
     }
@@ -148,6 +172,9 @@ bool SqliteStore::Prepare(std::string& error) {
         {&set_, "INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
         {&delete_, "DELETE FROM kv WHERE key = ?1"},
         {&all_, "SELECT key, value FROM kv"},
+        {&begin_, "BEGIN IMMEDIATE"},
+        {&commit_, "COMMIT"},
+        {&rollback_, "ROLLBACK"},
     };
     for (const auto& [slot, sql] : statements) {
         if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, slot, nullptr) != SQLITE_OK) {
@@ -212,6 +239,43 @@ bool SqliteStore::Delete(std::string_view key) {
     if (rc == SQLITE_DONE) return sqlite3_changes(db_) > 0;
     CountFailedWrite();
     log::Error("store: could not delete " + Quoted(key) + " from '" + path_ + "': " + Reason(db_, rc));
+    return false;
+}
+
+bool SqliteStore::Apply(const std::vector<Change>& changes) {
+    if (changes.empty()) return true;
+    const auto step = [](sqlite3_stmt* statement) {
+        StatementUse use(statement);
+        return sqlite3_step(statement);
+    };
+    int rc = step(begin_);
+    bool began = rc == SQLITE_DONE;
+    std::string failedKey;
+    if (began) {
+        for (const Change& change : changes) {
+            sqlite3_stmt* statement = change.value ? set_ : delete_;
+            StatementUse use(statement);
+            rc = BindText(statement, 1, change.key);
+            if (rc == SQLITE_OK && change.value) rc = BindText(statement, 2, *change.value);
+            if (rc == SQLITE_OK) rc = sqlite3_step(statement);
+            if (rc != SQLITE_DONE) {
+                failedKey = change.key;
+                break;
+            }
+        }
+    }
+    // A commit can fail too (a full disk shows here when the pages are written out).
+    if (began && failedKey.empty()) rc = step(commit_);
+    if (rc == SQLITE_DONE) return true;
+    const std::string reason = Reason(db_, rc);
+    // A failed COMMIT may leave the transaction open; a failed statement inside it always does.
+    if (!sqlite3_get_autocommit(db_)) step(rollback_);
+    CountFailedWrite();
+    std::string keys;
+    for (const Change& change : changes) keys += (keys.empty() ? "" : ", ") + Quoted(change.key);
+    log::Error("store: could not store the changes to " + keys + " in '" + path_ + "'" +
+               (failedKey.empty() ? std::string() : " (at " + Quoted(failedKey) + ")") + ": " + reason +
+               "; none of them was stored");
     return false;
 }
 

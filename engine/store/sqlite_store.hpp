@@ -40,6 +40,10 @@ public:
     // True if the key was there and is now gone; false if it was absent, or (logged) if it could not be
     // removed, in which case it stays.
     bool Delete(std::string_view key) override;
+    // One transaction for the whole batch: committed (and on disk) whole, or rolled back whole. False
+    // (logged with the keys and SQLite's message, and counted once in FailedWrites) if it could not be
+    // stored.
+    bool Apply(const std::vector<Change>& changes) override;
     std::map<std::string, std::string> All() const override;
 
     const std::string& Path() const { return path_; }
@@ -56,6 +60,9 @@ private:
     sqlite3_stmt* set_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
     sqlite3_stmt* all_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* rollback_ = nullptr;
 };
 
 }  // namespace engine

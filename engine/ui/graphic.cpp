@@ -19,7 +19,7 @@ const reflect::EnumType<TextAlign> kTextAlign{"TextAlign", {{"Left", TextAlign::
 const reflect::ComponentType<Text> kText{"Text", [](auto& t) {
     t.template Inherit<Graphic>()
         .Field("text", &Text::text)
-        .Field("fontSize", &Text::fontSize)
+        .Field("fontSize", &Text::fontSize).Range(0.01, 1024)
         .Field("alignment", &Text::alignment)
         .Field("bold", &Text::bold)
         .Field("outlineColor", &Text::outlineColor)

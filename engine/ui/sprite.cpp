@@ -73,14 +73,12 @@ const reflect::RecordType<SpriteStyle> kSprite{"Sprite", [](auto& f) {
             .Field("shine", &SpriteStyle::shine)
             .Field("picture", &SpriteStyle::picture)
             .Names("picture")
-            .Field("pictureWidth", &SpriteStyle::pictureWidth)
-            .Field("pictureHeight", &SpriteStyle::pictureHeight);
+            .Field("pictureWidth", &SpriteStyle::pictureWidth).Range(1, 2048)
+            .Field("pictureHeight", &SpriteStyle::pictureHeight).Range(1, 2048);
     // Loading the record is what puts the style in the library.
     f.OnLoaded([](SpriteStyle& s) {
         if (s.name.empty()) return std::string("name: a sprite needs a name");
         if (s.shape == SpriteShape::Picture && s.picture.empty()) return std::string("picture: a picture sprite names the painter of its picture");
-        if (s.pictureWidth < 1 || s.pictureHeight < 1 || s.pictureWidth > 2048 || s.pictureHeight > 2048)
-            return std::string("pictureWidth, pictureHeight: from 1 to 2048 pixels");
         SpriteLibrary::Register(s.name, s);
         return std::string();
     });

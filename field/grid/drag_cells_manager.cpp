@@ -10,6 +10,7 @@
 #include "core/save/save_load_controller.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/node.hpp"
+#include "field/contents/base_cell_content.hpp"
 #include "field/grid/cell.hpp"
 #include "field/grid/cell_drag_component.hpp"
 #include "field/grid/column.hpp"
@@ -99,6 +100,21 @@ void DragCellsManager::UpdateFreeCount() {
     if (count == freeCellsCount) return;
     freeCellsCount = count;
     ReportToButtons();
+}
+
+void DragCellsManager::OpenRowsUpToTheCars() {
+    int needed = openForDragRowsCount;
+    for (const auto& ref : columns)
+        if (const Column* column = ref.Get())
+            for (int k = needed; k < column->Length(); ++k)
+                if (const Cell* cell = column->GetCell(k); cell && cell->CellContent() && cell->CellContent()->MergeComponent()) needed = k + 1;
+    if (needed <= openForDragRowsCount) return;
+    engine::log::Warning("DragCellsManager: the stored field has cars in row " + std::to_string(needed - 1) + " but only " +
+                         std::to_string(openForDragRowsCount) + (openForDragRowsCount == 1 ? " row is" : " rows are") +
+                         " open; rows up to " + std::to_string(needed) + " are opened so that every stored car can be played");
+    openForDragRowsCount = needed;
+    ActiveRowForDragging(needed);
+    UpdateFreeCount();
 }
 
 void DragCellsManager::SaveOpenRowsCount() {

@@ -39,6 +39,11 @@ public:
     // Recounts; a changed count is stored and reported to the buttons.
     void UpdateFreeCount();
     void SaveOpenRowsCount();
+    // A stored record may stand cars in rows it does not count as open (an edited or damaged record):
+    // the cars are the player's and the row count is what is wrong, so every row up to the furthest
+    // car is opened (and stored with the next level end), with a warning. Called once the stored cars
+    // stand in their cells. Moving them instead could find no room and lose them.
+    void OpenRowsUpToTheCars();
 
     void OnChangeCellContent(Cell* cell);
     void OnBuyNewRow();

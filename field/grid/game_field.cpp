@@ -2,6 +2,8 @@
 
 #include "core/events/event_manager.hpp"
 #include "core/events/event_tables.hpp"
+#include "core/flow/game_manager.hpp"
+#include "core/save/save_load_controller.hpp"
 #include "engine/core/node.hpp"
 #include "field/grid/column.hpp"
 #include "field/grid/drag_cells_manager.hpp"
@@ -37,6 +39,7 @@ void GameField::Start() {
     if (SaveLoadGameFieldComponent* save = saveLoadComponent.Get()) {
         save->StartInit();
         save->LoadGameField(live);
+        if (Roadsiege::DragCellsManager* drag = dragCellsManager.Get()) drag->OpenRowsUpToTheCars();
     }
 }
 
@@ -77,9 +80,12 @@ void GameField::OnFinishRow(Column* column, bool isWin) {
     }
 }
 
+// The end of a level changes the field, the rows, the prices, the money, the level number and the
+// tutorial step of the record, here and in the handlers of "LevelFinish": one write of the store.
 void GameField::FinishWin() {
     if (isLevelFinished) return;
     isLevelFinished = true;
+    const SaveLoadController::WriteBatch batch(GameManager::SaveLoad());
     SaveField();
     EventManager::TriggerEvent(CoreLevelEvents::LevelFinish, true);
 }
@@ -87,6 +93,7 @@ void GameField::FinishWin() {
 void GameField::FinishLose() {
     if (isLevelFinished) return;
     isLevelFinished = true;
+    const SaveLoadController::WriteBatch batch(GameManager::SaveLoad());
     for (Column* c : LiveColumns()) c->Finish(false);
     SaveField();
     EventManager::TriggerEvent(CoreLevelEvents::LevelFinish, false);

@@ -6,6 +6,7 @@
 #include "core/events/event_manager.hpp"
 #include "core/events/event_tables.hpp"
 #include "core/flow/game_manager.hpp"
+#include "core/save/save_load_controller.hpp"
 #include "core/util/effects_manager.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/node.hpp"
@@ -56,6 +57,8 @@ bool CarMergeComponent::Merge(IMergable* secondMergeObject) {
     // Two cars of the highest level never merge.
     if (index >= coreMergeConfig->MergeConfigsCount() - 1) return false;
 
+    // A merge may complete a tutorial step and announce a new car level: one write for both.
+    const SaveLoadController::WriteBatch batch(GameManager::SaveLoad());
     if (mergeComplete.HasHandlers()) mergeComplete.Raise();
     secondMergeObject->SeconObjectMergeAction();
     // Gone at the end of the frame: the rest of the drop may still read this car's worth.

@@ -75,8 +75,8 @@ std::int32_t BuyContentCostController::GetPotentialCostForCar(int carIndex) cons
 namespace {
 const engine::reflect::ComponentType<Quarrix::Roadsiege::BuyContentCostController> kBuyContentCostControllerType{"BuyContentCostController", [](auto& t) {
     t.Field("contentType", &Quarrix::Roadsiege::BuyContentCostController::contentType).Required()
-        .Field("startCost", &Quarrix::Roadsiege::BuyContentCostController::startCost)
-        .Field("costStep", &Quarrix::Roadsiege::BuyContentCostController::costStep)
+        .Field("startCost", &Quarrix::Roadsiege::BuyContentCostController::startCost).Range(0, 1000000000)
+        .Field("costStep", &Quarrix::Roadsiege::BuyContentCostController::costStep).Range(0, 1000000000)
         .Field("costText", &Quarrix::Roadsiege::BuyContentCostController::costText);
 }};
 }  // namespace

@@ -83,7 +83,7 @@ void CarCrashComponent::DelayHide() { GetWorld().Destroy(GetNode()); }
 // The type as content files name it.
 namespace {
 const engine::reflect::ComponentType<Quarrix::Roadsiege::CarCrashComponent> kCarCrashComponentType{"CarCrashComponent", [](auto& t) {
-    t.Field("hideTimeAfterCrash", &Quarrix::Roadsiege::CarCrashComponent::hideTimeAfterCrash)
+    t.Field("hideTimeAfterCrash", &Quarrix::Roadsiege::CarCrashComponent::hideTimeAfterCrash).Range(0, 60)
         .Field("combinedCar", &Quarrix::Roadsiege::CarCrashComponent::combinedCar)
         .Field("crashedCar", &Quarrix::Roadsiege::CarCrashComponent::crashedCar);
     t.template Requires<Quarrix::PendingActionComponent>();

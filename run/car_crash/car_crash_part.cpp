@@ -43,7 +43,7 @@ void CarCrashPart::Destroy() {
 namespace {
 const engine::reflect::ComponentType<Quarrix::Roadsiege::CarCrashPart> kCarCrashPartType{"CarCrashPart", [](auto& t) {
     t.Field("crashDirection", &Quarrix::Roadsiege::CarCrashPart::crashDirection)
-        .Field("crashForse", &Quarrix::Roadsiege::CarCrashPart::crashForse);
+        .Field("crashForse", &Quarrix::Roadsiege::CarCrashPart::crashForse).Range(0, 100000);
     t.template Requires<engine::Rigidbody>();
 }};
 }  // namespace

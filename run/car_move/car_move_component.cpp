@@ -157,7 +157,7 @@ void CarMoveComponent::KillTweens() {
 // The type as content files name it.
 namespace {
 const engine::reflect::ComponentType<Quarrix::Roadsiege::CarMoveComponent> kCarMoveComponentType{"CarMoveComponent", [](auto& t) {
-    t.Field("speed", &Quarrix::Roadsiege::CarMoveComponent::speed).Field("moveToCellSpeed", &Quarrix::Roadsiege::CarMoveComponent::moveToCellSpeed);
+    t.Field("speed", &Quarrix::Roadsiege::CarMoveComponent::speed).Range(0.01, 1000).Field("moveToCellSpeed", &Quarrix::Roadsiege::CarMoveComponent::moveToCellSpeed).Range(0.01, 1000);
     t.template RequiresAbove<Quarrix::Roadsiege::CarSkin>();
     t.template RequiresBelow<Quarrix::Roadsiege::CarMoveObject>();
 }};

@@ -89,7 +89,7 @@ engine::Routine PrisonStationDoor::OpenDoor(bool isOpen, bool withLock) {
 // The type as content files name it.
 namespace {
 const engine::reflect::ComponentType<Quarrix::Roadsiege::PrisonStationDoor> kPrisonStationDoorType{"PrisonStationDoor", [](auto& t) {
-    t.Field("openSpeed", &Quarrix::Roadsiege::PrisonStationDoor::openSpeed)
+    t.Field("openSpeed", &Quarrix::Roadsiege::PrisonStationDoor::openSpeed).Range(0.01, 1000)
         .Field("openDoorTrigger", &Quarrix::Roadsiege::PrisonStationDoor::openDoorTrigger)
         .Field("finishCloseDoorTrigget", &Quarrix::Roadsiege::PrisonStationDoor::finishCloseDoorTrigget);
     t.template RequiresBelow<Quarrix::Roadsiege::DoorLock>();

@@ -56,7 +56,7 @@ TEST(CommandLine, OptionsOutOfTheirRangeAreRefusedNamingTheOptionAndTheRange) {
         int exit;
         std::string message;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {{"--seconds", "nan"}, 2, "--seconds must be a number from 0 to 1000000, found 'nan'"},
         {{"--seconds", "1e300"}, 2, "--seconds must be a number from 0 to 1000000, found '1e300'"},
         {{"--seconds", "-1"}, 2, "--seconds must be a number from 0 to 1000000, found '-1'"},
@@ -73,11 +73,15 @@ TEST(CommandLine, OptionsOutOfTheirRangeAreRefusedNamingTheOptionAndTheRange) {
         {{"--seed", "18446744073709551615", "--frames", "2"}, 0, ""},
         {{"--seconds", "0.05", "--dt", "1"}, 0, ""},
     };
+    // The window's size, checked before any window opens.
+    for (const char* size : {"+540x960", " 540x960", "540x 960", "540x960 ", "540X960", "540x960x2", "0x960", "63x960", "540x16385", "x960", "540x"})
+        cases.push_back({{"--window", size}, 2, "--window '" + std::string(size) + "': give the size as WIDTHxHEIGHT in points, each from 64 to 16384"});
     for (const Case& c : cases) {
         std::string shown;
         for (const std::string& a : c.args) shown += a + " ";
         SCOPED_TRACE(shown);
-        std::vector<std::string> args = {"--headless", "--data-dir", folder.File("data")};
+        const bool windowed = c.args[0] == "--window";
+        std::vector<std::string> args = {windowed ? "--frames=1" : "--headless", "--data-dir", folder.File("data")};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const Outcome outcome = RunGame(args);
         EXPECT_EQ(outcome.exit, c.exit) << outcome.errors;

@@ -82,3 +82,38 @@ TEST_F(ContentOptionTest, ACycleOffsetOutsideTheLevelListIsAContentFault) {
         EXPECT_FALSE(fs::exists(data));
     }
 }
+
+// Numbers that would make a level that never ends (a fight that never finishes, a win screen that
+// never shows, a frame that never does), the ones that would leave the game stuck or cost the player,
+// and files that cannot be read safely, are faults of the content, each named where it is written.
+TEST_F(ContentOptionTest, ValuesThatWouldHangOrLockTheGameAndUnsafeFilesAreContentFaults) {
+    struct Case {
+        std::string file, from, to, says;
+    };
+    const Case cases[] = {
+        {"configs/fighters.json", "\"attackSpeed\": 1.4}", "\"attackSpeed\": 1e7}",
+         "configs/fighters.json: /items/soldierAttack/attackSpeed: 'attackSpeed' must be from 0.05 to 20, got 1e+07"},
+        {"configs/fighters.json", "\"attackSpeed\": 1.4}", "\"attackSpeed\": 1e30}", "'attackSpeed' must be from 0.05 to 20, got 1e+30"},
+        {"scenes/game.json", "\"openWinWindowTime\": 3", "\"openWinWindowTime\": 1e30", "'openWinWindowTime' must be from 0 to 60, got 1e+30"},
+        {"configs/fighters.json", "\"speed\": 1.5,", "\"speed\": 0,", "/items/soldierMove/speed: 'speed' must be from 0.01 to 100, got 0"},
+        {"configs/fighters.json", "\"speed\": 1.5,", "\"speed\": 1e30,", "'speed' must be from 0.01 to 100, got 1e+30"},
+        {"configs/fighters.json", "\"damage\": 3,", "\"damage\": 0,", "/items/soldierAttack/damage: 'damage' must be from 0.01 to 1e+06, got 0"},
+        {"scenes/game.json", "\"startMoneyValue\": 500", "\"startMoneyValue\": -1", "'startMoneyValue' must be from 0 to 1e+09, got -1"},
+        {"configs/fighters.json", "\"damage\": 3,", "\"damage\": 1e400,", "configs/fighters.json: /items/soldierAttack/damage: the number 1e400 is too large"},
+        {"configs/fighters.json", "\"damage\": 3,", "\"damage\": 3, \"$comment\": " + std::string(100000, '[') + std::string(100000, ']') + ",",
+         "configs/fighters.json: /items/soldierAttack/$comment/0/0/0/"},
+        {"configs/fighters.json", "\"damage\": 3,", "\"damage\": 3, \"damage\": 30,",
+         "configs/fighters.json: /items/soldierAttack/damage: the key 'damage' is written twice in this object"},
+        {"configs/fighters.json", "\"damage\": 3,", std::string("\"damage\": 3,\0", 13), "configs/fighters.json: holds a NUL byte at line"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to.substr(0, 40));
+        fs::remove_all(content);
+        fs::copy(roadsiege::DefaultContentDir(), content, fs::copy_options::recursive);
+        Replace(c.file, c.from, c.to);
+        const Outcome run = Start(Args());
+        EXPECT_EQ(run.exit, 4) << run.output;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output.substr(0, 2000);
+        EXPECT_FALSE(fs::exists(data));
+    }
+}

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace roadsiegetest {
@@ -15,8 +16,9 @@ struct GameOutcome {
     std::string output;
 };
 
-inline GameOutcome RunGame(const std::string& args) {
-    const std::string command = std::string(ROADSIEGE_BINARY) + " " + args + " 2>&1";
+// `wrapper` goes before the binary (a tracer: "strace -f -o trace.txt").
+inline GameOutcome RunGame(const std::string& args, const std::string& wrapper = "") {
+    const std::string command = (wrapper.empty() ? "" : wrapper + " ") + std::string(ROADSIEGE_BINARY) + " " + args + " 2>&1";
     GameOutcome run;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -25,6 +27,16 @@ inline GameOutcome RunGame(const std::string& args) {
     const int status = ::pclose(pipe);
     run.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+// Whether strace is installed and may trace here (a container may forbid ptrace): the tests that
+// inject faults through it skip themselves otherwise.
+inline bool StraceWorks() { return std::system("strace -f -qq -o /dev/null true >/dev/null 2>&1") == 0; }
+
+// The game under strace with these options, as a wrapper for RunGame. The sanitizer build's leak
+// check cannot run under a tracer and would fail every run: it is left to the other tests.
+inline std::string Strace(const std::string& options) {
+    return "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f -qq " + options;
 }
 
 }  // namespace roadsiegetest

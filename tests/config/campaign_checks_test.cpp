@@ -105,7 +105,7 @@ TEST_F(CampaignChecksTest, EachFaultIsNamedByItsFileAndPath) {
         {"a variant overriding a node its base does not have", "templates/fighters/fighters.json", "/items/Runner/root/overrides/Looks~1Bdy",
          ordered_json{{"scale", 0.5}},
          "templates/fighters/fighters.json: /items/Runner/root/overrides/Looks~1Bdy: the template built here has no node at 'Looks/Bdy': 'Looks' has no child "
-         "'Bdy' (its children: Body, Head, Horns, Shadow); did you mean 'Body'?"},
+         "'Bdy' (its children: Body, DeathEffectPoint, Head, Horns, HpBar, Shadow); did you mean 'Body'?"},
         {"a variant that takes a required part away", "templates/fighters/fighters.json", "/items/Runner/root/overrides/./Fighter/config", nullptr,
          "templates/fighters/fighters.json: /items/Runner/root/overrides/./Fighter/config: a Fighter's 'config' must name a GeneralFighterConfig, not none "
          "(in 'templates/fighters/fighters#Runner' at '.')"},

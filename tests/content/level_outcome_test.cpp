@@ -101,11 +101,11 @@ TEST_F(RunnerGameTest, TheFightButtonAloneLosesTheFirstLevelAndRestartReplaysItW
     EXPECT_EQ(p["field"]["buttons"]["FightButton"]["shown"], true);
 }
 
-// Level 17 (number 16) with one first-level car in the last open cell of each lane: lane 1's warlords
-// break through its soldiers and reach its car. The car sets off, rams them and dies at the barrier,
-// and its last fighter takes the lane. When the car drove through the enemies instead, the hood it
-// left in its cell killed them, nobody was left in the lane to win it, and the level stayed in its fight
-// for ever, the car "driving" after 600 s.
+// Level 17 (number 16) with one first-level car in the last open cell of each lane, its warlords made
+// tougher (see ContentWithWarlordHp): one lane's warlords break through its soldiers and reach its car.
+// The car sets off, rams them and dies at the barrier, and its last fighter takes the lane. When the
+// car drove through the enemies instead, the hood it left in its cell killed them, nobody was left in
+// the lane to win it, and the level stayed in its fight for ever, the car "driving" after 600 s.
 TEST_F(RunnerGameTest, ALaneWhoseEnemiesReachItsCarIsDecidedAndTheLevelEnds) {
     ordered_json field = ordered_json::array();
     for (int column = 0; column < 5; ++column) {
@@ -116,13 +116,15 @@ TEST_F(RunnerGameTest, ALaneWhoseEnemiesReachItsCarIsDecidedAndTheLevelEnds) {
     Seed("through", ordered_json{{"Resources", {{"Money", 0}}}, {"LevelNumber", 16}, {"GameFieldValues", field}, {"OpenRowsCount", 3},
                                  {"LastOpenCarIndex", 5}, {"TutorialIndex", 4}}
                         .dump());
-    const Run run = Play(120.0, "at 2 press FightButton\n", "through", "through.events");
+    const Run run = Play(120.0, "at 2 press FightButton\n", "through", "through.events", runnertest::ContentWithWarlordHp(folder.Path() / "content", 70.f));
     ASSERT_EQ(run.exit, 0);
     const ordered_json& r = run.report;
     EXPECT_EQ(r["level"]["state"], "Finish");
     EXPECT_EQ(States(r), std::vector<std::string>(5, "won"));
-    const ordered_json& lane = r["fight"]["columns"][1];
-    EXPECT_EQ(lane["cars"], ordered_json::parse(R"({"parked":0,"driving":0})")) << "the car that set off is gone, not driving on";
+    int gone = 0;
+    for (const ordered_json& lane : r["fight"]["columns"])
+        if (lane["cars"] == ordered_json::parse(R"({"parked":0,"driving":0})")) ++gone;
+    EXPECT_EQ(gone, 1) << "the car that set off is gone, not driving on, and the others stay parked";
     std::ifstream events(folder.File("through.events"));
     std::vector<std::string> crash;
     for (std::string line; std::getline(events, line);) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 #include <fstream>
 #include <memory>
 #include <ostream>
@@ -32,6 +33,25 @@ inline int Reward(std::size_t place) {
     return core && core->Campaign() ? core->Campaign()->levels.at(place).reward : -1;
 }
 
+// The shipped content, copied into `dir`, with the warlords' hit points set to `hp`. On level 17 (number
+// 16) with one first-level car in the last open cell of every lane, the shipped warlords fall to the
+// soldiers a car sends one at a time, and no enemy ever reaches a car; tougher ones break through.
+inline std::shared_ptr<const engine::content::ContentStore> ContentWithWarlordHp(const std::filesystem::path& dir, float hp) {
+    std::filesystem::remove_all(dir);
+    std::filesystem::copy(roadsiege::DefaultContentDir(), dir, std::filesystem::copy_options::recursive);
+    const std::filesystem::path file = dir / "configs/fighters.json";
+    std::ifstream in(file);
+    nlohmann::ordered_json fighters = nlohmann::ordered_json::parse(in);
+    in.close();
+    EXPECT_TRUE(fighters["items"].contains("warlordHp")) << "the warlord's tuning has moved";
+    fighters["items"]["warlordHp"]["startHp"] = hp;
+    std::ofstream(file, std::ios::trunc) << fighters.dump(2);
+    std::vector<engine::content::LoadError> errors;
+    auto content = roadsiege::LoadGameContent(dir, errors);
+    for (const auto& e : errors) ADD_FAILURE() << e.ToString();
+    return content;
+}
+
 class RunnerGameTest : public ::testing::Test {
 protected:
     engine::testing::TempFolder folder;
@@ -52,7 +72,8 @@ protected:
         ASSERT_TRUE(store->Set("Brakkenfold", record));
     }
     // With eventsName, the run's event-bus raises go to that file of the folder.
-    Run Play(double seconds, const std::string& script = "", const std::string& dataName = "data", const std::string& eventsName = "") {
+    Run Play(double seconds, const std::string& script = "", const std::string& dataName = "data", const std::string& eventsName = "",
+             std::shared_ptr<const engine::content::ContentStore> content = nullptr) {
         engine::RunnerOptions options;
         options.seconds = seconds;
         options.dataDir = folder.File(dataName);
@@ -61,13 +82,13 @@ protected:
             options.scriptPath = folder.File("play.txt");
             std::ofstream(*options.scriptPath) << script;
         }
-        std::shared_ptr<std::ostream> events;
+        std::shared_ptr<engine::OutputFile> events;
         if (!eventsName.empty()) {
             std::string error;
             events = roadsiege::OpenEventsFile(folder.File(eventsName), error);
             EXPECT_TRUE(events) << error;
         }
-        engine::RunnerGame game = roadsiege::MakeGame(roadsiege::BuiltInContent(), events);
+        engine::RunnerGame game = roadsiege::MakeGame(content ? content : roadsiege::BuiltInContent(), events);
         Run run;
         run.exit = engine::RunSession(options, game);
         Quarrix::EventManager::ResetForTests();

@@ -244,8 +244,9 @@ TEST_F(RunnerGameTest, FailedSavesEndTheRunWithExitOneAndAreCountedInTheReport) 
 
     const Run full = Play(3.0, "", "full");
     EXPECT_EQ(full.exit, engine::kExitFailure);
-    // The write-back at start, then the car price and the row price stored for the first time.
-    EXPECT_EQ(full.report.value("saveErrors", -1), 3);
+    // The write-back at start, then the car price and the row price stored for the first time (one
+    // write for both).
+    EXPECT_EQ(full.report.value("saveErrors", -1), 2);
     EXPECT_EQ(full.report["frame"], 180) << "the run itself goes on to its end";
     EXPECT_EQ(full.report["level"]["index"], 2);
     const auto& keys = full.report;
@@ -254,7 +255,7 @@ TEST_F(RunnerGameTest, FailedSavesEndTheRunWithExitOneAndAreCountedInTheReport) 
 
     const Run stopped = Play(3.0, "at 2 press NextLevelButton\n", "full");
     EXPECT_EQ(stopped.exit, engine::kExitFailure) << "a lost save outweighs a script step that could not be carried out";
-    EXPECT_EQ(stopped.report.value("saveErrors", -1), 3);
+    EXPECT_EQ(stopped.report.value("saveErrors", -1), 2);
 }
 
 namespace {

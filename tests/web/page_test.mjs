@@ -91,13 +91,13 @@ after(async () => {
 // A fresh browser profile (empty local storage) with the page open, the game on its gameplay screen and
 // its picture drawn.
 // `setup` runs in the page before any of its scripts, on every load of it.
-async function openGame({ device = PHONE_1X, setup } = {}) {
+async function openGame({ device = PHONE_1X, setup, setupArg } = {}) {
   const context = await browser.newContext(device);
   const page = await context.newPage();
   const consoleLines = [];
   page.on("console", (message) => consoleLines.push(`${message.type()}: ${message.text()}`));
   page.on("pageerror", (error) => consoleLines.push(`pageerror: ${error.message}`));
-  if (setup) await page.addInitScript(setup);
+  if (setup) await page.addInitScript(setup, setupArg);
   await page.goto(`${site.url}?seed=1`);
   await waitForGameplay(page);
   const cdp = await context.newCDPSession(page);
@@ -432,6 +432,52 @@ describe("the game in the browser", () => {
     }
   });
 
+  // Local storage has room for about 5 million characters: an unreadable record of 3 million cannot be
+  // copied beside itself. It goes to IndexedDB, the console says so, and saving goes on from there.
+  test("an unreadable record too large to copy in local storage is kept in IndexedDB and saving goes on", async () => {
+    const big = "{" + "x".repeat(3_000_000);
+    const { context, page, consoleLines } = await openGame({
+      setup: (text) => {
+        if (!sessionStorage.getItem("seeded")) {
+          sessionStorage.setItem("seeded", "1");
+          localStorage.setItem("Brakkenfold", text);
+        }
+      },
+      setupArg: big,
+    });
+    try {
+      // Saved once IndexedDB has the text: the record in local storage is the game's new one.
+      await until(page, async () => {
+        const text = await stored(page);
+        return text && text.length < 10000 && JSON.parse(text).LevelNumber === 0;
+      }, "the new record saved");
+      assert.ok(consoleLines.some((l) => /does not fit beside it in the store; it is being kept under "Brakkenfold.unreadable.1" in the page's IndexedDB/.test(l)),
+        consoleLines.join("\n"));
+      assert.ok(consoleLines.some((l) => /is kept under "Brakkenfold.unreadable.1" in the page's IndexedDB .*; the new record is saved from now on/.test(l)),
+        consoleLines.join("\n"));
+      const kept = await page.evaluate(() => new Promise((resolve, reject) => {
+        const open = indexedDB.open("roadsiege", 1);
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+          const get = open.result.transaction("kept").objectStore("kept").get("Brakkenfold.unreadable.1");
+          get.onsuccess = () => resolve(get.result);
+          get.onerror = () => reject(get.error);
+        };
+      }));
+      assert.equal(kept, big, "the unreadable text, whole");
+      assert.equal(await page.evaluate(() => localStorage.getItem("Brakkenfold.unreadable.1")), null);
+
+      // The next load starts from the saved record, with nothing more to keep.
+      consoleLines.length = 0;
+      await page.reload();
+      await waitForGameplay(page);
+      assert.equal((await report(page)).save.LevelNumber, 0);
+      assert.ok(!consoleLines.some((l) => /unreadable/.test(l)), consoleLines.join("\n"));
+    } finally {
+      await context.close();
+    }
+  });
+
   // Each case starts from a stored record with 700 money, then the storage fails from the next load on.
   const failures = [
     {
@@ -506,11 +552,19 @@ describe("the game in the browser", () => {
       const b = await sample();
       const gameSeconds = b.r.time - a.r.time;
       const realSeconds = (b.at - a.at) / 1000;
-      // Never ahead of the clock, but for the sampling: each sample may fall up to a frame after the
-      // last animation frame, with up to a step of time not yet stepped. Behind the clock only by steps
-      // dropped on a slow machine.
-      assert.ok(gameSeconds <= realSeconds + 2 / 60 + 0.005, `game ${gameSeconds} s in ${realSeconds} s`);
-      assert.ok(gameSeconds >= realSeconds - (b.r.page.droppedSeconds - a.r.page.droppedSeconds) - 0.1, `game ${gameSeconds} s in ${realSeconds} s`);
+      // The page's clock runs from one animation frame to the next; on a loaded machine a frame can
+      // come late, so a sample taken then finds the game behind the clock by more than a frame, and it
+      // catches up after. What must hold is the bookkeeping: every real second between two animation
+      // frames is stepped, still owed (less than a step), or dropped, and never stepped twice.
+      const clockSeconds = (b.r.page.clockMs - a.r.page.clockMs) / 1000;
+      const dropped = b.r.page.droppedSeconds - a.r.page.droppedSeconds;
+      const accounted = gameSeconds + (b.r.page.owedSeconds - a.r.page.owedSeconds) + dropped;
+      assert.ok(Math.abs(accounted - clockSeconds) < 1e-4, `game ${gameSeconds} s, owed ${b.r.page.owedSeconds - a.r.page.owedSeconds} s, dropped ${dropped} s for ${clockSeconds} s of animation frames`);
+      assert.ok(b.r.page.owedSeconds < 1 / 60 + 1e-9 && a.r.page.owedSeconds < 1 / 60 + 1e-9, "less than a step is owed after a frame");
+      // The page's clock is the real one: never ahead of it, and behind only by the last frame's wait.
+      assert.ok(b.r.page.clockMs <= b.at + 1e-3 && a.r.page.clockMs <= a.at + 1e-3, "the animation frames' clock is never ahead");
+      const lagA = (a.at - a.r.page.clockMs) / 1000, lagB = (b.at - b.r.page.clockMs) / 1000;
+      assert.ok(Math.abs(clockSeconds - (realSeconds - lagB + lagA)) < 1e-3, `${clockSeconds} s of animation frames in ${realSeconds} s`);
       assert.ok(Math.abs((b.r.frame - a.r.frame) / 60 - gameSeconds) < 1e-3, "every step is 1/60 s");
       // A picture after the steps of an animation frame, none in a frame without a step.
       const animationFrames = b.r.page.animationFrames - a.r.page.animationFrames;

@@ -37,6 +37,23 @@ bool WaitFor(const std::string& events, const std::string& id, int count) {
 
 void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
+// Does `act` until the game has raised `id` `count` times, giving each try a few seconds of real time.
+// On a loaded machine the window's game runs slower than the clock, so a press timed for the game's
+// speed can come before what it presses is there (a car still swooping, a pop-up not yet open); a
+// player presses again.
+bool Until(const std::string& events, const std::string& id, int count, const std::function<void()>& act) {
+    const auto end = Clock::now() + std::chrono::minutes(3);
+    while (Clock::now() < end) {
+        act();
+        const auto tryEnd = Clock::now() + std::chrono::seconds(4);
+        while (Clock::now() < tryEnd) {
+            if (Raised(events, id) >= count) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    return false;
+}
+
 // The X server's mouse over the game's window, in the screen's pixels (origin bottom-left).
 class Mouse {
 public:
@@ -90,19 +107,18 @@ TEST_F(WindowTest, AGamePlayedWithTheMouseAndRecordedPlaysAgainHeadlessToTheSame
         Mouse mouse;
         if (!WaitFor(events, "StartNewLevel", 1) || !mouse.Find()) return;
         Sleep(0.5);
-        mouse.Press(at.buyCar.Centre());
-        if (!WaitFor(events, "BuyNewCellContent", 1)) return;
+        if (!Until(events, "BuyNewCellContent", 1, [&] { mouse.Press(at.buyCar.Centre()); })) return;
         Sleep(0.3);
-        mouse.Press(at.buyCar.Centre());
-        if (!WaitFor(events, "BuyNewCellContent", 2)) return;
+        if (!Until(events, "BuyNewCellContent", 2, [&] { mouse.Press(at.buyCar.Centre()); })) return;
         Sleep(1.5);  // the second car swoops into its cell
-        mouse.Drag(at.cells[0][0], at.cells[1][0]);
-        if (!WaitFor(events, "MergeCar", 1)) return;
-        Sleep(1.0);  // the new car's pop-up opens
-        mouse.Press(at.closePopUp.Centre());
-        Sleep(1.0);
-        mouse.Press(at.fight.Centre());
-        drove = WaitFor(events, "LevelFinish", 1);
+        if (!Until(events, "MergeCar", 1, [&] { mouse.Drag(at.cells[0][0], at.cells[1][0]); })) return;
+        const bool fought = Until(events, "StartFight", 1, [&] {
+            Sleep(1.0);  // the new car's pop-up opens
+            mouse.Press(at.closePopUp.Centre());
+            Sleep(1.0);
+            mouse.Press(at.fight.Centre());
+        });
+        drove = fought && WaitFor(events, "LevelFinish", 1);
         if (drove) mouse.Key("F8");  // the recording so far, into the data folder
     });
     GameRun run = Play("played", "", 36.0, "", "--events " + events + " --record " + recording);

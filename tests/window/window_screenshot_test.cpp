@@ -398,3 +398,17 @@ TEST_F(WindowTest, ACarThatRamsDownItsLaneLeavesItsWreckAtTheBarrierNotInItsCell
 }
 
 }  // namespace
+
+// A screenshot the disk cannot take is a failed run naming the file, not an empty file and exit 0.
+TEST_F(WindowTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
+    const std::string command = std::string(ROADSIEGE_BINARY) + " --seconds 1 --data-dir " + folder.File("full-data") +
+                                " --screenshot /dev/full 2>&1";
+    std::string output;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::array<char, 512> buffer{};
+    while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe)) output += buffer.data();
+    const int status = ::pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << output;
+    EXPECT_NE(output.find("cannot write the screenshot '/dev/full': No space left on device"), std::string::npos) << output;
+}

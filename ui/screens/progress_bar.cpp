@@ -62,7 +62,7 @@ const engine::reflect::ComponentType<Quarrix::Roadsiege::FinishBarIconController
 }};
 const engine::reflect::ComponentType<Quarrix::Roadsiege::ProgressBar> kProgressBarType{"ProgressBar", [](auto& t) {
     t.Field("fillImage", &Quarrix::Roadsiege::ProgressBar::fillImage).Required().MustBeSet()
-        .Field("fillAmountSpeed", &Quarrix::Roadsiege::ProgressBar::fillAmountSpeed);
+        .Field("fillAmountSpeed", &Quarrix::Roadsiege::ProgressBar::fillAmountSpeed).Range(0.01, 100);
     t.template RequiresBelow<Quarrix::Roadsiege::FinishBarIconController>();
 }};
 }  // namespace

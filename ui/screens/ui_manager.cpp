@@ -1,5 +1,7 @@
 #include "ui/screens/ui_manager.hpp"
 
+#include "core/flow/game_manager.hpp"
+#include "core/save/save_load_controller.hpp"
 #include "engine/core/node.hpp"
 #include "field/shop/buy_content_cost_controller.hpp"
 #include "engine/reflect/registry.hpp"
@@ -22,6 +24,8 @@ void UIManager::AwakeInit() {
 
 void UIManager::Start() {
     AwakeInit();
+    // On a first start each price stores its starting value: one write for both.
+    const SaveLoadController::WriteBatch batch(GameManager::SaveLoad());
     for (const auto& c : buyContentCostControllers)
         if (c) c->StartInit();
 }

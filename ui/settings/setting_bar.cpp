@@ -87,7 +87,7 @@ void CloseOpenSettingBarButton::OnClick() {
 namespace {
 const engine::reflect::ComponentType<Quarrix::SettingBar> kSettingBarType{"SettingBar", [](auto& t) {
     t.Field("openStateTransform", &Quarrix::SettingBar::openStateTransform).Required()
-        .Field("moveTime", &Quarrix::SettingBar::moveTime);
+        .Field("moveTime", &Quarrix::SettingBar::moveTime).Range(0, 10);
 }};
 const engine::reflect::ComponentType<Quarrix::CloseOpenSettingBarButton> kCloseOpenSettingBarButtonType{"CloseOpenSettingBarButton", [](auto& t) {
     t.Field("settingBar", &Quarrix::CloseOpenSettingBarButton::settingBar).Required();

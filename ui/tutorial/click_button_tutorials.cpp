@@ -1,6 +1,18 @@
 #include "ui/tutorial/click_button_tutorials.hpp"
 
+#include <map>
+
+#include "config/core_config.hpp"
+#include "config/merge_config.hpp"
 #include "core/flow/game_manager.hpp"
+#include "core/flow/level_controller.hpp"
+#include "core/flow/level_manager.hpp"
+#include "core/save/resource_manager.hpp"
+#include "field/contents/base_cell_content.hpp"
+#include "field/grid/drag_cells_manager.hpp"
+#include "field/grid/game_field.hpp"
+#include "field/merge/i_mergable.hpp"
+#include "field/shop/buy_content_cost_controller.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/world.hpp"
@@ -71,6 +83,39 @@ void BaseClickButtonTutorial::SetPointerShown(bool shown) {
 void ClickBuyCarTutorial::InitButton() {
     GamePlayScreen* screen = Gameplay();
     tutorialButton = screen ? screen->BuyCellContentButton() : nullptr;
+}
+
+std::string ClickBuyCarTutorial::WhyNoPurchaseCanHappen() const {
+    GameManager* game = GameManager::Instance();
+    LevelManager* levels = game ? game->LevelManager() : nullptr;
+    const LevelController* level = levels ? levels->CurrentLevel() : nullptr;
+    const GameField* field = level ? level->GameField() : nullptr;
+    const DragCellsManager* cells = field ? field->DragCellsManager() : nullptr;
+    const auto* buy = dynamic_cast<const UIButtonBuyCellContent*>(tutorialButton.Get());
+    const BuyContentCostController* price = buy ? buy->BuyContentCostController() : nullptr;
+    const Quarrix::ResourceManager* money = game ? game->ResourceManager() : nullptr;
+    if (!level || level->LevelState() != LevelState::Start || !cells || !price || !money) return std::string();
+    const int have = money->GetResourceCount(ResourceType::Money);
+    if (have < price->Cost)
+        return "a car costs " + std::to_string(price->Cost) + " and the money is " + std::to_string(have) + ", and none comes in before the fight";
+    if (cells->GetFreeCellCount() > 0) return std::string();
+    const CoreMergeConfig* merges = game->coreConfig ? game->CoreConfig().CoreMergeConfig() : nullptr;
+    const int top = merges ? merges->MergeConfigsCount() - 1 : 0;
+    std::map<int, int> carsOfLevel;
+    for (const BaseCellContent* car : cells->GetAllFillCells())
+        if (const IMergable* merge = car ? car->MergeComponent() : nullptr; merge && merge->MergeIndex() >= 0 && merge->MergeIndex() < top)
+            if (++carsOfLevel[merge->MergeIndex()] >= 2) return std::string();
+    return "every open cell holds a car and no two of them can merge to free one";
+}
+
+void ClickBuyCarTutorial::Update() {
+    // From the frame after the step starts: the prices and the money are all in place by then.
+    if (!isActiveTutorial || GetWorld().time.frameCount <= StartedFrame()) return;
+    const std::string why = WhyNoPurchaseCanHappen();
+    if (why.empty()) return;
+    engine::log::Warning("ClickBuyCarTutorial on '" + GetNode()->Name() + "': no car can be bought before the fight (" + why +
+                         "); the buy step gives way");
+    TutorialComplete();
 }
 
 void ClickFightButtonTutorial::InitButton() {

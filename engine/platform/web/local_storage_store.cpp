@@ -13,6 +13,9 @@ int roadsiege_store_remove(const char* key, int keyLength);
 int roadsiege_store_count();
 int roadsiege_store_key_at(int index);
 int roadsiege_store_error();
+int roadsiege_store_keep_aside(const char* prefix, int prefixLength, const char* value, int valueLength, int kept);
+int roadsiege_store_aside_state();
+int roadsiege_store_aside_error();
 }
 
 namespace engine {
@@ -86,6 +89,24 @@ bool LocalStorageStore::Delete(std::string_view key) {
     if (available_) log::Error("store: could not delete " + Quoted(key) + " from the page's local storage: " + LastError());
     return false;
 }
+
+bool LocalStorageStore::KeepAside(std::string_view prefix, std::string_view value, int kept) {
+    if (roadsiege_store_keep_aside(prefix.data(), Length(prefix), value.data(), Length(value), kept) == 1) return true;
+    log::Error("store: cannot keep a value in " + AsidePlace() + ": " + LastError());
+    return false;
+}
+
+KeyValueStore::AsideState LocalStorageStore::AsideResult(std::string& error) const {
+    switch (roadsiege_store_aside_state()) {
+        case 1: return AsideState::Pending;
+        case 2: return AsideState::Kept;
+        default: break;
+    }
+    error = Take(roadsiege_store_aside_error());
+    return AsideState::Failed;
+}
+
+std::string LocalStorageStore::AsidePlace() const { return "the page's IndexedDB (database \"roadsiege\", object store \"kept\")"; }
 
 std::map<std::string, std::string> LocalStorageStore::All() const {
     std::map<std::string, std::string> values;

@@ -11,6 +11,10 @@
 // that cannot be reached fails (ReadResult::Status::Failed) rather than reading as absent.
 //
 // Local storage belongs to the page's origin, not to the game: All() lists every entry of the origin.
+//
+// Its room is small (about 5 million characters for the whole origin): a value too large to sit beside
+// the others, such as an unreadable save record to be kept aside, goes to the page's IndexedDB instead
+// (KeepAside: database "roadsiege", object store "kept", one durable transaction), which has far more.
 #include <map>
 #include <optional>
 #include <string>
@@ -32,6 +36,9 @@ public:
     bool Set(std::string_view key, std::string_view value) override;
     bool Delete(std::string_view key) override;
     std::map<std::string, std::string> All() const override;
+    bool KeepAside(std::string_view prefix, std::string_view value, int kept) override;
+    AsideState AsideResult(std::string& error) const override;
+    std::string AsidePlace() const override;
 
     // False when the page cannot reach its local storage (the reason is in the log).
     bool Available() const { return available_; }

@@ -11,6 +11,7 @@ mergeInto(LibraryManager.library, {
   $roadsiegeStore: {
     pending: null,
     error: "",
+    aside: null,
     fail: function (e) {
       roadsiegeStore.error = (e && e.name ? e.name + ": " : "") + (e && e.message ? e.message : String(e));
     },
@@ -111,6 +112,73 @@ mergeInto(LibraryManager.library, {
       roadsiegeStore.fail(e);
       return -2;
     }
+  },
+
+  // Keeps `value` under prefix + "1" in the page's IndexedDB, the values kept there before moved one
+  // down (prefix + "2" ... prefix + kept), in one transaction that the browser writes out before it
+  // completes. 1 started (roadsiege_store_aside_state follows it), 0 not (the error says why).
+  roadsiege_store_keep_aside__deps: ["$roadsiegeStore"],
+  roadsiege_store_keep_aside: function (prefix, prefixLength, value, valueLength, kept) {
+    var aside = { state: 1, error: "" };
+    var fail = function (e) {
+      aside.state = 3;
+      aside.error = (e && e.name ? e.name + ": " : "") + (e && e.message ? e.message : String(e));
+    };
+    try {
+      var name = roadsiegeStore.text(prefix, prefixLength, false);
+      var text = roadsiegeStore.text(value, valueLength, false);
+      if (!window.indexedDB) throw new Error("the page has no IndexedDB");
+      var open = window.indexedDB.open("roadsiege", 1);
+      open.onupgradeneeded = function () {
+        open.result.createObjectStore("kept");
+      };
+      open.onerror = function () {
+        fail(open.error);
+      };
+      open.onsuccess = function () {
+        var db = open.result;
+        try {
+          var tx = db.transaction("kept", "readwrite", { durability: "strict" });
+          var store = tx.objectStore("kept");
+          // Requests run in the order they are made: each older value is read before the new one
+          // replaces it, whenever its move is queued.
+          var move = function (n) {
+            store.get(name + n).onsuccess = function (event) {
+              if (event.target.result !== undefined) store.put(event.target.result, name + (n + 1));
+            };
+          };
+          for (var n = kept - 1; n >= 1; --n) move(n);
+          store.put(text, name + "1");
+          tx.oncomplete = function () {
+            aside.state = 2;
+            db.close();
+          };
+          tx.onabort = function () {
+            fail(tx.error || new Error("the transaction was aborted"));
+            db.close();
+          };
+        } catch (e) {
+          fail(e);
+          db.close();
+        }
+      };
+    } catch (e) {
+      roadsiegeStore.fail(e);
+      return 0;
+    }
+    roadsiegeStore.aside = aside;
+    return 1;
+  },
+
+  // 1 under way, 2 kept, 3 failed (roadsiege_store_aside_error says why), 0 nothing asked.
+  roadsiege_store_aside_state__deps: ["$roadsiegeStore"],
+  roadsiege_store_aside_state: function () {
+    return roadsiegeStore.aside ? roadsiegeStore.aside.state : 0;
+  },
+
+  roadsiege_store_aside_error__deps: ["$roadsiegeStore"],
+  roadsiege_store_aside_error: function () {
+    return roadsiegeStore.hold((roadsiegeStore.aside && roadsiegeStore.aside.error) || "nothing was kept aside");
   },
 
   // The last error, handed over like a read.

@@ -9,6 +9,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <stb_image_write.h>
 
+#include "engine/core/file_output.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/world.hpp"
 #include "engine/render/camera.hpp"
@@ -670,11 +671,18 @@ bool WritePng(const std::string& path, const std::vector<std::uint8_t>& rgba, in
         error = "no picture to write to '" + path + "'";
         return false;
     }
-    if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
-        error = "cannot write the picture '" + path + "'";
+    // Encoded in memory and written with every step checked: stb's own file writer reports success
+    // whatever the disk took.
+    std::string png;
+    const auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4)) {
+        error = "cannot encode the picture for '" + path + "'";
         return false;
     }
-    return true;
+    error = WriteWholeFile(path, png, "the screenshot");
+    return error.empty();
 }
 
 }  // namespace engine::gl

@@ -18,9 +18,11 @@
 #include "app/game_install.hpp"
 #include "app/runner_game.hpp"
 #include "core/events/event_manager.hpp"
+#include "engine/core/log.hpp"
 #include "engine/runner/runner.hpp"
 #include "engine/store/sqlite_store.hpp"
 #include "engine/store/temp_folder.hpp"
+#include "tests/content/runner_fixture.hpp"
 
 namespace {
 
@@ -103,7 +105,7 @@ protected:
         runner.reportPath = folder.File("report.json");
         runner.frames = frames;
         runner.seed = seed;
-        std::shared_ptr<std::ostream> events;
+        std::shared_ptr<engine::OutputFile> events;
         if (!eventsName.empty()) {
             std::string error;
             events = roadsiege::OpenEventsFile(folder.File(eventsName), error);
@@ -267,9 +269,9 @@ TEST_F(BotRunTest, WithoutALengthTheRunHasRoomForEveryTry) {
 }
 
 // Bots that always win never let an enemy reach a car, and so never drove one: a car's crash was broken
-// in every skin for a whole campaign without any run noticing. On this record (the shipped level 17,
-// number 16, with one first-level car in the last open cell of every lane and no money) lane 1's
-// warlords break through its soldiers: every strategy sees its car set off, ram, crash and pay, and the
+// in every skin for a whole campaign without any run noticing. On this record (level 17, number 16,
+// with one first-level car in the last open cell of every lane and no money), its warlords made
+// tougher, warlords break through a lane's soldiers: every strategy sees its car set off, ram, crash and pay, and the
 // level still comes to its end.
 TEST_F(BotRunTest, WhereEnemiesBreakThroughACarDrivesAndCrashesAndTheLevelEnds) {
     nlohmann::ordered_json field = nlohmann::ordered_json::array();
@@ -280,11 +282,13 @@ TEST_F(BotRunTest, WhereEnemiesBreakThroughACarDrivesAndCrashesAndTheLevelEnds) 
     }
     const nlohmann::ordered_json record = {{"Resources", {{"Money", 0}}}, {"LevelNumber", 16}, {"GameFieldValues", field},
                                            {"OpenRowsCount", 3}, {"LastOpenCarIndex", 5}, {"TutorialIndex", 4}};
+    // The shipped warlords fall to the soldiers a car sends one at a time: these do not.
+    const auto tough = runnertest::ContentWithWarlordHp(folder.Path() / "content", 90.f);
     for (Strategy strategy : {Strategy::Greedy, Strategy::Saver, Strategy::Cover}) {
         const std::string name(roadsiege::bot::StrategyName(strategy));
         SCOPED_TRACE(name);
         Seed("through-" + name, record.dump());
-        const Run run = Play(Options(strategy, 1, 1), nullptr, "through-" + name, std::nullopt, 1, name + ".events");
+        const Run run = Play(Options(strategy, 1, 1), tough, "through-" + name, std::nullopt, 1, name + ".events");
         ASSERT_EQ(run.exit, 0);
         // The events file as the runner wrote it: the car's start, and its crash right after it paid its worth.
         std::ifstream in(folder.File(name + ".events"));
@@ -309,5 +313,44 @@ TEST_F(BotRunTest, WhereEnemiesBreakThroughACarDrivesAndCrashesAndTheLevelEnds) 
         EXPECT_EQ(run.report["level"]["state"], "Finish") << "the level never ended";
         EXPECT_NE(run.report["botRun"]["stopped"], "frames");
         EXPECT_GT(run.report["levelMoney"]["crashBonus"].get<int>(), 0) << "the car that drove is counted for the crash bonus";
+    }
+}
+
+// Records that once left the game waiting for ever: the first level's tutorial waiting on a purchase
+// the money cannot pay (the fight button hidden), and cars in rows the record does not count as open.
+// The game recovers and says so, and the bot plays the level out.
+TEST_F(BotRunTest, RecordsThatOnceLeftTheLevelWaitingForEverArePlayedOut) {
+    const std::string empty = R"({"MergeIndex":-1,"Cost":0})";
+    const auto column = [&](const std::string& row2) { return "[" + empty + "," + empty + "," + row2 + "," + empty + "]"; };
+    const std::string car = R"({"MergeIndex":2,"Cost":900})";
+    struct Case {
+        const char* name;
+        std::string record;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"too little money for the tutorial's purchase", R"({"Resources":{"Money":100},"LevelNumber":0})",
+         "no car can be bought before the fight (a car costs 200 and the money is 100"},
+        {"a car price above the money", R"({"Resources":{"Money":500},"BuyContentCosts":{"Car":800,"Row":1000},"LevelNumber":0})",
+         "a car costs 800 and the money is 500"},
+        {"cars beyond the open rows", R"({"Resources":{"Money":0},"LevelNumber":1,"OpenRowsCount":1,"GameFieldValues":[)" + column(car) + "," +
+                                          column(car) + "," + column(car) + "," + column(car) + "," + column(car) + "]}",
+         "the stored field has cars in row 2 but only 1 row is open; rows up to 3 are opened"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string data = std::string("locked-") + std::to_string(&c - cases);
+        fs::create_directories(folder.File(data));
+        {
+            std::string error;
+            auto store = engine::SqliteStore::Open(folder.File(data + "/store.sqlite3"), error);
+            ASSERT_NE(store, nullptr) << error;
+            ASSERT_TRUE(store->Set("Brakkenfold", c.record));
+        }
+        engine::LogCapture log;
+        const Run run = Play(Options(Strategy::Greedy, 1, 1), nullptr, data, 60L * 300);
+        ASSERT_EQ(run.exit, 0);
+        EXPECT_NE(run.report["botRun"]["stopped"], "frames") << run.report["bot"].dump();
+        EXPECT_TRUE(log.Contains(c.says)) << log.Text();
     }
 }

@@ -95,15 +95,19 @@ TEST_F(FighterTest, AnIdleFighterThatSeesAnEnemyNeitherWalksNorStrikes) {
     EXPECT_EQ(waiting->State(), FighterState::Move);
 }
 
-// A ray that starts inside another fighter's collider looks on past it; a collider on the fighters'
-// layer that is no fighter hides everything behind it.
-TEST_F(FighterTest, TheRayLooksPastAColliderItStartsInAndStopsAtOneThatIsNoFighter) {
+// A fighter whose eyes are inside another's box sees that one first (were it to look past it, the two
+// would walk through each other); a collider on the fighters' layer that is no fighter hides
+// everything behind it.
+TEST_F(FighterTest, TheRaySeesTheFighterItStartsInAndStopsAtOneThatIsNoFighter) {
     Fighter* looking = Standing("Ally", {0.f, 0.f, 0.f}, kUp);
-    Standing("Foe", {0.f, 0.f, 0.4f});  // its box holds the looking fighter's eyes (z 0.3)
+    Fighter* around = Standing("Foe", {0.f, 0.f, 0.4f});  // its box holds the looking fighter's eyes (z 0.3)
     Fighter* ahead = Standing("Foe", {0.f, 0.f, 1.4f});
     Step();
     FighterDetectionComponent* eyes = looking->DetectionComponent();
     eyes->StartDetection();
+    EXPECT_EQ(eyes->Detection(), static_cast<IFightable*>(around));
+    around->GetNode()->SetPosition({5.f, 0.f, 0.4f});
+    Step();
     EXPECT_EQ(eyes->Detection(), static_cast<IFightable*>(ahead));
 
     world.Instantiate(T("Wall"), {0.f, 0.f, 0.9f}, engine::Quat(1.f, 0.f, 0.f, 0.f));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -305,4 +306,130 @@ TEST(SaveLoadControllerFailedRead, WritesNothingOverTheStoredRecordAndSaysWhy) {
     EXPECT_EQ(store.values.at(kKey), kPlayersRecord);
     EXPECT_EQ(store.values.at("Other"), "keep me");
     EXPECT_EQ(store.values.size(), 2u);
+}
+
+// Writes held back by a batch reach the store once, when the outermost batch ends, holding every
+// change made meanwhile; a batch in which nothing would have been written writes nothing.
+TEST_F(SaveLoadControllerTest, ABatchTurnsTheWritesOfItsSettersIntoOneAtItsEnd) {
+    SaveLoadController& c = NewController();
+    c.InitiateClass();
+    const std::string before = Stored();
+    const int writes = store.Writes();
+    {
+        const SaveLoadController::WriteBatch outer(&c);
+        c.SetGameField(SimpleCarGrid(1, 1));
+        c.SetOpenRowsCount(2);
+        {
+            const SaveLoadController::WriteBatch inner(&c);
+            c.SetLevelNumber(5);
+            c.SaveParametrs();
+        }
+        EXPECT_EQ(store.Writes(), writes) << "an inner batch does not write";
+        c.SetResourceCount(ResourceType::Money, 900);
+        c.SetTutorialIndex(0);
+        EXPECT_EQ(Stored(), before);
+        EXPECT_EQ(c.GetLevelNumber(), 5) << "the record in memory has every change at once";
+    }
+    EXPECT_EQ(store.Writes(), writes + 1);
+    for (const char* part : {R"("Money":900)", R"("LevelNumber":5)", R"("GameFieldValues":[[)", R"("OpenRowsCount":2)"})
+        EXPECT_TRUE(StoredHas(part)) << part << ": " << Stored();
+
+    { const SaveLoadController::WriteBatch quiet(&c); }
+    { const SaveLoadController::WriteBatch none(nullptr); }
+    EXPECT_EQ(store.Writes(), writes + 1);
+    c.SetLevelNumber(6);
+    EXPECT_EQ(store.Writes(), writes + 2) << "after the batch, setters write at once again";
+}
+
+// Keeping an unreadable text moves the kept ones and stores the new record in one batch of the store:
+// a batch the store refuses changes none of the keys.
+TEST(SaveLoadControllerRecovery, TheKeptTextsMoveTogetherWithTheNewRecordOrNotAtAll) {
+    engine::World world;
+    auto& store = world.AddSubsystem<engine::KeyValueStore, engine::testing::FaultyStore>();
+    store.values = {{kKey, "third"}, {"Brakkenfold.unreadable.1", "second"}, {"Brakkenfold.unreadable.2", "first"}};
+    const auto kept = store.values;
+    store.failBatchAt = 2;  // the third change of a batch fails
+    auto& c = *world.CreateNode("game")->AddComponent<SaveLoadController>();
+    engine::LogCapture log;
+    c.InitiateClass();
+    EXPECT_EQ(store.values, kept);
+    EXPECT_TRUE(c.StoreUnusable());
+    EXPECT_TRUE(log.Contains("could not be kept under \"Brakkenfold.unreadable.1\"")) << log.Text();
+
+    engine::World again;
+    auto& fixed = again.AdoptSubsystem<engine::KeyValueStore>(std::make_unique<engine::testing::FaultyStore>(store));
+    auto& fixedStore = static_cast<engine::testing::FaultyStore&>(fixed);
+    fixedStore.failBatchAt = -1;
+    again.CreateNode("game")->AddComponent<SaveLoadController>()->InitiateClass();
+    EXPECT_EQ(fixedStore.values.at("Brakkenfold.unreadable.1"), "third");
+    EXPECT_EQ(fixedStore.values.at("Brakkenfold.unreadable.2"), "second");
+    EXPECT_EQ(fixedStore.values.at("Brakkenfold.unreadable.3"), "first");
+    EXPECT_EQ(fixedStore.values.at(kKey), kDefaultText);
+}
+
+// An unreadable record too large to keep beside the new one (a browser's local storage) goes to the
+// store's other place; nothing is written until it is there, then the record as it stands is saved.
+// If it cannot be kept there either, the store is left as it was for good.
+TEST(SaveLoadControllerRecovery, AnUnreadableTextTooLargeToKeepBesideTheRecordIsKeptElsewhereBeforeAnythingIsWritten) {
+    for (const auto outcome : {engine::KeyValueStore::AsideState::Kept, engine::KeyValueStore::AsideState::Failed}) {
+        const bool kept = outcome == engine::KeyValueStore::AsideState::Kept;
+        SCOPED_TRACE(kept ? "kept" : "failed");
+        engine::World world;
+        auto& store = world.AddSubsystem<engine::KeyValueStore, engine::testing::FaultyStore>();
+        const std::string text(100000, '{');
+        store.values = {{kKey, text}};
+        store.failBatchAt = 0;  // no batch fits beside the text
+        store.hasAside = true;
+        auto& c = *world.CreateNode("game")->AddComponent<SaveLoadController>();
+        engine::LogCapture log;
+        c.InitiateClass();
+        EXPECT_TRUE(c.KeepingAside());
+        EXPECT_TRUE(log.Contains("does not fit beside it in the store; it is being kept under \"Brakkenfold.unreadable.1\" in the other place"))
+            << log.Text();
+        EXPECT_EQ(store.aside.at("Brakkenfold.unreadable.1"), text);
+        c.SetLevelNumber(3);
+        world.Step(1.f / 60.f);
+        EXPECT_EQ(store.values.at(kKey), text) << "nothing is written while the text is on its way";
+
+        store.asideState = outcome;
+        world.Step(1.f / 60.f);
+        EXPECT_FALSE(c.KeepingAside());
+        if (kept) {
+            EXPECT_TRUE(log.Contains("the new record is saved from now on")) << log.Text();
+            EXPECT_NE(store.values.at(kKey).find(R"("LevelNumber":3)"), std::string::npos) << store.values.at(kKey);
+            c.SetLevelNumber(4);
+            EXPECT_NE(store.values.at(kKey).find(R"("LevelNumber":4)"), std::string::npos);
+        } else {
+            EXPECT_TRUE(c.StoreUnusable());
+            EXPECT_TRUE(log.Contains("could not be kept in the other place either (the other place is full too)")) << log.Text();
+            c.SetLevelNumber(4);
+            EXPECT_EQ(store.values.at(kKey), text);
+        }
+    }
+}
+
+// A store that cannot make a batch whole (the browser's local storage) and was killed while it moved
+// the kept texts down leaves the newest twice: the next start finishes the move instead of pushing the
+// second newest out.
+TEST(SaveLoadControllerRecovery, AMoveOfTheKeptTextsCutShortIsFinishedWithoutLosingOne) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> found;
+    };
+    const Case cases[] = {
+        {"cut after the oldest moved", {{"Brakkenfold.unreadable.1", "A"}, {"Brakkenfold.unreadable.2", "B"}, {"Brakkenfold.unreadable.3", "B"}}},
+        {"cut after the newest moved", {{"Brakkenfold.unreadable.1", "A"}, {"Brakkenfold.unreadable.2", "A"}, {"Brakkenfold.unreadable.3", "B"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::World world;
+        auto& store = world.AddSubsystem<engine::KeyValueStore, engine::testing::FaultyStore>();
+        store.values = c.found;
+        store.values[kKey] = "T";
+        world.CreateNode("game")->AddComponent<SaveLoadController>()->InitiateClass();
+        EXPECT_EQ(store.values.at("Brakkenfold.unreadable.1"), "T");
+        EXPECT_EQ(store.values.at("Brakkenfold.unreadable.2"), "A");
+        EXPECT_EQ(store.values.at("Brakkenfold.unreadable.3"), "B");
+        EXPECT_EQ(store.values.at(kKey), kDefaultText);
+    }
 }

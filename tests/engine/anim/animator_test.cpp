@@ -118,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(Animator, AnimatorBlows,
                                            BlowCase{"SpeedTwoOverTenSeconds", 2.f, 1.f, 0.1f, 100, 20},
                                            BlowCase{"SpeedOneAt60Hz", 1.f, 1.f, 1.f / 60.f, 600, 10},
                                            BlowCase{"HalfSpeed", 0.5f, 1.f, 0.1f, 100, 5},
-                                           BlowCase{"FramesLongerThanSeveralLoops", 2.f, 1.f, 2.5f, 4, 20},
+                                           BlowCase{"FramesLongerThanSeveralLoopsLandOneBlowEach", 2.f, 1.f, 2.5f, 4, 4},
+                                           BlowCase{"TenMillionTimesTheSpeedLandsOneBlowAFrame", 1e7f, 1.f, 1.f / 60.f, 60, 60},
                                            BlowCase{"FramesEndingExactlyOnTheEvent", 1.f, 1.f, 0.25f, 40, 10},
                                            BlowCase{"SpeedZeroHolds", 0.f, 1.f, 0.1f, 50, 0},
                                            BlowCase{"AnimatorSpeedMultipliesTheParameter", 2.f, 1.5f, 0.1f, 20, 6},
@@ -126,14 +127,28 @@ INSTANTIATE_TEST_SUITE_P(Animator, AnimatorBlows,
                                            BlowCase{"NegativeFactorsDoNotCancelOut", -1.f, -1.f, 0.1f, 50, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(AnimatorTest, LargeFrameFiresEachCrossingOnceInOrder) {
+// A frame longer than the clip fires the last pass it reaches, (1.5, 2.5] here: each event once, in
+// the order of their times; one shorter fires each crossing once.
+TEST_F(AnimatorTest, LargeFrameFiresOnePassOfEventsInOrder) {
     auto c = std::make_shared<AnimatorController>("Combo");
     c->AddState({.name = "Combo", .length = 1.f, .events = {{0.75f, "Second"}, {0.f, "Start"}, {0.25f, "First"}}});
     Node* n = world.CreateNode("n");
     n->AddComponent<Animator>(c);
     auto* r = n->AddComponent<Receiver>();
     world.Step(2.5f);
-    EXPECT_EQ(r->calls, (std::vector<std::string>{"Start", "First", "Second", "Start", "First", "Second", "Start", "First"}));
+    EXPECT_EQ(r->calls, (std::vector<std::string>{"Second", "Start", "First"}));
+    r->calls.clear();
+    world.Step(0.9f);  // (2.5, 3.4]
+    EXPECT_EQ(r->calls, (std::vector<std::string>{"Second", "Start", "First"}));
+}
+
+// A speed beyond counting (the clip's time grows past where a double tells passes apart) still ends
+// every frame, with a blow at most.
+TEST_F(AnimatorTest, AnEndlessSpeedStillEndsEveryFrame) {
+    Fighter f = Attacking(1e30f);
+    for (int i = 0; i < 120; ++i) world.Step(1.f / 60.f);
+    EXPECT_LE(f.receiver->Count("HitEnemy"), 120);
+    EXPECT_TRUE(f.animator->IsInState("Attack"));
 }
 
 TEST_F(AnimatorTest, ClipThatDoesNotLoopFiresItsEventsOnce) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -71,7 +74,10 @@ const engine::reflect::EnumType<Side> kSide{"TestSide", {{"Left", Side::Left}, {
 const engine::reflect::StructType<Wave> kWave{"TestWave", [](auto& t) { t.Field("delay", &Wave::delay).Required().Field("side", &Wave::side); }};
 const engine::reflect::RecordType<Tuning> kTuning{"TestTuning", [](auto& t) {
     t.Field("speed", &Tuning::speed).Field("count", &Tuning::count).AtLeast(0).AtMost(10).Field("prefab", &Tuning::prefab);
-    t.OnLoaded([](Tuning& r) { return r.speed < 0.f ? std::string("speed must not be negative") : std::string(); });
+    t.OnLoaded([](Tuning& r) { return r.speed > 100.f ? std::string("is far too fast") : std::string(); });
+    t.OnLoadedCheck([](Tuning& r, const engine::reflect::RecordInfo::Fault& fault) {
+        if (r.speed < 0.f) fault("/speed", "must not be negative");
+    });
 }};
 const engine::reflect::RecordType<Plan> kPlan{"TestPlan", [](auto& t) { t.Field("waves", &Plan::waves).Field("tuning", &Plan::tuning); }};
 const engine::reflect::RecordType<Link> kLink{"TestLink", [](auto& t) { t.Field("tuning", &Link::tuning).Required(); }};
@@ -299,13 +305,39 @@ TEST_F(ContentStoreTest, EachFaultIsReportedOnceWithItsFileAndPointer) {
          "templates/a.json", "/root/components/0/tuning", "'configs/p' is a TestPlan"},
         {"missing required field", {{"configs/p.json", R"({"type": "TestPlan", "waves": [{"side": "Left"}]})"}}, "configs/p.json", "/waves/0",
          "needs its field 'delay'"},
-        {"a record's own check", {{"configs/t.json", R"({"type": "TestTuning", "speed": -1})"}}, "configs/t.json", "", "speed must not be negative"},
+        {"a record's own check, at the field it names", {{"configs/t.json", R"({"items": {"x": {"type": "TestTuning", "speed": -1}}})"}},
+         "configs/t.json", "/items/x/speed", "TestTuning: must not be negative"},
+        {"a record's own check of the whole record", {{"configs/t.json", R"({"type": "TestTuning", "speed": 101})"}}, "configs/t.json", "",
+         "TestTuning: is far too fast"},
         {"a record field of the wrong kind", {{"configs/t.json", R"({"items": {"x": {"type": "TestTuning", "prefab": 3}}})"}}, "configs/t.json",
          "/items/x/prefab", "expected a template reference"},
         {"a cycle of templates",
          {{"templates/a.json", R"({"type": "Template", "root": {"children": [{"template": "@templates/b"}]}})"},
           {"templates/b.json", R"({"type": "Template", "root": {"template": "@templates/a"}})"}},
-         "templates/a.json", "", "contains itself"},
+         "templates/b.json", "/root/template", "the template 'templates/a' contains itself: templates/a -> templates/b -> templates/a"},
+        {"a template that builds itself", {{"templates/a.json", R"({"type": "Template", "root": {"children": [{}, {"template": "@templates/a"}]}})"}},
+         "templates/a.json", "/root/children/1/template", "contains itself: templates/a -> templates/a"},
+        {"a number beyond a double", {{"configs/t.json", R"({"type": "TestTuning", "speed": 1e400})"}}, "configs/t.json", "/speed",
+         "the number 1e400 is too large"},
+        {"a number beyond a double in an array", {{"configs/p.json", R"({"type": "TestPlan", "waves": [{"delay": 1}, {"delay": -1e999}]})"}},
+         "configs/p.json", "/waves/1/delay", "is too large"},
+        {"nesting too deep, even in a comment",
+         {{"configs/t.json", R"({"type": "TestTuning", "$comment": {"a": )" + std::string(200, '[') + std::string(200, ']') + "}}"}},
+         "configs/t.json", "/$comment/a" + [] {
+             std::string p;
+             for (int i = 0; i < 62; ++i) p += "/0";
+             return p;
+         }(),
+         "nests deeper than 64 arrays and objects"},
+        {"a key written twice", {{"configs/t.json", R"({"type": "TestTuning", "count": 1, "speed": 2, "count": 3})"}}, "configs/t.json", "/count",
+         "the key 'count' is written twice"},
+        {"a key written twice deeper down", {{"configs/p.json", R"({"type": "TestPlan", "waves": [{"delay": 1, "delay": 2}]})"}}, "configs/p.json",
+         "/waves/0/delay", "written twice"},
+        {"a NUL byte after the value", {{"configs/t.json", std::string("{\"type\": \"TestTuning\"}\n\0{\"more\": 1}", 36)}}, "configs/t.json", "",
+         "holds a NUL byte at line 2, column 1"},
+        {"a NUL character written as an escape", {{"configs/p.json", R"({"type": "TestPlan", "waves": [], "$note": "a\u0000b"})"}},
+         "configs/p.json", "/$note", "NUL character"},
+        {"a NUL character in a key", {{"configs/p.json", R"({"type": "TestPlan", "wa\u0000ves": []})"}}, "configs/p.json", "/wa\\u0000ves", "NUL character"},
         {"an abstract component", {{"templates/a.json", R"({"type": "Template", "root": {"components": [{"type": "Collider"}]}})"}},
          "templates/a.json", "/root/components/0/type", "only the base of other components"},
         {"number below its bounds", {{"configs/t.json", R"({"type": "TestTuning", "count": -1})"}}, "configs/t.json", "/count",
@@ -366,10 +398,23 @@ TEST_F(ContentStoreTest, NamedSpritesAndMeshesAreThoseTheLoadMakesOrTheEngineHas
 TEST_F(ContentStoreTest, EveryFaultOfALoadIsReportedNotOnlyTheFirst) {
     auto store = Load({
         {"templates/a.json", R"({"type": "Template", "root": {"components": [{"type": "TestProbe", "count": 1.5, "side": 3}]}})"},
-        {"configs/b.json", "nope"},
+        {"configs/b.json", R"({"type": "TestTuning", "count": "many"})"},
     });
     EXPECT_EQ(store, nullptr);
     EXPECT_EQ(errors.size(), 3u) << Errors();
+}
+
+// A file that cannot be read is the fault to mend first: what refers into it would fault by the
+// hundred, each one the same fault again.
+TEST_F(ContentStoreTest, AnUnreadableFileIsReportedAloneNotWithWhatRefersIntoIt) {
+    std::map<std::string, std::string> files{{"configs/tuning.json", R"({"type": "TestTuning", "speed": 1e400})"}};
+    for (int i = 0; i < 5; ++i)
+        files["templates/t" + std::to_string(i) + ".json"] = R"({"type": "Template", "root": {"components": [{"type": "TestProbe", "tuning": "@configs/tuning"}]}})";
+    auto store = Load(files);
+    EXPECT_EQ(store, nullptr);
+    ASSERT_EQ(errors.size(), 1u) << Errors();
+    EXPECT_EQ(errors[0].file, "configs/tuning.json");
+    EXPECT_EQ(errors[0].pointer, "/speed");
 }
 
 TEST_F(ContentStoreTest, AScenePutsItsRootsAtTheTopThenActivatesItsListInOrder) {
@@ -389,6 +434,48 @@ TEST_F(ContentStoreTest, AScenePutsItsRootsAtTheTopThenActivatesItsListInOrder) 
     EXPECT_TRUE(world.Root(2)->ActiveInHierarchy());
     EXPECT_EQ(world.Root(0)->GetComponent<Probe>()->target.Get(), world.Root(1)->FindChild("Inner"));
     EXPECT_FALSE(store->BuildScene("scenes/none", world));
+}
+
+
+// A link is read where it leads; one that leads nowhere, to a folder, or to something that is not a
+// file is a fault with its name, as is a pipe named .json (reading it would wait for ever).
+TEST_F(ContentStoreTest, LinksAreFollowedToFilesAndEverythingElseIsAFaultNeverPassedOver) {
+    namespace fs = std::filesystem;
+    Write({{"configs/t.json", R"({"type": "TestTuning", "count": 2})"}, {"elsewhere/p.json", R"({"type": "TestPlan"})"}});
+    fs::create_symlink(folder.Path() / "configs/t.json", folder.Path() / "configs/alias.json");
+    auto store = engine::content::ContentStore::Load(folder.Path(), errors);
+    ASSERT_NE(store, nullptr) << Errors();
+    ASSERT_NE(store->Record<Tuning>("configs/alias"), nullptr);
+    EXPECT_EQ(store->Record<Tuning>("configs/alias")->count, 2);
+
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        std::string file;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {"a link to nothing", [](const fs::path& d) { fs::create_symlink(d / "gone.json", d / "configs/dangling.json"); }, "configs/dangling.json",
+         "which does not exist"},
+        {"a link to a folder", [](const fs::path& d) { fs::create_directory_symlink(d / "elsewhere", d / "configs/more"); }, "configs/more",
+         "links to folders are not followed"},
+        {"a link to a device", [](const fs::path& d) { fs::create_symlink("/dev/zero", d / "configs/zero.json"); }, "configs/zero.json",
+         "'/dev/zero', which is not a file"},
+        {"a pipe", [](const fs::path& d) { ::mkfifo((d / "configs/pipe.json").c_str(), 0644); }, "configs/pipe.json", "is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::testing::TempFolder fresh;
+        fs::create_directories(fresh.Path() / "configs");
+        fs::create_directories(fresh.Path() / "elsewhere");
+        std::ofstream(fresh.Path() / "configs/t.json") << R"({"type": "TestTuning"})";
+        c.make(fresh.Path());
+        std::vector<engine::content::LoadError> found;
+        EXPECT_EQ(engine::content::ContentStore::Load(fresh.Path(), found), nullptr);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].file, c.file);
+        EXPECT_NE(found[0].message.find(c.says), std::string::npos) << found[0].message;
+    }
 }
 
 }  // namespace contenttest

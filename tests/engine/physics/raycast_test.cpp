@@ -225,6 +225,34 @@ TEST_F(RaycastTest, ARayStartingInsideOverlappingCollidersSeesTheFirstOneItDoesN
     }
 }
 
+// Asked to, a look ahead sees a box that holds its origin, at once, before anything farther on; a box
+// it does not start in, it sees as before.
+TEST_F(RaycastTest, ALookAheadAskedForBoxesAroundItsOriginSeesTheOneItStartsIn) {
+    Box("around", Vec3(80.f, 0.f, 0.f), Vec3(1.f));  // z from -0.5 to 0.5
+    Box("ahead", Vec3(80.f, 0.f, 2.f), Vec3(1.f));   // z from 1.5
+    world.Step(kDt);
+    auto look = [&](float z, bool aroundOrigin) {
+        Collider* c = physics.RaycastCollider(Vec3(80.f, 0.f, z), Vec3(0.f, 0.f, 1.f), 3.f, kAllLayers, false, aroundOrigin);
+        return c ? c->GetNode()->Name() : std::string("none");
+    };
+    struct Case {
+        float z;
+        const char* plain;
+        const char* aroundOrigin;
+    };
+    const Case cases[] = {
+        {0.f, "ahead", "around"},    // inside the first box
+        {0.5f, "ahead", "around"},   // on its front face
+        {-1.f, "around", "around"},  // behind it: the same either way
+        {1.f, "ahead", "ahead"},      // between the two
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.z);
+        EXPECT_EQ(look(c.z, false), c.plain);
+        EXPECT_EQ(look(c.z, true), c.aroundOrigin);
+    }
+}
+
 TEST_F(RaycastTest, ATurnedBoxIsHitOnTheFaceTheRayMeetsWithThatFacesNormal) {
     // 4 wide, 2 high, 1 deep, turned 90 degrees about y: it spans 1 along x and 4 along z.
     Node* box = Box("box", Vec3(70.f, 0.f, 0.f), Vec3(4.f, 2.f, 1.f));

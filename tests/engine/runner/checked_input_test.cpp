@@ -23,6 +23,21 @@ TEST(CheckedInput, PrintableKeepsLettersAndEscapesEveryOtherByte) {
     for (const auto& [text, shown] : cases) EXPECT_EQ(engine::Printable(text), shown);
 }
 
+// For JSON writers: only what is not UTF-8 at all is escaped; control characters are the writer's to
+// escape, and C1 controls are valid UTF-8.
+TEST(CheckedInput, ValidUtf8EscapesOnlyBytesThatAreNotUtf8) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"caf\xC3\xA9 \xF0\x9F\x9A\x97", "caf\xC3\xA9 \xF0\x9F\x9A\x97"},
+        {std::string("a\0b\t\x7F", 5), std::string("a\0b\t\x7F", 5)},
+        {"\xC2\x85", "\xC2\x85"},
+        {"\xC3", "\\xC3"},
+        {"x\xC0\xAFy", "x\\xC0\\xAFy"},
+        {"\xED\xA0\x80", "\\xED\\xA0\\x80"},
+        {"\xFF\xFE", "\\xFF\\xFE"},
+    };
+    for (const auto& [text, shown] : cases) EXPECT_EQ(engine::ValidUtf8(text), shown);
+}
+
 TEST(CheckedInput, WholeNumbersHoldTheirRangeUpToTheLast64BitValue) {
     constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
     struct Case {

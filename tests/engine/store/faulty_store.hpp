@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/store/key_value_store.hpp"
 
@@ -15,6 +16,9 @@ class FaultyStore final : public KeyValueStore {
 public:
     bool failReads = false;
     bool failWrites = false;
+    // A batch (Apply) fails at its change of this index (0 the first), -1 never: what the changes before
+    // it did is undone, as a store on disk rolls its transaction back.
+    int failBatchAt = -1;
 
     bool Has(std::string_view key) const override {
         if (failReads) {
@@ -60,6 +64,38 @@ public:
         }
         return values.erase(std::string(key)) > 0;
     }
+    bool Apply(const std::vector<Change>& changes) override {
+        if (failWrites || (failBatchAt >= 0 && failBatchAt < static_cast<int>(changes.size()))) {
+            ++writeAttempts;
+            CountFailedWrite();
+            return false;
+        }
+        for (const Change& change : changes) {
+            if (change.value) values[change.key] = *change.value;
+            else values.erase(change.key);
+        }
+        ++writeAttempts;
+        return true;
+    }
+    // A second place with more room (as a browser's IndexedDB beside its local storage), when hasAside:
+    // KeepAside keeps the value in `aside` at once; AsideResult answers asideState, which the test moves.
+    bool KeepAside(std::string_view prefix, std::string_view value, int kept) override {
+        if (!hasAside) return false;
+        const std::string p(prefix);
+        for (int n = kept - 1; n >= 1; --n)
+            if (auto it = aside.find(p + std::to_string(n)); it != aside.end()) aside[p + std::to_string(n + 1)] = it->second;
+        aside[p + "1"] = std::string(value);
+        return true;
+    }
+    AsideState AsideResult(std::string& error) const override {
+        if (asideState == AsideState::Failed) error = "the other place is full too";
+        return asideState;
+    }
+    std::string AsidePlace() const override { return "the other place"; }
+    bool hasAside = false;
+    AsideState asideState = AsideState::Pending;
+    std::map<std::string, std::string> aside;
+
     std::map<std::string, std::string> All() const override {
         if (failReads) {
             CountFailedRead();

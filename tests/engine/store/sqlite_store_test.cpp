@@ -181,9 +181,13 @@ TEST_F(SqliteStoreTest, UnusablePathsAreClearErrorsAndLeaveFilesAlone) {
         std::string path;
         std::string reason;
     };
+    std::filesystem::create_symlink(folder.File("gone.sqlite3"), folder.File("dangling"));
+    std::filesystem::create_directory_symlink(folder.File("a-folder"), folder.File("folder-link"));
     const std::vector<Case> cases = {
         {notADatabase, "file is not a database"},
-        {folder.File("a-folder"), "unable to open database file"},
+        {folder.File("a-folder"), "is a folder, not a file"},
+        {folder.File("dangling"), "is a symbolic link to '" + folder.File("gone.sqlite3") + "', which does not exist"},
+        {folder.File("folder-link"), "is a symbolic link to the folder '" + folder.File("a-folder") + "', not to a file"},
         {regularFile + "/store.sqlite3", "unable to open database file"},
         {folder.File("missing/store.sqlite3"), "unable to open database file"},
     };
@@ -197,6 +201,7 @@ TEST_F(SqliteStoreTest, UnusablePathsAreClearErrorsAndLeaveFilesAlone) {
     EXPECT_EQ(ReadFile(notADatabase), notes);
     EXPECT_EQ(ReadFile(regularFile), "x");
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "missing"));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "gone.sqlite3")) << "a dangling link is not followed to make a store";
 }
 
 TEST_F(SqliteStoreTest, ReadOnlyFileOrFolderIsAnErrorAtOpenAndLeavesTheStoreUsableOnceFixed) {
@@ -334,4 +339,32 @@ TEST_F(SqliteStoreTest, AnotherWriterHoldingTheLockFailsOpenAndSetButNotReads) {
     ASSERT_EQ(other.Exec("COMMIT"), "");
     EXPECT_TRUE(store->Set("save", "new"));
     EXPECT_EQ(store->Get("save"), "new");
+}
+
+// A batch is one transaction: a change refused part way (here the third of four) leaves every key as it
+// was, the ones changed before it included, and the store goes on working.
+TEST_F(SqliteStoreTest, ABatchIsStoredWholeOrNotAtAll) {
+    auto store = OpenStore();
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->Set("a", "old a"));
+    ASSERT_TRUE(store->Set("b", "old b"));
+    ASSERT_TRUE(store->Set("gone", "old gone"));
+    const std::vector<KeyValueStore::Change> batch = {
+        {"a", "new a"}, {"gone", std::nullopt}, {"refused", "x"}, {"b", "new b"}, {"never there", std::nullopt}};
+
+    RawConnection raw(path);
+    ASSERT_EQ(raw.Exec("CREATE TRIGGER no_insert BEFORE INSERT ON kv WHEN NEW.key = 'refused' BEGIN SELECT RAISE(ABORT, 'disk says no'); END;"), "");
+    LogCapture capture;
+    EXPECT_FALSE(store->Apply(batch));
+    EXPECT_TRUE(capture.Contains("could not store the changes to \"a\", \"gone\", \"refused\", \"b\", \"never there\"")) << capture.Text();
+    EXPECT_TRUE(capture.Contains("(at \"refused\")")) << capture.Text();
+    EXPECT_TRUE(capture.Contains("disk says no")) << capture.Text();
+    EXPECT_EQ(store->All(), (std::map<std::string, std::string>{{"a", "old a"}, {"b", "old b"}, {"gone", "old gone"}}));
+    EXPECT_EQ(store->FailedWrites(), 1);
+
+    ASSERT_EQ(raw.Exec("DROP TRIGGER no_insert;"), "");
+    EXPECT_TRUE(store->Apply(batch)) << "removing a key that is not there is no failure";
+    EXPECT_EQ(store->All(), (std::map<std::string, std::string>{{"a", "new a"}, {"b", "new b"}, {"refused", "x"}}));
+    EXPECT_TRUE(store->Set("after", "1")) << "no transaction is left open";
+    EXPECT_EQ(raw.One("SELECT value FROM kv WHERE key = 'after'"), "1");
 }

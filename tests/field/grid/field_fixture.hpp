@@ -153,6 +153,10 @@ public:
     void OnLevelFinish(bool isWin) {
         finishes.push_back(isWin);
         storedAtFinish = Stored();
+        writesAtFinish = store.Writes();
+        const Roadsiege::SimpleCarGrid* grid = save->GetGameField();
+        gridAtFinish = grid ? std::optional<Roadsiege::SimpleCarGrid>(*grid) : std::nullopt;
+        openRowsAtFinish = save->GetOpenRowsCount();
     }
 
     engine::World world;
@@ -171,6 +175,9 @@ public:
 
     std::vector<bool> finishes;
     std::string storedAtFinish;
+    int writesAtFinish = 0;
+    std::optional<Roadsiege::SimpleCarGrid> gridAtFinish;
+    int openRowsAtFinish = 0;
 };
 
 // One run of the app, for tests that need two in a row.

@@ -74,7 +74,9 @@ TEST_F(GameFieldTest, ALossFinishesEveryColumnAsLostTheWonOneIncludedButColoursO
     EXPECT_FALSE(ColumnAt(1)->GetNode()->GetComponent<ColumnColoringLine>()->IsFinished());
 }
 
-TEST_F(GameFieldTest, TheFieldAndTheOpenRowsAreStoredBeforeLevelFinishIsRaised) {
+// The handlers of "LevelFinish" find the field and the rows in the record; the store gets the whole
+// level end in one write once they are done, so a crash in between leaves the record from before it.
+TEST_F(GameFieldTest, TheFieldAndTheOpenRowsAreInTheRecordWhenLevelFinishIsRaisedAndTheLevelEndIsOneWrite) {
     for (bool win : {true, false}) {
         SCOPED_TRACE(win ? "won" : "lost");
         finishes.clear();
@@ -84,14 +86,22 @@ TEST_F(GameFieldTest, TheFieldAndTheOpenRowsAreStoredBeforeLevelFinishIsRaised) 
         ListenToLevelFinish();
         PlaceCar(CellAt(1, 0), 1, 250);
         EventManager::TriggerEvent(BuyEvents::BuyNewRow);
+        const std::string before = Stored();
+        const int writesBefore = store.Writes();
         ColumnAt(0)->FinishWithCallAction(win);
         if (win) ColumnAt(1)->FinishWithCallAction(true);
         ASSERT_EQ(finishes, std::vector<bool>{win});
-        EXPECT_NE(storedAtFinish.find(R"("GameFieldValues":[[{"MergeIndex":-1,"Cost":0},{"MergeIndex":-1,"Cost":0},{"MergeIndex":-1,"Cost":0}],)"
-                                      R"([{"MergeIndex":1,"Cost":250},{"MergeIndex":-1,"Cost":0},{"MergeIndex":-1,"Cost":0}]])"),
+        ASSERT_TRUE(gridAtFinish.has_value());
+        EXPECT_EQ(gridAtFinish->At(1, 0), Roadsiege::SimpleCar(1, 250));
+        EXPECT_EQ(openRowsAtFinish, 2);
+        EXPECT_EQ(storedAtFinish, before) << "nothing of the level end is stored while it is under way";
+        EXPECT_EQ(writesAtFinish, writesBefore);
+        EXPECT_EQ(store.Writes(), writesBefore + 1);
+        EXPECT_NE(Stored().find(R"("GameFieldValues":[[{"MergeIndex":-1,"Cost":0},{"MergeIndex":-1,"Cost":0},{"MergeIndex":-1,"Cost":0}],)"
+                                R"([{"MergeIndex":1,"Cost":250},{"MergeIndex":-1,"Cost":0},{"MergeIndex":-1,"Cost":0}]])"),
                   std::string::npos)
-            << storedAtFinish;
-        EXPECT_NE(storedAtFinish.find(R"("OpenRowsCount":2)"), std::string::npos) << storedAtFinish;
+            << Stored();
+        EXPECT_NE(Stored().find(R"("OpenRowsCount":2)"), std::string::npos) << Stored();
         StopListeningToLevelFinish();
         EndField();
     }

@@ -198,3 +198,19 @@ TEST_F(SaveLoadGameFieldTest, AStoredRowCountBeyondTheCellsOpensTheCellsThereAre
     EventManager::TriggerEvent(BuyEvents::BuyNewRow);
     EXPECT_EQ(Drag()->dragCells.size(), 6u);
 }
+
+// Cars stored in rows the record does not count as open are the player's: the rows up to the furthest
+// one are opened (the cars can be dragged, merged and played), said in the log, and stored as open
+// with the next level end.
+TEST_F(SaveLoadGameFieldTest, StoredCarsBeyondTheOpenRowsOpenTheirRows) {
+    StoreRecord(R"("GameFieldValues":[)" + Column({Cell(0, 10), Cell(-1, 0), Cell(1, 30)}) + "," + EmptyColumn(3) + R"(],"OpenRowsCount":1)");
+    engine::LogCapture log;
+    StartField({2, 3});
+    EXPECT_EQ(Drag()->OpenForDragRowsCount(), 3);
+    EXPECT_EQ(Drag()->dragCells.size(), 6u);
+    EXPECT_EQ(MergeOf(0, 2)->MergeIndex(), 1);
+    EXPECT_EQ(buyButton->freeCellsCount, 4);
+    EXPECT_TRUE(log.Contains("the stored field has cars in row 2 but only 1 row is open; rows up to 3 are opened")) << log.Text();
+    WinAllColumns();
+    EXPECT_EQ(StoredJson()["OpenRowsCount"], 3);
+}

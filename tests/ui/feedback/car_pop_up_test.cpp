@@ -60,7 +60,7 @@ TEST_F(CarPopUpTest, EachNewCarLevelPausesTheGameOnceUntilTheCloseButtonIsPresse
     AfterTheMerge(s);
     EXPECT_TRUE(PopUpShown(s));
     EXPECT_EQ(IconsShown(s), std::vector<int>{1});
-    EXPECT_TRUE(std::regex_match(s.At<engine::Text>("Canvas/PopUpLayer/NewCarPopUp/Figures/SendsValue")->text, std::regex("a Soldier every [0-9.]+ s")));
+    EXPECT_TRUE(std::regex_match(s.At<engine::Text>("Canvas/PopUpLayer/NewCarPopUp/Figures/SendsValue")->text, std::regex("a Guard every [0-9.]+ s")));
     EXPECT_EQ(s.world.time.timeScale, 0.f);
     EXPECT_EQ(s.Saved()["LastOpenCarIndex"], 1) << "stored at once";
 
