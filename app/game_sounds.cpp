@@ -176,22 +176,45 @@ engine::AudioClip MakeLoop(int rate) {
 }  // namespace
 
 GameSoundClips SynthesiseGameSounds(engine::Mixer& mixer) {
-    const int rate = mixer.SampleRate();
     GameSoundClips c;
-    c.click = mixer.AddClip(MakeClick(rate));
-    c.buy = mixer.AddClip(MakeBuy(rate));
-    c.merge = mixer.AddClip(MakeMerge(rate));
-    c.blow = mixer.AddClip(MakeBlow(rate));
-    c.death = mixer.AddClip(MakeDeath(rate));
-    c.explosion = mixer.AddClip(MakeExplosion(rate));
-    c.win = mixer.AddClip(MakeWin(rate));
-    c.lose = mixer.AddClip(MakeLose(rate));
-    c.loop = mixer.AddClip(MakeLoop(rate));
+    for (int kind = 0; kind < kGameSoundKinds; ++kind) {
+        const auto k = static_cast<GameSound>(kind);
+        c.Of(k) = mixer.AddClip(MakeGameSound(k, mixer.SampleRate()));
+    }
     return c;
 }
 
-GameSounds::GameSounds(engine::Mixer& mixer) : mixer_(mixer), clips_(SynthesiseGameSounds(mixer)) {
-    mixer_.SetLoop(clips_.loop, 0.35f);
+engine::AudioClip MakeGameSound(GameSound kind, int rate) {
+    switch (kind) {
+        case GameSound::Loop: return MakeLoop(rate);
+        case GameSound::Click: return MakeClick(rate);
+        case GameSound::Buy: return MakeBuy(rate);
+        case GameSound::Merge: return MakeMerge(rate);
+        case GameSound::Blow: return MakeBlow(rate);
+        case GameSound::Death: return MakeDeath(rate);
+        case GameSound::Explosion: return MakeExplosion(rate);
+        case GameSound::Win: return MakeWin(rate);
+        case GameSound::Lose: return MakeLose(rate);
+    }
+    return {};
+}
+
+int& GameSoundClips::Of(GameSound kind) {
+    switch (kind) {
+        case GameSound::Loop: return loop;
+        case GameSound::Click: return click;
+        case GameSound::Buy: return buy;
+        case GameSound::Merge: return merge;
+        case GameSound::Blow: return blow;
+        case GameSound::Death: return death;
+        case GameSound::Explosion: return explosion;
+        case GameSound::Win: return win;
+        case GameSound::Lose: return lose;
+    }
+    return loop;
+}
+
+GameSounds::GameSounds(engine::Mixer& mixer) : mixer_(mixer) {
     Quarrix::EventManager::StartListening(BuyEvents::BuyNewCellContent, this, &GameSounds::OnBuy);
     Quarrix::EventManager::StartListening(Quarrix::Roadsiege::MergeEvents::MergeCar, this, &GameSounds::OnMerge);
     Quarrix::EventManager::StartListening(Quarrix::Roadsiege::FightEvents::CarExplosion, this, &GameSounds::OnCarExplosion);
@@ -209,11 +232,28 @@ GameSounds::~GameSounds() {
     Quarrix::Roadsiege::BaseHpComponent::Lowered().Remove(this, &GameSounds::OnHpLowered);
 }
 
-void GameSounds::OnBuy(int) { mixer_.Play(clips_.buy); }
-void GameSounds::OnMerge(int) { mixer_.Play(clips_.merge); }
-void GameSounds::OnCarExplosion() { mixer_.Play(clips_.explosion); }
+int GameSounds::Clip(GameSound kind) {
+    int& id = clips_.Of(kind);
+    if (id < 0) {
+        id = mixer_.AddClip(MakeGameSound(kind, mixer_.SampleRate()));
+        if (kind == GameSound::Loop) mixer_.SetLoop(id, 0.35f);
+    }
+    return id;
+}
+
+void GameSounds::MakeOneMore() {
+    for (int kind = 0; kind < kGameSoundKinds; ++kind)
+        if (clips_.Of(static_cast<GameSound>(kind)) < 0) {
+            Clip(static_cast<GameSound>(kind));
+            return;
+        }
+}
+
+void GameSounds::OnBuy(int) { mixer_.Play(Clip(GameSound::Buy)); }
+void GameSounds::OnMerge(int) { mixer_.Play(Clip(GameSound::Merge)); }
+void GameSounds::OnCarExplosion() { mixer_.Play(Clip(GameSound::Explosion)); }
 void GameSounds::OnFighterDie(Quarrix::Roadsiege::BaseColumnFighter*) { wantDeath_ = true; }
-void GameSounds::OnLevelFinish(bool isWin) { mixer_.Play(isWin ? clips_.win : clips_.lose); }
+void GameSounds::OnLevelFinish(bool isWin) { mixer_.Play(Clip(isWin ? GameSound::Win : GameSound::Lose)); }
 // The hit that kills is the death's sound, not a blow's.
 void GameSounds::OnHpLowered(Quarrix::Roadsiege::BaseHpComponent* hp, float before, float after) {
     if (before - after > 1e-4f && !hp->IsDie()) wantBlow_ = true;
@@ -235,11 +275,11 @@ void GameSounds::PlayBlowsAndDeaths(engine::World& world) {
     // A crowd's blows land together, and so do its deaths: one sound for each kind, a few times a
     // second at most.
     if (blow && now - lastBlow_ > 0.07) {
-        mixer_.Play(clips_.blow, 0.8f);
+        mixer_.Play(Clip(GameSound::Blow), 0.8f);
         lastBlow_ = now;
     }
     if (death && now - lastDeath_ > 0.06) {
-        mixer_.Play(clips_.death, 0.8f);
+        mixer_.Play(Clip(GameSound::Death), 0.8f);
         lastDeath_ = now;
     }
 }
@@ -247,7 +287,7 @@ void GameSounds::PlayBlowsAndDeaths(engine::World& world) {
 void GameSounds::WatchPresses(engine::World& world) {
     const engine::UI* ui = world.GetSubsystem<engine::UI>();
     const std::uint64_t presses = ui ? ui->TapPresses() : 0;
-    if (presses > presses_) mixer_.Play(clips_.click, 0.7f);
+    if (presses > presses_) mixer_.Play(Clip(GameSound::Click), 0.7f);
     presses_ = presses;
 }
 
@@ -255,6 +295,10 @@ void GameSounds::Run(engine::Phase, engine::World& world) {
     FollowSwitches();
     WatchPresses(world);
     PlayBlowsAndDeaths(world);
+    // Making every clip takes longer than drawing a frame: the first picture does not wait for them.
+    // From the second frame on, one a frame, the loop first; a sound wanted sooner is made on the spot.
+    if (firstFrame_ == 0) firstFrame_ = world.time.frameCount;
+    else if (world.time.frameCount > firstFrame_) MakeOneMore();
 }
 
 }  // namespace roadsiege

@@ -1,6 +1,7 @@
 #pragma once
 // The game's sounds (the window's and the browser's). The game itself makes none: this listens to it and plays short
-// effects synthesised at start-up, and a quiet background loop.
+// effects and a quiet background loop, synthesised in the first frames after the first picture (one
+// a frame, the loop first), or on the spot when one is wanted before its turn.
 //
 //   buying a car ("BuyNewCellContent")  a pop and a coin       merging ("MergeCar")       a rising chime
 //   a blow (a hit point lost, alive)     a thump               a death ("FighterDie")     a falling bloop
@@ -22,10 +23,16 @@ class BaseColumnFighter;
 
 namespace roadsiege {
 
+enum class GameSound { Loop, Click, Buy, Merge, Blow, Death, Explosion, Win, Lose };
+inline constexpr int kGameSoundKinds = 9;
+
+// The mixer's clip ids; -1 for a clip not made yet.
 struct GameSoundClips {
     int click = -1, buy = -1, merge = -1, blow = -1, death = -1, explosion = -1, win = -1, lose = -1, loop = -1;
+    int& Of(GameSound kind);
 };
-// Makes every clip into the mixer.
+engine::AudioClip MakeGameSound(GameSound kind, int sampleRate);
+// Makes every clip into the mixer at once.
 GameSoundClips SynthesiseGameSounds(engine::Mixer& mixer);
 
 class GameSounds final : public engine::Subsystem {
@@ -39,6 +46,7 @@ public:
     std::uint32_t Phases() const override { return static_cast<std::uint32_t>(engine::Phase::Draw); }
     void Run(engine::Phase phase, engine::World& world) override;
 
+    // The clips made so far.
     const GameSoundClips& Clips() const { return clips_; }
 
     void OnBuy(int cost);
@@ -49,12 +57,16 @@ public:
     void OnHpLowered(Quarrix::Roadsiege::BaseHpComponent* hp, float before, float after);
 
 private:
+    // The clip's id, made now if it was not yet.
+    int Clip(GameSound kind);
+    void MakeOneMore();
     void FollowSwitches();
     void WatchPresses(engine::World& world);
     void PlayBlowsAndDeaths(engine::World& world);
 
     engine::Mixer& mixer_;
     GameSoundClips clips_;
+    std::uint64_t firstFrame_ = 0;  // the frame count of the first frame run
     std::uint64_t presses_ = 0;
     double lastBlow_ = -1.0, lastDeath_ = -1.0;
     bool wantBlow_ = false;   // a blow landed since the last frame

@@ -102,11 +102,12 @@ int RunWindowed(engine::RunnerOptions options, const WindowGameOptions& window, 
                 f.window.height = last->height;
             }
         }
-    if (const engine::SpritePainter* paint = engine::SpriteLibrary::FindPainter(kIconPicture)) {
-        f.window.iconWidth = f.window.iconHeight = kIconSize;
-        f.window.iconRgba.assign(static_cast<std::size_t>(kIconSize * kIconSize * 4), 0);
-        (*paint)(kIconSize, kIconSize, f.window.iconRgba);
-    }
+    if (const engine::SpritePainter* paint = engine::SpriteLibrary::FindPainter(kIconPicture))
+        f.paintIcon = [paint](int& w, int& h, std::vector<std::uint8_t>& rgba) {
+            w = h = kIconSize;
+            rgba.assign(static_cast<std::size_t>(kIconSize * kIconSize * 4), 0);
+            (*paint)(kIconSize, kIconSize, rgba);
+        };
     f.screenshot = window.screenshot;
     if (options.dt > 0.f) f.stepsPerSecond = window.speed / options.dt;
     f.keyCommands = {{SDLK_F8, kSaveReplayCommand}};

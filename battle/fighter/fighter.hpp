@@ -82,19 +82,21 @@ private:
     void ToFinish();
     void ToDie();
 
-    engine::Ref<FighterMoveComponent> moveComponent;
-    engine::Ref<FighterAnimationComponent> animationComponent;
-    engine::Ref<FighterAttackComponent> attackComponent;
+    // What Update reads every frame comes first, together: with thousands of fighters each one's
+    // object is out of the caches by its next frame, and every further cache line read is a wait.
+    // The required parts were all found: a template without them is a content error, logged once,
+    // and such a fighter stands still.
+    bool isComplete = false;
+    FighterState fighterState = FighterState::Idle;
     engine::Ref<FighterDetectionComponent> detectionComponent;
+    engine::Ref<FighterMoveComponent> moveComponent;
+    engine::Ref<FighterAttackComponent> attackComponent;
+    engine::Ref<FighterAnimationComponent> animationComponent;
     engine::Ref<BaseHpComponent> hpComponent;
     engine::Ref<Quarrix::MeshColoringComponent> meshColoringComponent;
     engine::Ref<DeathMoneyRewardComponent> deathMoneyRewardComponent;
     engine::Ref<FighterDeathComponent> deafthComponent;
     engine::Ref<FighterLooksSpread> looksSpread;  // optional: the looks stand to one side of the lane's line
-    // The required parts were all found: a template without them is a content error, logged once,
-    // and such a fighter stands still.
-    bool isComplete = false;
-    FighterState fighterState = FighterState::Idle;
     engine::Vec3 moveDirection{0.f};
     int deathMoneyValue = 0;
     // What OnEnable subscribed to, so OnDisable removes the very pair.

@@ -16,16 +16,23 @@ void FighterDetectionComponent::Awake() {
     if (!detectorConfig) GetWorld().LogOnce(engine::LogLevel::Error, "FighterDetectionComponent on '" + GetNode()->Name() + "': no detectorConfig authored; the fighter sees nothing");
 }
 
+void FighterDetectionComponent::OnEnable() {
+    const engine::Node* node = GetNode();
+    fighterBody = node->Parent();
+    eyeOffset = node->LocalPosition();
+    eyeTurn = node->LocalRotation();
+}
+
 float FighterDetectionComponent::DetectionDistance() const { return detectorConfig ? detectorConfig->DetectionDistance() : 0.f; }
 
 IFightable* FighterDetectionComponent::Detection() {
     if (!isDetection || !detectorConfig || !physics) return nullptr;
-    const engine::Node* node = GetNode();
+    const engine::Vec3 eye = fighterBody ? fighterBody->ChildPosition(eyeOffset) : GetNode()->Position();
+    const engine::Vec3 forward = fighterBody ? fighterBody->ChildRotation(eyeTurn) * engine::kForward : GetNode()->Forward();
     // A fighter whose eyes are inside another's body (two made at one place, one made where another
     // stands) sees that one first: otherwise the ray would start inside it, pass out of it unseen, and
     // the two would walk through each other, a comrade or a foe alike.
-    const engine::Collider* hit =
-        physics->RaycastCollider(node->Position(), node->Forward(), detectorConfig->DetectionDistance(), mask, false, true);
+    const engine::Collider* hit = physics->RaycastCollider(eye, forward, detectorConfig->DetectionDistance(), mask, false, true);
     if (!hit) return nullptr;
     // The body of the hit collider: a fighter's collider sits on its root, with no rigid body.
     const engine::Node* body = hit->BodyNode();

@@ -3,15 +3,20 @@
 // length, that sees only layer "Fighter". Place the node clear in front of the fighter's own collider.
 // A ray that starts inside another fighter's collider reports that one first: two fighters that stand
 // in one place see each other rather than walk through each other.
+// The node keeps its place on the fighter while the component is enabled: its pose on its parent is
+// taken when it is enabled, and every frame's ray is worked out from the parent's pose (the same
+// figures the node's own would give, without reading the node: one cache miss fewer a fighter a frame).
 #include <cstdint>
 
 #include "engine/core/component.hpp"
+#include "engine/core/math.hpp"
 #include "engine/physics/layers.hpp"
 
 class IFightable;
 struct DetectorConfig;
 
 namespace engine {
+class Node;
 class Physics;
 }
 
@@ -31,9 +36,14 @@ public:
 
 protected:
     void Awake() override;
+    void OnEnable() override;
 
 private:
     bool isDetection = true;
+    // The node's parent (it owns the node, and with it this component) and the node's pose on it.
+    const engine::Node* fighterBody = nullptr;
+    engine::Vec3 eyeOffset{0.f};
+    engine::Quat eyeTurn{1.f, 0.f, 0.f, 0.f};
     engine::LayerMaskBits mask = 0;
     engine::Physics* physics = nullptr;
 };

@@ -105,6 +105,16 @@ private:
     std::string Where() const;
 
     std::shared_ptr<const AnimatorController> controller_;
+    // What every frame's advance reads comes next, ahead of the parameters: thousands of animators
+    // are out of the caches by their next frame, and each further line read is a wait.
+    std::uint64_t startFrame_ = 0;
+    int state_ = -1;
+    bool fresh_ = true;  // no time has passed in this state yet (events at 0 are due)
+    // The last look found no transition to take, and neither the parameters nor the state have
+    // changed since: nothing can hold now unless one of the state's transitions waits for a time.
+    bool settled_ = false;
+    double time_ = 0.0;      // normalised, since entering the state
+    double prevTime_ = 0.0;  // before the last advance: exit times are crossings of (prevTime_, time_]
     // Per parameter; bools and triggers as 0 or 1. Held in the animator itself up to a dozen (a
     // fighter's controller has eight): every frame reads the playing state's speed from it, and a
     // separate block would be one more cache miss for each of thousands of animators.
@@ -130,20 +140,12 @@ private:
         std::vector<float> heap_;  // beyond the first kInline
     };
     Values values_;
-    int state_ = -1;
-    double time_ = 0.0;      // normalised, since entering the state
-    double prevTime_ = 0.0;  // before the last advance: exit times are crossings of (prevTime_, time_]
-    bool fresh_ = true;      // no time has passed in this state yet (events at 0 are due)
-    // The last look found no transition to take, and neither the parameters nor the state have
-    // changed since: nothing can hold now unless one of the state's transitions waits for a time.
-    bool settled_ = false;
     std::uint64_t entries_ = 0;  // grows on every state entry, so event firing can tell it was sent away
     bool everEnabled_ = false;
     bool warnedNoSystem_ = false;
 
     Animation* system_ = nullptr;  // while registered
     std::size_t slot_ = 0;
-    std::uint64_t startFrame_ = 0;
 };
 
 }  // namespace engine

@@ -32,7 +32,8 @@ void AddNote(AudioClip& clip, const Note& note, bool wrap) {
     for (std::size_t i = 0; i < count; ++i) {
         const float t = static_cast<float>(i) / rate;
         const float k = static_cast<float>(i) / static_cast<float>(count);
-        float f = note.frequency * std::exp(glide * k);
+        // Most notes keep their pitch: exp(0) is 1, so the product would be the frequency itself.
+        float f = glide != 0.f ? note.frequency * std::exp(glide * k) : note.frequency;
         if (note.vibrato > 0.f) f *= std::pow(2.f, note.vibrato * std::sin(kTwoPi * 5.5f * t) / 12.f);
         const float previous = phase;
         phase += f / rate;

@@ -123,14 +123,17 @@ Vec3 Node::Position() const {
     // it, so that it reads the same to the last bit whether or not the matrix is made.
     if (!(stale_ & kStaleMatrix)) return Vec3(localToWorld_[3]);
     if (!parent_) return localPosition_;
-    const Mat4& above = parent_->LocalToWorld();
-    const Vec3& p = localPosition_;
+    return parent_->ChildPosition(localPosition_);
+}
+
+Vec3 Node::ChildPosition(const Vec3& p) const {
+    const Mat4& above = LocalToWorld();
     return Vec3(above[0] * p.x + above[1] * p.y + above[2] * p.z + above[3] * 1.f);
 }
 
 Quat Node::Rotation() const {
     if (stale_ & kStaleRotation) {
-        worldRotation_ = parent_ ? glm::normalize(parent_->Rotation() * localRotation_) : localRotation_;
+        worldRotation_ = parent_ ? parent_->ChildRotation(localRotation_) : localRotation_;
         stale_ &= static_cast<std::uint8_t>(~kStaleRotation);
         if (parent_) parent_->childrenMarked_ &= static_cast<std::uint8_t>(~kStaleRotation);
     }

@@ -68,6 +68,11 @@ public:
     void SetEulerAngles(const Vec3& e) { SetRotation(QuatFromEuler(e)); }
     Vec3 LossyScale() const;
 
+    // Where a child of this node at the local position, and turned by the local rotation, is in the
+    // world: what that child's Position() and Rotation() read, to the last bit, without the child.
+    Vec3 ChildPosition(const Vec3& localPosition) const;
+    Quat ChildRotation(const Quat& localRotation) const { return glm::normalize(Rotation() * localRotation); }
+
     Vec3 Forward() const { return Rotation() * kForward; }
     Vec3 Up() const { return Rotation() * kUp; }
     Vec3 Right() const { return Rotation() * kRight; }

@@ -39,7 +39,13 @@ public:
     template <class U>
     Ref(const Ref<U>& other) : life_(other.life_), ptr_(other.ptr_) {}
 
-    T* Get() const { return life_ && life_->object ? ptr_ : nullptr; }
+    T* Get() const {
+        // The object is asked for from memory while its life cell is read: for thousands of objects
+        // out of the caches the two waits overlap instead of following each other. (Asking for memory
+        // that is gone does no harm: nothing is read from it unless the cell says it lives.)
+        __builtin_prefetch(ptr_);
+        return life_ && life_->object ? ptr_ : nullptr;
+    }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }

@@ -175,6 +175,13 @@ void WindowFrontend::AfterFrame(World& world) {
     }
     framesSinceDraw_ = 0;
     Draw(world);
+    if (options_.paintIcon) {
+        int w = 0, h = 0;
+        std::vector<std::uint8_t> rgba;
+        options_.paintIcon(w, h, rgba);
+        window_->SetIcon(w, h, rgba);
+        options_.paintIcon = nullptr;
+    }
     figures_.frameMs = std::chrono::duration<float, std::milli>(Clock::now() - frameStart_).count();
 }
 

@@ -38,6 +38,10 @@ struct FrontendOptions {
     bool pauseWhenUnfocused = true;
     // Keys that run a console command of the world's (SDL key codes), e.g. F8 saving the recording.
     std::vector<std::pair<int, std::string>> keyCommands;
+    // The window's icon, painted after the first picture is shown (painting one takes milliseconds the
+    // first picture need not wait for): fills width, height and RGBA pixels, top row first. With none,
+    // the icon is window.iconRgba's, from the start.
+    std::function<void(int& width, int& height, std::vector<std::uint8_t>& rgba)> paintIcon;
 };
 
 class WindowFrontend final : public FrameSource {

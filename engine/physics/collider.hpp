@@ -84,7 +84,7 @@ private:
     Vec3 shapeScale_{0.f};          // the absolute scale shape_ was made for
     std::uint64_t syncedStamp_ = 0;
     Quat syncedRotation_{1.f, 0.f, 0.f, 0.f};  // the node's world rotation in object_'s basis
-    std::unique_ptr<btCollisionShape> shape_;
+    std::shared_ptr<btCollisionShape> shape_;  // a box of the same size is shared with the other colliders of that size
     std::unique_ptr<btCollisionObject> object_;
 };
 

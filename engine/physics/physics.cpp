@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
+#include <unordered_map>
 
 #include "engine/core/node.hpp"
 #include "engine/core/world.hpp"
@@ -59,6 +62,43 @@ struct Physics::Bullet {
     LayerFilter filter;
     btAlignedObjectArray<const btDbvtNode*> rayStack;
     std::vector<const btDbvtNode*> boxStack;  // kept between casts, like rayStack
+
+    // Boxes by size and margin, bit for bit. Thousands of fighters of a few kinds each had a
+    // box of their own, and moving one read it again from memory every frame; one box of each size
+    // stays in the caches. An entry goes when its last collider lets go of the box.
+    struct BoxKey {
+        float hx, hy, hz, margin;
+        bool operator==(const BoxKey& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
+    };
+    struct BoxKeyHash {
+        std::size_t operator()(const BoxKey& k) const {
+            std::uint32_t bits[4];
+            std::memcpy(bits, &k, sizeof bits);
+            std::size_t h = 0;
+            for (std::uint32_t b : bits) h = h * 1000003u ^ b;
+            return h;
+        }
+    };
+    std::unordered_map<BoxKey, std::weak_ptr<btCollisionShape>, BoxKeyHash> boxes;
+    std::size_t boxesAtLastSweep = 0;
+
+    std::shared_ptr<btCollisionShape> Share(std::unique_ptr<btCollisionShape> made) {
+        if (made->getShapeType() != BOX_SHAPE_PROXYTYPE) return made;
+        const auto& box = static_cast<const btBoxShape&>(*made);
+        const btVector3 half = box.getImplicitShapeDimensions();  // what a box holds, with its margin
+        const BoxKey key{half.x(), half.y(), half.z(), box.getMargin()};
+        std::weak_ptr<btCollisionShape>& slot = boxes[key];
+        if (std::shared_ptr<btCollisionShape> kept = slot.lock()) return kept;
+        std::shared_ptr<btCollisionShape> shared = std::move(made);
+        slot = shared;
+        // Sizes come and go (a car grows as it swoops into its cell): let go of the dead entries now
+        // and then.
+        if (boxes.size() > 2 * boxesAtLastSweep + 16) {
+            for (auto it = boxes.begin(); it != boxes.end();) it = it->second.expired() ? boxes.erase(it) : std::next(it);
+            boxesAtLastSweep = boxes.size();
+        }
+        return shared;
+    }
 };
 
 struct Physics::Event {
@@ -260,7 +300,7 @@ void Physics::RelinkTree(Node& node) {
 
 void Physics::EnsureShape(Collider& c, const Vec3& absScale) {
     if (c.shape_ && !c.shapeDirty_ && absScale == c.shapeScale_) return;
-    c.shape_ = c.MakeShape(absScale);
+    c.shape_ = bt_->Share(c.MakeShape(absScale));
     c.shapeScale_ = absScale;
     c.shapeDirty_ = false;
 }

@@ -81,14 +81,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
         SDL_Quit();
         return nullptr;
     }
-    if (!options.iconRgba.empty() && options.iconRgba.size() == static_cast<std::size_t>(options.iconWidth) * options.iconHeight * 4) {
-        std::vector<std::uint8_t> pixels = options.iconRgba;
-        if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), options.iconWidth, options.iconHeight, 32,
-                                                                   options.iconWidth * 4, SDL_PIXELFORMAT_RGBA32)) {
-            SDL_SetWindowIcon(w->window_, icon);
-            SDL_FreeSurface(icon);
-        }
-    }
+    w->SetIcon(options.iconWidth, options.iconHeight, options.iconRgba);
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (!w->context_) {
         error = std::string(options.gles ? "cannot get OpenGL ES 3.0" : "cannot get OpenGL 3.3") + " for the window: " + SDL_GetError();
@@ -127,5 +120,14 @@ WindowGeometry SdlWindow::Geometry() const {
 bool SdlWindow::Fullscreen() const { return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0; }
 
 void SdlWindow::Swap() { SDL_GL_SwapWindow(window_); }
+
+void SdlWindow::SetIcon(int width, int height, const std::vector<std::uint8_t>& rgba) {
+    if (rgba.empty() || width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) return;
+    std::vector<std::uint8_t> pixels = rgba;
+    if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32)) {
+        SDL_SetWindowIcon(window_, icon);
+        SDL_FreeSurface(icon);
+    }
+}
 
 }  // namespace engine::platform

@@ -54,6 +54,8 @@ public:
     WindowGeometry Geometry() const;
     bool Fullscreen() const;
     void Swap();
+    // RGBA, top row first; a picture of another size than width x height is left alone.
+    void SetIcon(int width, int height, const std::vector<std::uint8_t>& rgba);
     bool HasVsync() const { return vsync_; }
     // The OpenGL the driver gave, e.g. "4.5 (Core Profile) Mesa 22.3.6 (llvmpipe ...)".
     const std::string& GlDescription() const { return glDescription_; }

@@ -3,6 +3,8 @@
 // needed: the mixer is read directly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/game_install.hpp"
 #include "app/debug_commands.hpp"
 #include "app/game_sounds.hpp"
@@ -177,4 +179,36 @@ TEST_F(GameSoundsTest, BlowsAndDeathsSoundAfterTheFrameTheyHappenIn) {
         EXPECT_EQ(mixer->PlayingVoices(), 0) << "heard once";
         world.Destroy(n);
     }
+}
+
+// Making the clips takes longer than a frame: none is made before the first picture, then one a
+// frame, each the same as made all at once; a sound wanted before its turn is made on the spot.
+TEST(GameSoundsStart, TheClipsAreMadeAfterTheFirstFrameOrWhenFirstWanted) {
+    engine::World world;
+    engine::Mixer& mixer = world.AddSubsystem<engine::Audio>().GetMixer();
+    const auto& sounds = world.AddSubsystem<roadsiege::GameSounds>(mixer);
+    world.Step(kDt);
+    roadsiege::GameSoundClips made = sounds.Clips();
+    for (int kind = 0; kind < roadsiege::kGameSoundKinds; ++kind)
+        EXPECT_EQ(made.Of(static_cast<roadsiege::GameSound>(kind)), -1) << "kind " << kind << " was made before the first picture";
+
+    Quarrix::EventManager::TriggerEvent(BuyEvents::BuyNewCellContent, 200);
+    EXPECT_EQ(mixer.PlayingVoices(), 1) << "a purchase before its clip's turn still sounds";
+
+    world.Run(roadsiege::kGameSoundKinds, kDt);
+    engine::Mixer reference(mixer.SampleRate());
+    roadsiege::GameSoundClips atOnce = roadsiege::SynthesiseGameSounds(reference);
+    made = sounds.Clips();
+    for (int kind = 0; kind < roadsiege::kGameSoundKinds; ++kind) {
+        SCOPED_TRACE(kind);
+        const auto k = static_cast<roadsiege::GameSound>(kind);
+        const engine::AudioClip* late = mixer.Clip(made.Of(k));
+        ASSERT_NE(late, nullptr);
+        EXPECT_EQ(late->samples, reference.Clip(atOnce.Of(k))->samples);
+    }
+    std::vector<float> out(2 * 44100 * 3);
+    mixer.Mix(out.data(), out.size() / 2);  // the purchase's sound has ended
+    ASSERT_EQ(mixer.PlayingVoices(), 0);
+    mixer.Mix(out.data(), out.size() / 2);
+    EXPECT_TRUE(std::any_of(out.begin(), out.end(), [](float s) { return s != 0.f; })) << "the background loop plays";
 }

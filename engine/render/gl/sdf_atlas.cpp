@@ -6,11 +6,13 @@
 #include <iterator>
 
 #include <stb_truetype.h>
+#define XXH_INLINE_ALL
+#include <xxhash.h>
 
 namespace engine::gl {
 namespace {
 // Grows with any change to what the baking makes (sizes, padding, packing, the glyphs baked).
-constexpr std::uint32_t kBakingVersion = 1;
+constexpr std::uint32_t kBakingVersion = 2;
 constexpr char kMagic[8] = {'R', 'S', 'S', 'D', 'F', 'A', 'T', '1'};
 
 void PutBytes(std::vector<std::uint8_t>& out, const void* p, std::size_t n) {
@@ -43,16 +45,20 @@ struct Reader {
 }  // namespace
 
 std::uint64_t FontHash(const std::vector<std::uint8_t>& fontFile) {
-    std::uint64_t h = 1469598103934665603ull;  // FNV-1a
-    for (std::uint8_t b : fontFile) h = (h ^ b) * 1099511628211ull;
-    return (h ^ kBakingVersion) * 1099511628211ull;
+    // Every start hashes its fonts (1.3 MB): byte by byte that took 2 to 3 ms, XXH3 takes a tenth of one.
+    return XXH3_64bits_withSeed(fontFile.data(), fontFile.size(), kBakingVersion);
 }
 
 bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& out) {
-    std::ifstream in(path, std::ios::binary);
+    // In one read: a start reads four files of up to 1.3 MB, which byte by byte took milliseconds.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    const std::streamoff size = in.tellg();
+    if (size < 0) return false;
+    out.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (size > 0 && !in.read(reinterpret_cast<char*>(out.data()), size)) return false;
+    return true;
 }
 
 bool BakeSdfAtlas(const std::vector<std::uint8_t>& fontFile, SdfAtlas& out, std::string& error) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <string>
 
 #include "engine/core/world.hpp"
 
@@ -346,6 +347,47 @@ TEST(Transform, AnInstantiatedTreeTakesItsWorldPoseFromItsNewParent) {
             ExpectNear(made->Position(), Vec3(10, 0, 0));
             ExpectNear(kid->Forward(), Vec3(1, 0, 0));
             ExpectNear(kid->Position(), Vec3(12, 0, 0));
+        }
+    }
+}
+
+// A fighter's eyes are worked out from its body's pose without reading the eyes' node: the answer
+// must be the node's own to the last bit, whether the node's matrix was made or not, under a parent
+// that is turned, grown and itself under a moved parent.
+TEST(Transform, AChildsPoseReadThroughItsParentIsTheChildsOwnToTheLastBit) {
+    struct Case {
+        const char* what;
+        Vec3 position, euler, scale;
+    };
+    const Case parents[] = {
+        {"moved only", {101.f, 0.f, 37.3f}, {0, 0, 0}, Vec3(1)},
+        {"turned about", {2.f, 0.f, 1.f}, {0, 180, 0}, Vec3(1)},
+        {"turned askew", {-3.7f, 0.2f, 11.f}, {13, 71, -5}, Vec3(1)},
+        {"grown", {2.f, 0.f, 1.f}, {0, 33, 0}, {1.25f, 1.25f, 1.25f}},
+    };
+    World world;
+    Node* top = world.CreateNode("column");
+    top->SetLocalPosition({100.f, 0.f, 0.f});
+    for (const Case& c : parents) {
+        for (bool matrixMade : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (matrixMade ? ", matrix made" : ", matrix stale"));
+            Node* parent = world.CreateNode("body", top);
+            parent->SetLocalPosition(c.position);
+            parent->SetLocalEulerAngles(c.euler);
+            parent->SetLocalScale(c.scale);
+            Node* eyes = world.CreateNode("eyes", parent);
+            eyes->SetLocalPosition({0.f, 1.f, 0.3f});
+            eyes->SetLocalEulerAngles({0.f, 7.f, 0.f});
+            for (int step = 0; step < 3; ++step) {
+                parent->SetPosition(parent->Position() + Vec3(0.f, 0.f, 0.025f));
+                if (matrixMade) (void)eyes->LocalToWorld();
+                const Vec3 p = parent->ChildPosition(eyes->LocalPosition());
+                const Quat q = parent->ChildRotation(eyes->LocalRotation());
+                const Vec3 own = eyes->Position();
+                const Quat ownTurn = eyes->Rotation();
+                for (int i = 0; i < 3; ++i) EXPECT_EQ(p[i], own[i]) << i;
+                for (int i = 0; i < 4; ++i) EXPECT_EQ(q[i], ownTurn[i]) << i;
+            }
         }
     }
 }

@@ -381,3 +381,37 @@ TEST_F(RaycastTest, ARayFindsTheSameHitWhateverItsLengthAndSlant) {
     }
     EXPECT_GT(hits, 300);
 }
+
+// Boxes of one size share their shape: growing, shrinking or scaling one must leave the others of its
+// old size as they were, and a box that takes a size another has must be that size.
+TEST_F(RaycastTest, BoxesOfOneSizeStayTheirOwnSizeWhenOneOfThemChanges) {
+    const LayerMaskBits fighter = LayerMask::GetMask({"Fighter"});
+    Node* a = Box("a", Vec3(5.f, 0.f, 10.f), Vec3(1.f));
+    Node* b = Box("b", Vec3(8.f, 0.f, 10.f), Vec3(1.f));
+    Node* c = Box("c", Vec3(11.f, 0.f, 10.f), Vec3(2.f));
+    for (Node* n : {a, b, c}) n->SetLayer(testlayers::Fighter);
+    world.Step(kDt);
+    // The distance along +z from z = 0 to each box's near face.
+    auto reach = [&](const Node* n) {
+        const auto hit = physics.Raycast(Vec3(n->Position().x, 0.f, 0.f), kForward, 100.f, fighter);
+        return hit && hit->node.Get() == n ? hit->distance : -1.f;
+    };
+    EXPECT_FLOAT_EQ(reach(a), 9.5f);
+    EXPECT_FLOAT_EQ(reach(b), 9.5f);
+    EXPECT_FLOAT_EQ(reach(c), 9.f);
+
+    a->GetComponent<BoxCollider>()->SetSize(Vec3(3.f));
+    b->SetLocalScale(Vec3(1.f, 1.f, 0.5f));
+    c->GetComponent<BoxCollider>()->SetSize(Vec3(1.f));
+    world.Step(kDt);
+    EXPECT_FLOAT_EQ(reach(a), 8.5f);
+    EXPECT_FLOAT_EQ(reach(b), 9.75f);
+    EXPECT_FLOAT_EQ(reach(c), 9.5f);
+
+    Node* d = Box("d", Vec3(14.f, 0.f, 10.f), Vec3(1.f));
+    d->SetLayer(testlayers::Fighter);
+    world.Destroy(c);
+    world.Step(kDt);
+    EXPECT_FLOAT_EQ(reach(d), 9.5f) << "a box of a size whose last box went";
+    EXPECT_FLOAT_EQ(reach(a), 8.5f);
+}
