@@ -1,7 +1,7 @@
 #include "battle/fighter/fighter_looks_spread.hpp"
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/core/node.hpp"
 #include "engine/core/world.hpp"
@@ -16,6 +16,13 @@ std::uint64_t Mix(std::uint64_t x) {
     x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
     return x ^ (x >> 31);
 }
+
+// The float's bits (the browser's library has no std::bit_cast).
+std::uint32_t Bits(float f) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
 }  // namespace
 
 void FighterLooksSpread::Start() {
@@ -25,8 +32,8 @@ void FighterLooksSpread::Start() {
     // place tells them apart.
     const engine::Vec3 at = GetNode()->Position();
     std::uint64_t key = Mix(GetWorld().time.frameCount);
-    key = Mix(key ^ std::bit_cast<std::uint32_t>(at.x));
-    key = Mix(key ^ std::bit_cast<std::uint32_t>(at.z));
+    key = Mix(key ^ Bits(at.x));
+    key = Mix(key ^ Bits(at.z));
     const float unit = static_cast<float>(key >> 40) / static_cast<float>(1u << 24);  // [0, 1)
     offset = (2.f * unit - 1.f) * halfWidth;
     engine::Vec3 local = node->LocalPosition();
