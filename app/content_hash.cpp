@@ -1,5 +1,7 @@
 #include "app/content_hash.hpp"
 
+#include "engine/runner/checked_input.hpp"
+
 #define XXH_INLINE_ALL
 #include <xxhash.h>
 
@@ -17,6 +19,12 @@ bool IsEditorLeftover(const std::filesystem::path& relative) {
         if (!name.empty() && (name.front() == '.' || name.back() == '~')) return true;
     }
     return false;
+}
+
+std::string ContentHashAtDifficulty(std::string contentHash, double difficulty) {
+    if (difficulty == 1.0 || contentHash.empty()) return contentHash;
+    // One word: a recording keeps the hash as one.
+    return contentHash + "-difficulty-" + engine::FormatLimit(difficulty);
 }
 
 std::string ContentHash(const std::filesystem::path& dir, std::string& error) {

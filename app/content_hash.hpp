@@ -12,6 +12,10 @@ namespace roadsiege {
 // 32 hex digits; empty, with error saying why, when a file cannot be read.
 std::string ContentHash(const std::filesystem::path& dir, std::string& error);
 
+// The identity of the content as played at a difficulty (--difficulty) other than 1: the folder's hash
+// with the factor after it, so that a recording made at one is replayed only at the same.
+std::string ContentHashAtDifficulty(std::string contentHash, double difficulty);
+
 // True for a name below the content folder that is an editor's leftover, not content.
 bool IsEditorLeftover(const std::filesystem::path& relative);
 

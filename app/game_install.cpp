@@ -6,6 +6,7 @@
 #include "analytics/custom_console_commands.hpp"
 #include "app/content_hash.hpp"
 #include "config/campaign_checks.hpp"
+#include "config/difficulty.hpp"
 #include "core/util/game_layers.hpp"
 #include "engine/anim/animation.hpp"
 #include "engine/core/log.hpp"
@@ -75,11 +76,13 @@ std::filesystem::path DefaultContentDir() {
 }
 
 std::shared_ptr<const engine::content::ContentStore> LoadGameContent(const std::filesystem::path& dir,
-                                                                     std::vector<engine::content::LoadError>& errors) {
-    std::shared_ptr<const engine::content::ContentStore> content = engine::content::ContentStore::Load(dir, errors);
-    if (!content) return nullptr;
-    // What the game itself needs of the content, beyond each file being sound.
+                                                                     std::vector<engine::content::LoadError>& errors, double difficulty) {
+    std::unique_ptr<engine::content::ContentStore> loaded = engine::content::ContentStore::Load(dir, errors);
+    if (!loaded) return nullptr;
     const std::size_t before = errors.size();
+    Quarrix::Roadsiege::ApplyDifficulty(*loaded, difficulty, errors);
+    std::shared_ptr<const engine::content::ContentStore> content = std::move(loaded);
+    // What the game itself needs of the content, beyond each file being sound.
     for (const char* scene : {kBootScene, kGameScene})
         if (!content->HasScene(scene)) errors.push_back({std::string(scene) + ".json", "", "the game needs this scene (a \"Scene\" item)"});
     Quarrix::Roadsiege::CheckCampaign(*content, errors);

@@ -19,9 +19,11 @@ namespace roadsiege {
 std::filesystem::path DefaultContentDir();
 
 // Null, with every fault in errors, when the folder's content cannot be used; the game's own checks
-// (the scenes and records it needs exist) are made here too.
+// (the scenes and records it needs exist) are made here too. difficulty scales the enemies' hit points
+// and damage (config/difficulty.hpp; 1 leaves them as authored).
 std::shared_ptr<const engine::content::ContentStore> LoadGameContent(const std::filesystem::path& dir,
-                                                                     std::vector<engine::content::LoadError>& errors);
+                                                                     std::vector<engine::content::LoadError>& errors,
+                                                                     double difficulty = 1.0);
 
 // The build's own content, loaded once per process (tests share it); null, with the faults logged, if
 // it does not load.

@@ -86,11 +86,12 @@ void BuildGameWorld(engine::World& world, engine::WorldParts parts, const GameWo
     if (parts.record.on) InstallRecorder(world, parts, setup, std::move(store));
 }
 
-bool ReloadContentFolder(engine::World& world, const std::filesystem::path& dir, std::vector<engine::content::LoadError>& errors) {
-    std::shared_ptr<const engine::content::ContentStore> content = LoadGameContent(dir, errors);
+bool ReloadContentFolder(engine::World& world, const std::filesystem::path& dir, std::vector<engine::content::LoadError>& errors,
+                         double difficulty) {
+    std::shared_ptr<const engine::content::ContentStore> content = LoadGameContent(dir, errors, difficulty);
     if (!content) return false;
     std::string hashError;
-    const std::string hash = ContentHash(dir, hashError);
+    const std::string hash = ContentHashAtDifficulty(ContentHash(dir, hashError), difficulty);
     if (hash.empty()) {
         errors.push_back({"", "", hashError});
         return false;

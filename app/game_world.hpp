@@ -37,6 +37,8 @@ void BuildGameWorld(engine::World& world, engine::WorldParts parts, const GameWo
 // Between frames: loads the content folder again and, when it is sound, plays on with it: the level
 // starts again on the new content (ReloadGameContent) and a recording notes the change. Content with
 // faults changes nothing: false, with the faults in errors (each with its file and JSON pointer).
-bool ReloadContentFolder(engine::World& world, const std::filesystem::path& dir, std::vector<engine::content::LoadError>& errors);
+// difficulty: the factor the game was started with (--difficulty), applied to the new content too.
+bool ReloadContentFolder(engine::World& world, const std::filesystem::path& dir, std::vector<engine::content::LoadError>& errors,
+                         double difficulty = 1.0);
 
 }  // namespace roadsiege

@@ -12,6 +12,7 @@
 #include "app/game_install.hpp"
 #include "app/runner_game.hpp"
 #include "app/window_game.hpp"
+#include "config/difficulty.hpp"
 #include "engine/core/log.hpp"
 #include "engine/runner/checked_input.hpp"
 #include "engine/runner/runner.hpp"
@@ -53,9 +54,11 @@ int main(int argc, char** argv) {
     app.add_flag("--watch", window.watch, "reload the content folder when a file in it changes, restarting the level (the window)");
     auto* eventsOpt = app.add_option("--events", eventsPath, "write every event-bus raise to this file, one JSON line each");
     roadsiege::bot::BotArguments botArguments;
-    TextOption(app, "--bot", "NAME", botArguments.bot, "let the bot play, with the strategy greedy, saver or cover (needs --levels)");
+    TextOption(app, "--bot", "NAME", botArguments.bot, "let the bot play, with the strategy greedy, saver, cover, naive or novice (needs --levels)");
     TextOption(app, "--levels", "N", botArguments.levels, "levels the bot plays in a row, 1 to 10000");
     TextOption(app, "--tries", "K", botArguments.tries, "tries the bot gives a level before it stops, 1 to 100 (default 5)");
+    std::optional<std::string> difficultyText;
+    TextOption(app, "--difficulty", "K", difficultyText, "scale the enemies' hit points and damage by K, 0.25 to 8 (default 1)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -108,6 +111,10 @@ int main(int argc, char** argv) {
     std::optional<roadsiege::bot::BotOptions> bot;
     std::string badArgument = engine::ParseRunnerArguments(arguments, options);
     if (badArgument.empty()) badArgument = roadsiege::bot::ParseBotArguments(botArguments, arguments.scriptPath.has_value(), bot);
+    double difficulty = Quarrix::Roadsiege::kDefaultDifficulty;
+    if (badArgument.empty() && difficultyText)
+        badArgument = engine::CheckNumber("--difficulty", *difficultyText, Quarrix::Roadsiege::kMinDifficulty, Quarrix::Roadsiege::kMaxDifficulty,
+                                          difficulty);
     if (!badArgument.empty()) {
         std::fprintf(stderr, "roadsiege: %s\n", engine::Printable(badArgument).c_str());
         return engine::kExitBadInput;
@@ -116,7 +123,7 @@ int main(int argc, char** argv) {
     // Checked whole before anything runs or is stored.
     std::vector<engine::content::LoadError> contentErrors;
     const std::filesystem::path contentRoot = *contentOpt ? std::filesystem::path(contentDir) : roadsiege::DefaultContentDir();
-    std::shared_ptr<const engine::content::ContentStore> content = roadsiege::LoadGameContent(contentRoot, contentErrors);
+    std::shared_ptr<const engine::content::ContentStore> content = roadsiege::LoadGameContent(contentRoot, contentErrors, difficulty);
     if (!content) {
         for (const auto& e : contentErrors) std::fprintf(stderr, "roadsiege: content: %s\n", engine::Printable(e.ToString()).c_str());
         std::fprintf(stderr, "roadsiege: the content in '%s' has %zu fault(s); nothing was run\n",
@@ -138,9 +145,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "roadsiege: content: %s\n", engine::Printable(hashError).c_str());
         return engine::kExitBadContent;
     }
-    engine::RunnerGame game = roadsiege::MakeGame(content, events, contentHash);
+    // Played at another difficulty, the same folder is other content: a recording says so, and is
+    // replayed only at its own.
+    contentHash = roadsiege::ContentHashAtDifficulty(std::move(contentHash), difficulty);
+    engine::RunnerGame game = roadsiege::MakeGame(content, events, contentHash, difficulty);
     if (bot) roadsiege::bot::AttachBot(game, *bot, options);
     window.contentDir = contentRoot;
+    window.difficulty = difficulty;
     if (!headless) return roadsiege::RunWindowed(options, window, std::move(game));
     return engine::RunSession(options, game);
 }

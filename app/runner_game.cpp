@@ -276,7 +276,7 @@ nlohmann::ordered_json LevelMoneyReport(engine::World&) {
     const Quarrix::GameManager* game = Quarrix::GameManager::Instance();
     const Quarrix::Roadsiege::LevelMoneysHandler* handler = game ? game->LevelMoneyHandler() : nullptr;
     if (!handler) return nullptr;
-    return {{"crashBonus", handler->PaidCrashBonus()}, {"reward", handler->PaidReward()}};
+    return {{"crashBonus", handler->PaidCrashBonus()}, {"reward", handler->PaidReward()}, {"consolation", handler->PaidConsolation()}};
 }
 
 nlohmann::ordered_json MoneyReport(engine::World&) {
@@ -309,7 +309,7 @@ nlohmann::ordered_json SaveReport(engine::World& world) {
 }
 
 engine::RunnerGame MakeGame(std::shared_ptr<const engine::content::ContentStore> content, std::shared_ptr<engine::OutputFile> events,
-                            std::string contentHash) {
+                            std::string contentHash, double difficulty) {
     engine::RunnerGame game;
     GameWorldSetup setup;
     setup.game.content = std::move(content);
@@ -328,7 +328,8 @@ engine::RunnerGame MakeGame(std::shared_ptr<const engine::content::ContentStore>
     game.verbs.emplace("dragcell", DragCellVerb());
     game.verbs.emplace("console", ConsoleVerb());
     game.report = {{"level", LevelReport}, {"money", MoneyReport}, {"screens", ScreensReport}, {"save", SaveReport}, {"field", FieldReport},
-                   {"fight", FightReport}, {"levelMoney", LevelMoneyReport}};
+                   {"fight", FightReport}, {"levelMoney", LevelMoneyReport},
+                   {"difficulty", [difficulty](engine::World&) { return nlohmann::ordered_json(difficulty); }}};
     AddUiReportSections(game.report);
     return game;
 }

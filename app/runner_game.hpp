@@ -19,9 +19,9 @@ inline constexpr const char* kAppName = "roadsiege";
 // The game on the given content (see LoadGameContent), its world built by BuildGameWorld. With events,
 // every raise on the event bus is written there as one JSON line (see event_log.hpp). contentHash is
 // the content folder's (ContentHash), which recordings carry and replays must match; by default the
-// build's own content's.
+// build's own content's. difficulty is the factor the content was loaded with, which the report shows.
 engine::RunnerGame MakeGame(std::shared_ptr<const engine::content::ContentStore> content, std::shared_ptr<engine::OutputFile> events = nullptr,
-                            std::string contentHash = BuiltInContentHash());
+                            std::string contentHash = BuiltInContentHash(), double difficulty = 1.0);
 
 // Where the player sees cell K of column C, in screen pixels (origin bottom-left): the centre of its drag
 // box through the main camera. None, with error saying why, when there is no such cell or camera.

@@ -20,6 +20,7 @@ struct WindowGameOptions {
     float speed = 1.f;                      // steps a second, as a multiple of real time
     bool watch = false;                     // reload the content when a file in it changes
     std::filesystem::path contentDir;       // the content folder the game was loaded from
+    double difficulty = 1.0;                // and the factor it was loaded with (--difficulty)
 };
 
 // The window's last place and size, in the data folder.

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "core/events/event_manager.hpp"
+#include "core/events/event_tables.hpp"
 #include "engine/core/world.hpp"
 #include "engine/runner/checked_input.hpp"
 
@@ -40,6 +42,7 @@ nlohmann::ordered_json Entry(const LevelPlayed& level) {
     out["moneyAfter"] = level.moneyAfter;
     out["carsAtFight"] = level.carsAtFight;
     out["topCar"] = level.topCar;
+    out["carDrives"] = level.carDrives;
     return out;
 }
 
@@ -50,6 +53,26 @@ void Play(engine::RunnerControl& control, const std::string& command) {
 }
 
 }  // namespace
+
+Bot::Bot(const BotOptions& options, std::uint64_t seed) : options_(options) {
+    if (options_.strategy == Strategy::Novice) {
+        novice_.emplace(seed);
+        reactionDue_ = true;  // the first action too
+    }
+    Quarrix::EventManager::StartListening(Quarrix::Roadsiege::FightEvents::CarStartLastDriving, this, &Bot::OnCarStartLastDriving);
+}
+
+Bot::~Bot() {
+    Quarrix::EventManager::StopListening(Quarrix::Roadsiege::FightEvents::CarStartLastDriving, this, &Bot::OnCarStartLastDriving);
+}
+
+void Bot::OnCarStartLastDriving(int) {
+    if (current_) ++current_->carDrives;
+}
+
+void Bot::Played() {
+    if (novice_) reactionDue_ = true;
+}
 
 void Bot::Track(engine::World& world) {
     GameView now;
@@ -64,6 +87,7 @@ void Bot::Track(engine::World& world) {
         if (current_ && current_->level == now.levelIndex) {
             ++current_->tries;
         } else {
+            if (novice_) novice_->NewLevel();
             current_ = LevelPlayed{};
             current_->level = now.levelIndex;
             current_->templatePosition = now.levelTemplate;
@@ -91,12 +115,21 @@ void Bot::Frame(engine::World& world, engine::RunnerControl& control) {
     }
     Track(world);
     if (control.Busy()) return;
+    if (novice_) {
+        const double now = world.time.unscaledTime;
+        if (reactionDue_) {
+            reactionDue_ = false;
+            nextActionAt_ = now + novice_->ReactionSeconds();
+        }
+        if (now < nextActionAt_) return;
+    }
     if (idleFrames_ > 0) {
         --idleFrames_;
         return;
     }
     reader_.Read(world, view_);
     if (view_.phase == LevelPhase::None) return;
+    topMergeIndex_ = view_.field.topMergeIndex;
     // The bot is the one that starts the fight, and looks at the field right after.
     if (current_ && view_.phase == LevelPhase::Fight && !fightSeen_) {
         fightSeen_ = true;
@@ -110,7 +143,8 @@ void Bot::Frame(engine::World& world, engine::RunnerControl& control) {
         return;
     }
     if (FollowTutorial(world, control)) return;
-    if (!PlayMove(world, control, Decide(options_.strategy, view_.field))) idleFrames_ = kFramesBetweenIdleLooks;
+    const Move move = novice_ ? novice_->Decide(view_.field) : Decide(options_.strategy, view_.field);
+    if (!PlayMove(world, control, move)) idleFrames_ = kFramesBetweenIdleLooks;
 }
 
 bool Bot::FollowScreens(engine::World& world, engine::RunnerControl& control) {
@@ -172,6 +206,7 @@ bool Bot::PlayMove(engine::World& world, engine::RunnerControl& control, const M
             char line[96];
             std::snprintf(line, sizeof line, "dragcell %d %d %d %d %g", move.fromColumn, move.fromCell, move.toColumn, move.toCell, kDragSeconds);
             Play(control, line);
+            Played();
             return true;
         }
     }
@@ -182,6 +217,7 @@ bool Bot::Press(engine::World& world, engine::RunnerControl& control, const char
     // A screen still fading in is not yet where a tap finds it.
     if (!GameReader::Pressable(world, button)) return false;
     Play(control, std::string("press ") + button);
+    Played();
     return true;
 }
 
@@ -206,11 +242,12 @@ nlohmann::ordered_json Bot::Summary() const {
     out["tries"] = options_.tries;
     out["won"] = won;
     out["stopped"] = EndName(end_);
+    out["topCarLevel"] = topMergeIndex_;
     return out;
 }
 
 std::shared_ptr<const Bot> AttachBot(engine::RunnerGame& game, const BotOptions& options, engine::RunnerOptions& runner) {
-    auto bot = std::make_shared<Bot>(options);
+    auto bot = std::make_shared<Bot>(options, runner.seed);
     game.controller = [bot](engine::World& world, engine::RunnerControl& control) { bot->Frame(world, control); };
     game.controllerName = "bot";
     game.report.emplace_back("bot", [bot](engine::World& world) { return bot->Report(world); });

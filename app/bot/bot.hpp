@@ -11,6 +11,7 @@
 
 #include "app/bot/bot_options.hpp"
 #include "app/bot/game_view.hpp"
+#include "app/bot/novice.hpp"
 #include "engine/runner/runner.hpp"
 
 namespace roadsiege::bot {
@@ -35,6 +36,7 @@ struct LevelPlayed {
     long long moneyAfter = 0;
     std::vector<int> carsAtFight;  // merge levels, highest first, when the last fight began
     int topCar = -1;               // highest car level on the field during the level, -1 for none
+    int carDrives = 0;             // cars that started their last drive ("CarStartLastDriving"), all tries
 };
 
 enum class BotEnd {
@@ -45,7 +47,11 @@ enum class BotEnd {
 
 class Bot {
 public:
-    explicit Bot(const BotOptions& options) : options_(options) {}
+    // seed: the run's, from which a novice draws its choices.
+    Bot(const BotOptions& options, std::uint64_t seed);
+    ~Bot();
+    Bot(const Bot&) = delete;
+    Bot& operator=(const Bot&) = delete;
 
     // Before every frame: looks at the game and plays at most one command.
     void Frame(engine::World& world, engine::RunnerControl& control);
@@ -67,6 +73,9 @@ private:
     bool PlayMove(engine::World& world, engine::RunnerControl& control, const Move& move);
     bool Press(engine::World& world, engine::RunnerControl& control, const char* button);
     void Finish(BotEnd end, engine::RunnerControl& control);
+    // A command was given: a novice takes its time before the next one.
+    void Played();
+    void OnCarStartLastDriving(int mergeIndex);
 
     BotOptions options_;
     GameReader reader_;
@@ -78,6 +87,12 @@ private:
     bool decided_ = false;
     int idleFrames_ = 0;
     BotEnd end_ = BotEnd::Running;
+    std::optional<NovicePlayer> novice_;
+    // A novice's reaction: drawn once the command before has ended, and waited out (in unscaled time,
+    // which the new-car pop-up does not stop).
+    bool reactionDue_ = false;
+    double nextActionAt_ = 0.0;
+    int topMergeIndex_ = -1;  // the campaign's highest car level, once a field has been read
 };
 
 // Lets the bot play the game: the runner's controller, the "bot" and "botRun" report sections, and

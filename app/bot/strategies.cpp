@@ -35,12 +35,6 @@ bool CarArriving(const FieldView& field) {
     return false;
 }
 
-int EmptyColumns(const FieldView& field) {
-    int count = 0;
-    for (int c = 0; c < field.columns; ++c) count += Defenders(field, c) == 0 ? 1 : 0;
-    return count;
-}
-
 // How many cars the money buys one after another from the current price (as many as there are
 // columns at most: no more are needed to fill every lane).
 int AffordableCars(const FieldView& field) {
@@ -51,12 +45,6 @@ int AffordableCars(const FieldView& field) {
 
 // Where a cell comes in the order cars are bought into: row by row, column by column.
 int OpeningOrder(const FieldView& field, int column, int cell) { return cell * field.columns + column; }
-
-// The fight starts once nothing more is on its way: a car still swooping in may make a pair.
-Move FightOrWait(const FieldView& field) {
-    if (field.fighting || CarArriving(field) || !field.canFight) return Move{};
-    return Move{MoveKind::Fight};
-}
 
 Move DecideGreedy(const FieldView& field) {
     if (std::optional<Move> merge = BestMerge(field)) return *merge;
@@ -79,6 +67,25 @@ Move DecideSaver(const FieldView& field) {
     return FightOrWait(field);
 }
 
+int Cars(const FieldView& field, int column) {
+    int count = 0;
+    for (int k = 0; k < field.cellsPerColumn; ++k) count += field.At(column, k).kind == CellKind::Car ? 1 : 0;
+    return count;
+}
+
+// One car a lane: the buy button puts it into the first free cell, which on the rows the naive
+// player keeps is the leftmost lane still without one. (On a level's first frame the cells may not
+// show as open yet while the button already can be pressed: it is pressed only with a free cell.)
+// Once the fight has started it only watches.
+Move DecideNaive(const FieldView& field) {
+    if (field.fighting) return Move{};
+    bool laneWithoutCar = false;
+    for (int c = 0; c < field.columns; ++c) laneWithoutCar = laneWithoutCar || Cars(field, c) == 0;
+    const std::optional<std::pair<int, int>> next = FirstFreeCell(field);
+    if (field.canBuyCar && laneWithoutCar && (!next || Cars(field, next->first) == 0)) return Move{MoveKind::BuyCar};
+    return FightOrWait(field);
+}
+
 Move DecideCover(const FieldView& field) {
     if (std::optional<Move> cover = CoverEmptyColumn(field)) return *cover;
     if (field.canBuyCar) return Move{MoveKind::BuyCar};
@@ -93,6 +100,8 @@ std::optional<Strategy> StrategyFromName(std::string_view name) {
     if (name == "greedy") return Strategy::Greedy;
     if (name == "saver") return Strategy::Saver;
     if (name == "cover") return Strategy::Cover;
+    if (name == "naive") return Strategy::Naive;
+    if (name == "novice") return Strategy::Novice;
     return std::nullopt;
 }
 
@@ -101,6 +110,8 @@ std::string_view StrategyName(Strategy strategy) {
         case Strategy::Greedy: return "greedy";
         case Strategy::Saver: return "saver";
         case Strategy::Cover: return "cover";
+        case Strategy::Naive: return "naive";
+        case Strategy::Novice: return "novice";
     }
     return "greedy";
 }
@@ -110,6 +121,9 @@ Move Decide(Strategy strategy, const FieldView& field) {
         case Strategy::Greedy: return DecideGreedy(field);
         case Strategy::Saver: return DecideSaver(field);
         case Strategy::Cover: return DecideCover(field);
+        case Strategy::Naive: return DecideNaive(field);
+        // Its draws need a NovicePlayer: without one it plays as greedy does.
+        case Strategy::Novice: return DecideGreedy(field);
     }
     return Move{};
 }
@@ -167,6 +181,41 @@ std::optional<Move> CoverEmptyColumn(const FieldView& field) {
         }
         if (fromColumn >= 0) return Move{MoveKind::Drag, fromColumn, fromCell, empty, target};
     }
+    return std::nullopt;
+}
+
+Move FightOrWait(const FieldView& field) {
+    if (field.fighting || CarArriving(field) || !field.canFight) return Move{};
+    return Move{MoveKind::Fight};
+}
+
+int EmptyColumns(const FieldView& field) {
+    int count = 0;
+    for (int c = 0; c < field.columns; ++c) count += Defenders(field, c) == 0 ? 1 : 0;
+    return count;
+}
+
+std::vector<Move> MergesInSight(const FieldView& field) {
+    std::vector<Move> out;
+    const int cells = field.columns * field.cellsPerColumn;
+    // Cell i in buying order: row i / columns, column i % columns.
+    auto at = [&](int i) -> const CellView& { return field.At(i % field.columns, i / field.columns); };
+    for (int i = 0; i < cells; ++i) {
+        const CellView& from = at(i);
+        if (from.kind != CellKind::Car || !from.movable || from.mergeIndex >= field.topMergeIndex) continue;
+        for (int j = 0; j < cells; ++j) {
+            const CellView& to = at(j);
+            if (j == i || to.kind != CellKind::Car || !to.movable || to.mergeIndex != from.mergeIndex) continue;
+            out.push_back(Move{MoveKind::Drag, i % field.columns, i / field.columns, j % field.columns, j / field.columns});
+        }
+    }
+    return out;
+}
+
+std::optional<std::pair<int, int>> FirstFreeCell(const FieldView& field) {
+    for (int k = 0; k < field.cellsPerColumn; ++k)
+        for (int c = 0; c < field.columns; ++c)
+            if (field.At(c, k).kind == CellKind::Empty) return std::make_pair(c, k);
     return std::nullopt;
 }
 

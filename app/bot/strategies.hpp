@@ -3,13 +3,15 @@
 // buttons can be pressed) and the one move a strategy makes next. Nothing here touches the game, so
 // the decisions can be tried on fields made by hand.
 //
-// Every strategy keeps the lanes covered: the level is lost as soon as one column is, so a merge that
-// would empty a column is made only before the fight and only with the money to buy a car into it
-// again, and before fighting a car is moved from a column holding two or more to one holding none. Neither hard-codes the field's shape or the number of car
-// levels: they come with the view.
+// The skilled strategies (greedy, saver, cover) keep the lanes covered: the level is lost as soon as
+// one column is, so a merge that would empty a column is made only before the fight and only with the
+// money to buy a car into it again, and before fighting a car is moved from a column holding two or
+// more to one holding none. The naive and the novice players model people who do not know that yet.
+// None hard-codes the field's shape or the number of car levels: they come with the view.
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace roadsiege::bot {
@@ -69,13 +71,20 @@ enum class Strategy {
     // Keeps every column defended first: buys while it can, merges only where the column the car
     // leaves keeps a defender, opens a row when it can, and fights when nothing more can be bought.
     Cover,
+    // A player who has not found out that merging matters: one car into each lane that has none, from
+    // the left, never a merge or a row, the fight as soon as that is done, and nothing during it.
+    Naive,
+    // A new player: plays as greedy does, but slowly and carelessly (novice.hpp); its choices come
+    // from the run's seed.
+    Novice,
 };
 
 // The names taken by --bot, in the order the help lists them.
-inline constexpr std::string_view kStrategyNames[] = {"greedy", "saver", "cover"};
+inline constexpr std::string_view kStrategyNames[] = {"greedy", "saver", "cover", "naive", "novice"};
 std::optional<Strategy> StrategyFromName(std::string_view name);
 std::string_view StrategyName(Strategy strategy);
 
+// The next move of a strategy that draws nothing (the novice's comes from a NovicePlayer).
 Move Decide(Strategy strategy, const FieldView& field);
 
 // What the strategies are built of, open to tests.
@@ -91,5 +100,15 @@ std::optional<Move> CoverEmptyColumn(const FieldView& field);
 bool MergeWithinReach(const FieldView& field, long long money, int freeCells);
 // What n cars bought one after another cost from the current price.
 long long CostOfPurchases(const FieldView& field, long long n);
+// Every merge a player could make now: two movable cars of one level below the top, the first dropped
+// on the second, in the order a player's eye meets them (cells in buying order, the car met first
+// taken to the partner met first).
+std::vector<Move> MergesInSight(const FieldView& field);
+// The open empty cell a bought car goes to: lowest row first, then lowest column; none when full.
+std::optional<std::pair<int, int>> FirstFreeCell(const FieldView& field);
+// Lanes with no car and no ally post.
+int EmptyColumns(const FieldView& field);
+// The fight once nothing more is on its way (a car still swooping in may make a pair), else a wait.
+Move FightOrWait(const FieldView& field);
 
 }  // namespace roadsiege::bot

@@ -63,9 +63,9 @@ namespace {
 
 // The content folder loaded again after an edit. Sound content replaces what is in play and the level
 // starts again on it; content with faults leaves the game as it was and shows them, until mended.
-void ReloadEditedContent(engine::World& world, engine::frontend::WindowFrontend& frontend, const std::filesystem::path& dir) {
+void ReloadEditedContent(engine::World& world, engine::frontend::WindowFrontend& frontend, const std::filesystem::path& dir, double difficulty) {
     std::vector<engine::content::LoadError> errors;
-    if (!ReloadContentFolder(world, dir, errors)) {
+    if (!ReloadContentFolder(world, dir, errors, difficulty)) {
         std::vector<std::string> lines;
         for (const auto& e : errors) lines.push_back(engine::Printable(e.ToString()));
         for (const auto& line : lines) engine::log::Error("content: " + line);
@@ -129,8 +129,8 @@ int RunWindowed(engine::RunnerOptions options, const WindowGameOptions& window, 
             std::fprintf(stderr, "%s: --watch: %s\n", kAppName, error.c_str());
             return engine::kExitFailure;
         }
-        game.betweenFrames = [&watch, &frontend, dir = window.contentDir](engine::World& world) {
-            if (watch.Changed()) ReloadEditedContent(world, *frontend, dir);
+        game.betweenFrames = [&watch, &frontend, dir = window.contentDir, difficulty = window.difficulty](engine::World& world) {
+            if (watch.Changed()) ReloadEditedContent(world, *frontend, dir, difficulty);
         };
     }
     // Always recorded, in memory: F8 saves what was played so far, to attach to a fault report.

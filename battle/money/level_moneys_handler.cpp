@@ -1,5 +1,7 @@
 #include "battle/money/level_moneys_handler.hpp"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "battle/money/level_crashed_car_counter.hpp"
@@ -8,12 +10,18 @@
 #include "core/events/event_manager.hpp"
 #include "core/events/event_tables.hpp"
 #include "core/flow/game_manager.hpp"
+#include "core/flow/level_controller.hpp"
 #include "core/flow/level_manager.hpp"
 #include "core/save/resource_manager.hpp"
 #include "core/util/saturating_int.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/reflect/registry.hpp"
+#include "field/grid/game_field.hpp"
+#include "field/shop/buy_content_cost_controller.hpp"
+#include "field/shop/ui_button_buy_cell_content.hpp"
+#include "ui/screens/screens.hpp"
+#include "ui/screens/ui_manager.hpp"
 
 namespace Quarrix::Roadsiege {
 
@@ -61,6 +69,24 @@ std::int32_t LevelMoneysHandler::CrashReward() const {
     return counter ? counter->GetLevelFinishCrashReward() : 0;
 }
 
+std::int32_t LevelMoneysHandler::LossConsolation(std::int64_t money) const {
+    GameManager* game = GameManager::Instance();
+    LevelManager* levels = game ? game->LevelManager() : nullptr;
+    LevelController* level = levels ? levels->CurrentLevel() : nullptr;
+    const GameField* field = level ? level->GameField() : nullptr;
+    UIManager* ui = game ? game->UiManager() : nullptr;
+    GamePlayScreen* screen = ui ? ui->GamePlayScreen() : nullptr;
+    UIButtonBuyCellContent* button = screen ? screen->BuyCellContentButton() : nullptr;
+    const BuyContentCostController* price = button ? button->BuyContentCostController() : nullptr;
+    if (!field || !price) return 0;
+    // n cars in a row from the current price: n * Cost + step * n (n - 1) / 2.
+    auto cars = [price](std::int64_t n) { return n * price->Cost + static_cast<std::int64_t>(price->costStep) * n * (n - 1) / 2; };
+    const std::int64_t lanes = cars(field->UndefendedColumns()) - money;
+    const std::int64_t cells = cars(field->FreeCellsOfUndefendedColumns()) - money;
+    const std::int64_t pay = std::max(lanes, std::min<std::int64_t>(cells, LevelReward()));
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(pay, 0, std::numeric_limits<std::int32_t>::max()));
+}
+
 void LevelMoneysHandler::ResetData() {
     if (!levelCrashCarCounter) levelCrashCarCounter = GetComponent<LevelCrashedCarCounter>();
     if (LevelCrashedCarCounter* counter = levelCrashCarCounter.Get()) counter->Reset();
@@ -69,7 +95,7 @@ void LevelMoneysHandler::ResetData() {
 void LevelMoneysHandler::OnStartNewLevel() {
     ResetData();
     paidThisLevel = false;
-    paidCrashBonus = paidReward = 0;
+    paidCrashBonus = paidReward = paidConsolation = 0;
     earnedThisLevel = 0;
 }
 
@@ -88,6 +114,10 @@ void LevelMoneysHandler::OnLevelFinish(bool isWin) {
     paidReward = isWin ? LevelReward() : 0;
     money->AddResourceCount(ResourceType::Money, MoneySource::FinishBonus, paidCrashBonus);
     if (isWin) money->AddResourceCount(ResourceType::Money, MoneySource::FinishBonus, paidReward);
+    if (!isWin) {
+        paidConsolation = LossConsolation(money->GetResourceCount(ResourceType::Money));
+        if (paidConsolation > 0) money->AddResourceCount(ResourceType::Money, MoneySource::FinishBonus, paidConsolation);
+    }
     money->SaveResourceCount();
 }
 

@@ -130,6 +130,7 @@ void GameManager::ResetProgress() {
 void GameManager::ClickStart() { uiManager->GamePlayScreen()->Show(); }
 
 void GameManager::OnLevelFinish(bool isWin) {
+    levelManager->CountLevelEnd(isWin);
     uiManager->Finish(isWin);
     uiManager->GamePlayScreen()->Hide();
     if (isWin) {

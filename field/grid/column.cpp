@@ -31,8 +31,9 @@ bool Column::HasDefender() const {
     for (const auto& ref : cells) {
         const Cell* cell = ref.Get();
         const BaseCellContent* content = cell ? cell->CellContent() : nullptr;
+        // A car carries its spawner on its skin, below the content's node; an authored post on its own.
         if (!content) continue;
-        if (content->MergeComponent() || content->GetNode()->GetComponent<PlayerColumnFighterSpawner>()) return true;
+        if (content->MergeComponent() || content->GetNode()->GetComponentInChildren<PlayerColumnFighterSpawner>()) return true;
     }
     return false;
 }

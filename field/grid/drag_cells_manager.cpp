@@ -150,8 +150,16 @@ void DragCellsManager::ReportToButtons() {
     GameManager* gm = GameManager::Instance();
     UIManager* ui = gm ? gm->UiManager() : nullptr;
     GamePlayScreen* screen = ui ? ui->GamePlayScreen() : nullptr;
-    if (UIDragCellsHandler* handler = screen ? screen->UIDragCellsHandler() : nullptr)
-        handler->UpdateActiveButton(freeCellsCount, static_cast<int>(columns.size()), openForDragRowsCount);
+    UIDragCellsHandler* handler = screen ? screen->UIDragCellsHandler() : nullptr;
+    if (!handler) return;
+    // The row the open-row button would open: worth buying only with a cell that can take a car.
+    bool nextRowHasRoom = false;
+    for (const auto& ref : columns) {
+        const Column* column = ref.Get();
+        const Cell* cell = column ? column->GetCell(openForDragRowsCount) : nullptr;
+        nextRowHasRoom = nextRowHasRoom || (cell && !cell->CellContent());
+    }
+    handler->UpdateActiveButton(freeCellsCount, static_cast<int>(columns.size()), openForDragRowsCount, nextRowHasRoom);
 }
 
 }  // namespace Quarrix::Roadsiege

@@ -5,6 +5,7 @@
 #include "core/flow/game_manager.hpp"
 #include "core/save/save_load_controller.hpp"
 #include "engine/core/node.hpp"
+#include "field/grid/cell.hpp"
 #include "field/grid/column.hpp"
 #include "field/grid/drag_cells_manager.hpp"
 #include "field/persistence/save_load_game_field_component.hpp"
@@ -49,6 +50,22 @@ std::vector<Column*> GameField::LiveColumns() const {
     for (const auto& ref : columns)
         if (Column* c = ref.Get()) live.push_back(c);
     return live;
+}
+
+int GameField::UndefendedColumns() const {
+    int count = 0;
+    for (const Column* c : LiveColumns()) count += c->HasDefender() ? 0 : 1;
+    return count;
+}
+
+int GameField::FreeCellsOfUndefendedColumns() const {
+    int count = 0;
+    for (const Column* c : LiveColumns()) {
+        if (c->HasDefender()) continue;
+        for (int k = 0; k < c->Length(); ++k)
+            if (const Cell* cell = c->GetCell(k); cell && cell->IsFreeForNewCar()) ++count;
+    }
+    return count;
 }
 
 void GameField::OnStartFight() {

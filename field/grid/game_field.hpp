@@ -36,6 +36,9 @@ public:
     void FinishLose();
 
     bool IsLevelFinished() const { return isLevelFinished; }
+    // The columns without a defender (Column::HasDefender), and the open empty cells they have.
+    int UndefendedColumns() const;
+    int FreeCellsOfUndefendedColumns() const;
     // Set by the loss that ends the level; none before it and for a won level.
     const std::optional<Roadsiege::LoseReason>& LoseReason() const { return loseReason; }
     // Whether column i had a defender when the fight began (true before the fight).

@@ -7,14 +7,14 @@
 
 namespace Quarrix::Roadsiege {
 
-void UIDragCellsHandler::UpdateActiveButton(int dragFreeCellsCount, int columnCount, int rowsCount) {
+void UIDragCellsHandler::UpdateActiveButton(int dragFreeCellsCount, int columnCount, int rowsCount, bool nextRowHasRoom) {
     if (buyCellContentButton) {
         buyCellContentButton->ActivateByDragHandler(dragFreeCellsCount);
         buyCellContentButton->GetNode()->SetActive(dragFreeCellsCount != 0 || columnCount < kMinColumnsForRows);
     }
     if (buttonOpenNewRow)
         buttonOpenNewRow->GetNode()->SetActive(dragFreeCellsCount == 0 && columnCount >= kMinColumnsForRows &&
-                                               rowsCount < kMaxOpenRows);
+                                               rowsCount < kMaxOpenRows && nextRowHasRoom);
 }
 
 }  // namespace Quarrix::Roadsiege

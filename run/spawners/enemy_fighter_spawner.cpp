@@ -2,6 +2,8 @@
 
 #include "battle/fighter/base_column_fighter.hpp"
 #include "config/enemy_spawner_config.hpp"
+#include "core/flow/game_manager.hpp"
+#include "core/flow/level_manager.hpp"
 #include "core/util/pool_manager.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/node.hpp"
@@ -23,9 +25,17 @@ EnemyColumnSpawnersManager* EnemiesOf(Cell* cell) {
 }
 }  // namespace
 
+// The list's length, less what a retry of a level lost again and again leaves out (LevelManager).
+int EnemyFighterSpawner::ListLengthToSend() const {
+    const int length = config ? static_cast<int>(config->EnemySpawnStructs().size()) : 0;
+    const GameManager* game = GameManager::Instance();
+    const LevelManager* levels = game ? game->LevelManager() : nullptr;
+    return levels ? levels->EnemiesToSend(length) : length;
+}
+
 void EnemyFighterSpawner::SetConfig(const ::EnemyFighterSpawnerConfig* value) {
     config = value;
-    AllEnemiesCount = value ? static_cast<int>(value->EnemySpawnStructs().size()) : 0;
+    AllEnemiesCount = ListLengthToSend();
 }
 
 void EnemyFighterSpawner::Awake() { AwakeInit(); }
@@ -35,7 +45,7 @@ void EnemyFighterSpawner::AwakeInit() {
     isInit = true;
     engine::Node* node = GetNode();
     spawnerActivator = node->GetComponent<Roadsiege::SpawnerActivator>();
-    if (config) AllEnemiesCount = static_cast<int>(config->EnemySpawnStructs().size());
+    if (config) AllEnemiesCount = ListLengthToSend();
     cellContentComponent = node->GetComponentInParent<BaseCellContent>();
     if (Roadsiege::SpawnerActivator* activator = spawnerActivator.Get()) activator->InitCellContentComponent(cellContentComponent.Get());
     ::SpawnTransform* marker = node->GetComponentInChildren<::SpawnTransform>(true);
@@ -82,10 +92,17 @@ void EnemyFighterSpawner::Update() {
     if (!config || !activator || !activator->IsActiveSpawner()) return;
     // An exhausted list spawns nothing more, even if the spawner is switched on again.
     if (SpawnedEnemyCount >= AllEnemiesCount) return;
+    // Drawn when the wait begins, so that the draws follow the spawns whatever the frame time.
+    if (!jitterDrawn) {
+        jitter = randomOffset > 0.f ? GetWorld().random.Range(-randomOffset, randomOffset) : 0.f;
+        jitterDrawn = true;
+    }
     timer += GetWorld().time.deltaTime;
-    if (timer >= config->EnemySpawnStructs()[static_cast<std::size_t>(SpawnedEnemyCount)].SpawnTime) {
+    const float wait = config->EnemySpawnStructs()[static_cast<std::size_t>(SpawnedEnemyCount)].SpawnTime + jitter;
+    if (timer >= wait) {
         Spawn();
         timer = 0.f;
+        jitterDrawn = false;
     }
 }
 
@@ -148,7 +165,8 @@ void EnemyFighterSpawner::OnFinishCellColumn() {
 // The type as content files name it.
 namespace {
 const engine::reflect::ComponentType<Quarrix::Roadsiege::EnemyFighterSpawner> kEnemyFighterSpawnerType{"EnemyFighterSpawner", [](auto& t) {
-    t.Property("config", &Quarrix::Roadsiege::EnemyFighterSpawner::SetConfig);
+    t.Property("config", &Quarrix::Roadsiege::EnemyFighterSpawner::SetConfig)
+        .Field("randomOffset", &Quarrix::Roadsiege::EnemyFighterSpawner::randomOffset);
     t.template Requires<Quarrix::Roadsiege::SpawnerActivator>();
     t.template RequiresAbove<Quarrix::Roadsiege::BaseCellContent>();
     t.template RequiresBelow<::SpawnTransform>();

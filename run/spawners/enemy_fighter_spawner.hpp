@@ -1,7 +1,9 @@
 #pragma once
 // The enemy spawner of a column, inside an authored cell content in the same hierarchy as the
 // column's prison station: produces the fighters of its list one by one, each after its own active
-// seconds, from the pool of its template when there is one. It walks its list once.
+// seconds, from the pool of its template when there is one. It walks its list once. With a
+// randomOffset, each wait is drawn anew within that many seconds either side of the list's own (never
+// below 0), as a car's spawner does: a close level is then decided by more than the cars' timing.
 #include "core/util/notification.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"
@@ -25,7 +27,8 @@ class SpawnerActivator;
 class EnemyFighterSpawner : public engine::Component, public IFighterSpawnable {
 public:
     int SpawnedEnemyCount = 0;  // fighters spawned so far, and the index of the next entry
-    int AllEnemiesCount = 0;    // the length of the list
+    int AllEnemiesCount = 0;    // the length of the list (less what a retry leaves out, LevelManager::EnemiesToSend)
+    float randomOffset = 0.f;   // authored: half-width of each wait's jitter, in seconds
     // With each new fighter, after it is set up and placed under its column's node.
     Notification<BaseColumnFighter*> SpawnFighter;
     // When the spawner's column has finished.
@@ -55,6 +58,7 @@ protected:
 
 private:
     void AwakeInit();
+    int ListLengthToSend() const;
     void SubscribeContent();
     void UnsubscribeContent();
 
@@ -64,6 +68,9 @@ private:
     engine::Ref<engine::Node> spawnTransform;
     engine::Ref<Roadsiege::SpawnerActivator> spawnerActivator;
     float timer = 0.f;
+    // The jitter drawn for the wait under way.
+    float jitter = 0.f;
+    bool jitterDrawn = false;
     // The content whose notifications are heard (isEnableListeners while set).
     engine::Ref<BaseCellContent> subscribedContent;
 };

@@ -49,7 +49,7 @@ void EnemySpawnersManager::Awake() {
         }
         const ::EnemyFighterSpawnerConfig* list = waves->Configs()[i];
         spawner->SetConfig(list);
-        allEnemiesCount += list ? static_cast<int>(list->EnemySpawnStructs().size()) : 0;
+        allEnemiesCount += spawner->AllEnemiesCount;
     }
 }
 

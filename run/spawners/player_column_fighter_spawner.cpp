@@ -81,7 +81,12 @@ void PlayerColumnFighterSpawner::Spawn() {
     if (!prefab) return;
     engine::World& world = GetWorld();
     const engine::Node* at = spawnTransform ? spawnTransform.Get() : GetNode();
-    engine::Node* node = world.Instantiate(*prefab, at->Position(), at->Rotation(), nullptr);
+    // In its car's lane, wherever the car is at that moment: a car let go over another lane flies back
+    // to its cell with its count running, and a fighter made beside its lane would walk another column
+    // than the one it fights for, and stop there for good when its own column ends.
+    engine::Vec3 where = at->Position();
+    where.x = cell->GetNode()->Position().x;
+    engine::Node* node = world.Instantiate(*prefab, where, at->Rotation(), nullptr);
     BaseColumnFighter* fighter = node->GetComponent<BaseColumnFighter>();
     if (!fighter) {
         GetWorld().LogOnce(engine::LogLevel::Error, "PlayerColumnFighterSpawner on '" + GetNode()->Name() + "': template '" + prefab->Name() +

@@ -51,6 +51,9 @@ def parse_args(argv):
     g.add_argument("--levels", type=positive_int("--levels", 0, 10000), default=0, help="levels a run plays (0: the whole campaign)")
     g.add_argument("--tries", type=positive_int("--tries", 1, 100), default=5, help="tries a bot has per level")
     g.add_argument("--content", default=os.path.join(ROOT, "content"), help="the content folder to play")
+    g.add_argument("--margin", action="store_true",
+                   help="also search each level's margin: the largest difficulty at which greedy still wins it within 3 tries")
+    g.add_argument("--margin-seeds", type=positive_int("--margin-seeds", 1, 1000), default=3, help="seeds 1 to N of each level's margin search")
     g = p.add_argument_group("where to play")
     g.add_argument("--workers", type=positive_int("--workers", 1, 1024), default=cores(),
                    help="worker processes of the embedded cluster (one per core by default)")
@@ -105,9 +108,10 @@ def check_runs(binary, content, strategies, difficulties):
 
 
 def make_page(db, out, sweep, say):
-    from . import page, results
+    from . import margin, page, results
     stored = results.select_runs(db, sweep["content"], sweep["binary"], sweep["selection"])
-    summary = page.summarise(stored, sweep["selection"])
+    margins = results.select_margins(db, sweep["content"], sweep["binary"], margin.MARGIN_TRIES, sweep["selection"]["levels"], (1, 2 ** 62))
+    summary = page.summarise(stored, sweep["selection"], margins)
     note = "Sweep %d (%s), started %s on %s: %d runs played in %.0f s, %d stored before it; content %s, binary %s." % (
         sweep["id"], sweep["state"], sweep["started"], sweep["cluster"], sweep["played"], sweep["wall"] or 0.0, sweep["storedBefore"],
         sweep["content"][:12], sweep["binary"][:12])
@@ -165,6 +169,11 @@ def main(argv=None):
             sweep_id, played, state = sweeping.play_sweep(db, client, name, args.content, args.binary, selection, timeout,
                                                           args.rerun_faults, say)
             say("%s: %d runs played in %.1f s; results in %s" % (state, played, time.monotonic() - started, args.results))
+            if args.margin and state == "done":
+                started = time.monotonic()
+                searched, state = sweeping.play_margins(db, client, sweep_id, args.content, args.binary, levels, (1, args.margin_seeds),
+                                                        timeout, say)
+                say("%s: %d margin searches played in %.1f s" % (state, searched, time.monotonic() - started))
         finally:
             client.close()
             if cluster is not None:

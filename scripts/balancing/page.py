@@ -11,7 +11,9 @@ import math
 import os
 import statistics
 
-COLORS = {"greedy": "#d9480f", "saver": "#1971c2", "cover": "#2f9e44"}
+from . import targets
+
+COLORS = {"greedy": "#d9480f", "saver": "#1971c2", "cover": "#2f9e44", "naive": "#ae3ec9", "novice": "#f08c00"}
 FALLBACK_COLORS = ["#ae3ec9", "#f08c00", "#0c8599", "#495057"]  # none of the three above
 
 
@@ -26,6 +28,8 @@ class Figure:
     def text(self, value):
         if value is None:
             return "–"
+        if isinstance(value, str):
+            return value
         return "%.0f%%" % (100 * value) if self.percent else "%.*f" % (self.digits, value)
 
 
@@ -33,18 +37,35 @@ def _won(entries):
     return [e for e in entries if e["won"]]
 
 
+def _first(entries):
+    return sum(1 for e in entries if e["won"] and e["tries"] == 1)
+
+
+def _interval(entries):
+    bounds = targets.wilson(_first(entries), len(entries))
+    return None if bounds is None else "%.0f–%.0f%%" % (100 * bounds[0], 100 * bounds[1])
+
+
 FIGURES = [
+    Figure("reached", "reached", lambda entries, runs: len(entries), digits=0),
+    Figure("firstTry", "first try", lambda entries, runs: _first(entries) / len(entries) if entries else None, percent=True),
+    Figure("firstTryInterval", "95% interval", lambda entries, runs: _interval(entries)),
     Figure("winRate", "won", lambda entries, runs: len(_won(entries)) / runs if runs else None, percent=True),
     Figure("tries", "tries", lambda entries, runs: mean([e["tries"] for e in _won(entries)])),
+    Figure("maxTries", "most tries", lambda entries, runs: max([e["tries"] for e in entries], default=None), digits=0),
     Figure("seconds", "seconds", lambda entries, runs: mean([e["seconds"] for e in _won(entries)])),
     Figure("moneyBefore", "money before", lambda entries, runs: mean([e["moneyBefore"] for e in entries]), digits=0),
     Figure("moneyAfter", "money after", lambda entries, runs: mean([e["moneyAfter"] for e in entries]), digits=0),
     Figure("topCar", "top car", lambda entries, runs: mean([e["topCar"] for e in entries])),
     Figure("cars", "cars at fight", lambda entries, runs: mean([len(e["carsAtFight"]) for e in entries])),
+    Figure("carDrives", "car drives", lambda entries, runs: mean([e.get("carDrives", 0) for e in entries])),
+    Figure("drivesShare", "with a drive", lambda entries, runs: (sum(1 for e in entries if e.get("carDrives", 0) > 0) / len(entries)
+                                                                 if entries else None), percent=True),
 ]
 
 # Plots: title, y label, [(figure key, dashed)], y range (None: from the values).
 PLOTS = [
+    ("First-try win rate per level", "share of the runs that reached it", [("firstTry", False)], (0.0, 1.0)),
     ("Win rate per level", "share of runs won", [("winRate", False)], (0.0, 1.0)),
     ("Tries to win", "tries (mean over wins)", [("tries", False)], (0.0, None)),
     ("Game seconds to win", "seconds (mean over wins)", [("seconds", False)], (0.0, None)),
@@ -62,9 +83,22 @@ def series_name(strategy, difficulty, several_difficulties):
     return "%s ×%g" % (strategy, difficulty) if several_difficulties else strategy
 
 
-def summarise(stored, selection):
+def summarise_margins(margins):
+    """Per level: the median and the lowest margin over the seeds searched, and the searches that gave
+    none (greedy did not get there, or the search failed)."""
+    out = {}
+    for level, found in margins.items():
+        values = [m["margin"] for m in found if m["status"] == "ok" and m["margin"] is not None]
+        out[level] = {"median": statistics.median(values) if values else None, "min": min(values) if values else None,
+                      "searched": len(found), "unreached": sum(1 for m in found if m["status"] == "unreached"),
+                      "faults": [m for m in found if m["status"] not in ("ok", "unreached")]}
+    return out
+
+
+def summarise(stored, selection, margins=None):
     """Per series (a strategy at a difficulty), per level: every figure over the series' runs that
-    played to the end (status ok). Also the runs that did not, for the page's faults."""
+    played to the end (status ok), and the level's entries themselves (each with its run's seed) for
+    the targets. Also the runs that did not, for the page's faults, and greedy's margins per level."""
     levels = selection["levels"]
     several = len(selection["difficulties"]) > 1
     series = {}
@@ -76,22 +110,28 @@ def summarise(stored, selection):
         mine = [r for r in stored if r["strategy"] == strategy and r["difficulty"] == difficulty]
         played = [r for r in mine if r["status"] == "ok"]
         by_level = [[] for _ in range(levels)]
+        top = None
         for r in played:
             for e in r["report"].get("bot") or []:
                 if 0 <= e["level"] < levels:
-                    by_level[e["level"]].append(e)
+                    by_level[e["level"]].append(dict(e, seed=r["seed"]))
+            top = max(top if top is not None else -1, (r["report"].get("botRun") or {}).get("topCarLevel", -1))
         rows = []
         for level in range(levels):
-            row = {"level": level, "reached": len(by_level[level]), "runs": len(played)}
+            row = {"level": level, "runs": len(played)}
             for fig in FIGURES:
                 row[fig.key] = fig.compute(by_level[level], len(played))
+            row["entries"] = by_level[level]
             rows.append(row)
-        out["series"][name] = {"strategy": strategy, "difficulty": difficulty, "runs": len(mine), "played": len(played), "levels": rows}
+        out["series"][name] = {"strategy": strategy, "difficulty": difficulty, "runs": len(mine), "played": len(played), "levels": rows,
+                               "seeds": sorted({r["seed"] for r in played}), "topCarLevel": top if top is not None and top >= 0 else None}
     for r in stored:
         out["retried"] += r["workerLosses"] > 0
         if r["status"] != "ok":
             out["faults"].append({k: r[k] for k in ("strategy", "seed", "difficulty", "status", "exitCode", "message", "workerLosses")})
     out["faults"].sort(key=lambda f: (f["strategy"], f["difficulty"], f["seed"]))
+    out["margins"] = summarise_margins(margins or {})
+    out["targets"] = targets.check(out, levels)
     return out
 
 
@@ -186,15 +226,36 @@ def page(summary, selection, sweep_note):
                 label = n if len(keys) == 1 else "%s %s" % (n, next(f.heading for f in FIGURES if f.key == key).split()[-1])
                 lines.append((label, color(strategies[i], i), [r[key] for r in summary["series"][n]["levels"]], dashed))
         plots.append(svg_plot(title, ylabel, lines, levels, ymin, ymax))
+    margins = summary.get("margins") or {}
+    if margins:
+        plots.append(svg_plot("Greedy's margin per level", "difficulty greedy still wins at", [
+            ("median", color("greedy", 0), [margins[L]["median"] if L in margins else None for L in range(levels)], False),
+            ("lowest", color("greedy", 0), [margins[L]["min"] if L in margins else None for L in range(levels)], True),
+            ("floor %.2f" % targets.MARGIN_FLOOR, "#495057", [targets.MARGIN_FLOOR] * levels, True)], levels, 0.0))
+    checked = summary.get("targets") or targets.check(summary, levels)
     rows = []
     for level in range(levels):
-        cells = ["<td>%d</td>" % (level + 1)]
+        misses = checked["levels"][level]
+        mark = ' class="miss"' if misses else ""
+        m = margins.get(level)
+        margin_text = "–" if not m or m["median"] is None else "%.2f (%.2f)" % (m["median"], m["min"])
+        cells = ["<td%s>%d</td>" % (mark, level + 1), "<td>%s</td>" % margin_text]
         for n in names:
             r = summary["series"][n]["levels"][level]
             cells += ["<td>%s</td>" % f.text(r[f.key]) for f in FIGURES]
-        rows.append("<tr>%s</tr>" % "".join(cells))
-    head = "".join('<th colspan="%d">%s</th>' % (len(FIGURES), html.escape(n)) for n in names)
-    sub = "".join("".join("<th>%s</th>" % html.escape(f.heading) for f in FIGURES) for _ in names)
+        cells.append('<td class="msg">%s</td>' % html.escape("; ".join(misses)))
+        rows.append("<tr%s>%s</tr>" % (mark, "".join(cells)))
+    head = '<th colspan="2"></th>' + "".join('<th colspan="%d">%s</th>' % (len(FIGURES), html.escape(n)) for n in names) + "<th></th>"
+    sub = "<th>level</th><th>greedy's margin (lowest)</th>" + "".join("".join("<th>%s</th>" % html.escape(f.heading) for f in FIGURES)
+                                                                       for _ in names) + "<th>targets missed</th>"
+    missing_levels = [i + 1 for i, m in enumerate(checked["levels"]) if m]
+    lines = ["<b>%d of %d levels miss a target%s</b>" % (len(missing_levels), levels,
+                                                        (": " + ", ".join(str(i) for i in missing_levels)) if missing_levels else "")]
+    for holds, text in checked["campaign"]:
+        lines.append("%s %s" % ("holds:" if holds else "<b>misses:</b>", html.escape(text)))
+    for text in checked["unchecked"]:
+        lines.append("not checked: %s" % html.escape(text))
+    target_section = '<p class="targets">%s</p>' % "<br>\n".join(lines)
     played = sum(s["played"] for s in summary["series"].values())
     faults = summary["faults"]
     if faults:
@@ -225,7 +286,11 @@ table {{ border-collapse: collapse; margin-top: 24px; font-size: 13px; }}
 th, td {{ border: 1px solid #dee2e6; padding: 3px 8px; text-align: right; }}
 td.msg {{ text-align: left; font-family: monospace; }}
 th {{ background: #f1f3f5; }}
+tr.miss td {{ background: #fff5f5; }}
+tr.miss td:first-child {{ background: #ffc9c9; font-weight: bold; }}
+p.targets {{ font-size: 14px; line-height: 1.5; }}
 </style></head><body>
+{targets}
 <h1>Roadsiege balance</h1>
 <p>{levels} levels, strategies {strategies}, difficulty {difficulties}, {seeds} seeds each, up to {tries} tries a level: {played} runs played to the end
 of {planned}. Figures are means over the runs (win rates over every run played to the end; tries and seconds over the runs that won the level;
@@ -235,31 +300,45 @@ the rest over the runs that reached it). {retried}{missing}</p>
 <div class="plots">
 {plots}
 </div>
-<table><thead><tr><th></th>{head}</tr><tr><th>level</th>{sub}</tr></thead>
+<table><thead><tr>{head}</tr><tr>{sub}</tr></thead>
 <tbody>
 {rows}
 </tbody></table>
 </body></html>
 """.format(levels=levels, strategies=", ".join(selection["strategies"]), difficulties=", ".join("%g" % d for d in selection["difficulties"]),
            seeds=seed_count(selection), tries=selection["tries"], played=played, planned=planned, retried=retried, missing=missing_text,
-           sweep=html.escape(sweep_note), faults=fault_section, plots="\n".join('<div>%s</div>' % p for p in plots), head=head, sub=sub,
+           sweep=html.escape(sweep_note), faults=fault_section, targets=target_section, plots="\n".join('<div>%s</div>' % p for p in plots), head=head, sub=sub,
            rows="\n".join(rows))
 
 
 def level_lines(summary, levels):
-    """One line per level for the terminal."""
+    """One line per level for the terminal, then what the targets say."""
     out = []
+    checked = summary.get("targets") or targets.check(summary, levels)
+    margins = summary.get("margins") or {}
     for level in range(levels):
         line = ["level %2d" % (level + 1)]
+        m = margins.get(level)
+        if m and m["median"] is not None:
+            line.append("margin %.2f" % m["median"])
         for n, s in summary["series"].items():
             r = s["levels"][level]
             line.append("%s: %s" % (n, " ".join("%s %s" % (f.heading, f.text(r[f.key])) for f in FIGURES if f.key != "cars")))
+        if checked["levels"][level]:
+            line.append("MISSES: " + "; ".join(checked["levels"][level]))
         out.append(" | ".join(line))
+    missing = sum(1 for m in checked["levels"] if m)
+    out.append("%d of %d levels miss a target" % (missing, levels))
+    out += ["%s %s" % ("holds:" if holds else "misses:", text) for holds, text in checked["campaign"]]
+    out += ["not checked: %s" % text for text in checked["unchecked"]]
     return out
 
 
 def write(out_dir, summary, selection, sweep_note):
     with open(os.path.join(out_dir, "index.html"), "w", encoding="utf-8") as f:
         f.write(page(summary, selection, sweep_note))
+    # The figures without each level's entries, which the results file holds already.
+    figures = dict(summary, series={n: dict(s, levels=[{k: v for k, v in r.items() if k != "entries"} for r in s["levels"]])
+                                    for n, s in summary["series"].items()})
     with open(os.path.join(out_dir, "summary.json"), "w", encoding="utf-8") as f:
-        json.dump(summary, f, indent=1)
+        json.dump(figures, f, indent=1, default=str)

@@ -50,6 +50,27 @@ CREATE TABLE runs(
 );
 """
 
+# The margin searches (margin.py): one row per level and seed, keyed like a run by the content and the
+# binary. Made in a results file that lacks it, so a file of the first schema takes margins too.
+MARGINS_SCHEMA = """
+CREATE TABLE IF NOT EXISTS margins(
+    content TEXT NOT NULL,
+    binary TEXT NOT NULL,
+    level INTEGER NOT NULL,       -- 0-based
+    seed INTEGER NOT NULL,
+    tries INTEGER NOT NULL,       -- the tries greedy has at each difficulty
+    status TEXT NOT NULL,         -- ok, unreached (greedy does not get there at 1), crashed, timeout, error, lost
+    margin REAL,                  -- the largest difficulty won (0: lost even at the lowest)
+    probes TEXT NOT NULL,         -- JSON: [[difficulty, won], ...] in the order played
+    message TEXT NOT NULL DEFAULT '',
+    wall_seconds REAL,
+    worker TEXT,
+    sweep INTEGER REFERENCES sweeps(id),
+    finished TEXT,
+    PRIMARY KEY(content, binary, level, seed, tries)
+);
+"""
+
 # Statuses that say nothing of the run itself: a later sweep plays those runs again.
 REPLAYED = ("lost", "error")
 
@@ -86,6 +107,8 @@ def open_results(path, create=True):
                            "move it away or give another with --results" % (path, version, ", ".join(sorted(tables)), SCHEMA_VERSION))
     db.execute("PRAGMA journal_mode = WAL")
     db.execute("PRAGMA foreign_keys = ON")
+    with db:
+        db.executescript(MARGINS_SCHEMA)
     return db
 
 
@@ -176,4 +199,35 @@ def compare(path_a, path_b):
         elif rows_a[key] != rows_b[key]:
             differ = [c for c, x, y in zip(columns, rows_a[key], rows_b[key]) if x != y]
             out.append("%s: %s differ" % (name, ", ".join(differ)))
+    return out
+
+
+def stored_margin_keys(db, content, binary, tries):
+    """The (level, seed) of the margin searches a sweep need not play again."""
+    rows = db.execute("SELECT level, seed FROM margins WHERE content = ? AND binary = ? AND tries = ? AND status NOT IN (%s)"
+                      % ", ".join("'%s'" % s for s in REPLAYED), (content, binary, tries))
+    return {tuple(r) for r in rows}
+
+
+def store_margins(db, sweep, content, binary, tries, items):
+    """Stores (task, result) pairs of margin searches, like store does runs."""
+    rows = [(content, binary, int(t["level"]), int(t["seed"]), tries, r["status"], r.get("margin"), json.dumps(r.get("probes") or []),
+             r.get("message") or "", r.get("wall"), r.get("worker"), sweep, now()) for t, r in items]
+    with db:
+        db.executemany("INSERT INTO margins(content, binary, level, seed, tries, status, margin, probes, message, wall_seconds, worker, sweep, "
+                       "finished) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO UPDATE SET status = excluded.status, "
+                       "margin = excluded.margin, probes = excluded.probes, message = excluded.message, "
+                       "wall_seconds = excluded.wall_seconds, worker = excluded.worker, sweep = excluded.sweep, finished = excluded.finished "
+                       "WHERE margins.sweep IS NOT excluded.sweep", rows)
+
+
+def select_margins(db, content, binary, tries, levels, seeds):
+    """The stored margin searches of levels 0 to levels - 1 and seeds first to last: {level: [result, ...]},
+    each result a dict of seed, status, margin, probes, message."""
+    first, last = seeds
+    out = {}
+    q = ("SELECT level, seed, status, margin, probes, message FROM margins WHERE content = ? AND binary = ? AND tries = ? "
+         "AND level < ? AND seed BETWEEN ? AND ? ORDER BY level, seed")
+    for level, seed, status, margin, probes, message in db.execute(q, (content, binary, tries, levels, first, last)):
+        out.setdefault(level, []).append({"seed": seed, "status": status, "margin": margin, "probes": json.loads(probes), "message": message})
     return out

@@ -13,16 +13,17 @@ import dask
 from distributed import Client, LocalCluster, as_completed
 from distributed.scheduler import KilledWorker
 
-from . import results, runs, worker
+from . import margin, results, runs, worker
 
 cloudpickle.register_pickle_by_value(worker)
+cloudpickle.register_pickle_by_value(margin)
 
 
 class Progress:
     """The sweep's progress line: rewritten in place on a terminal, a line every few seconds elsewhere."""
 
-    def __init__(self, total, levels, out=sys.stderr):
-        self.total, self.levels, self.out = total, levels, out
+    def __init__(self, total, levels, out=sys.stderr, noun="runs"):
+        self.total, self.levels, self.out, self.noun = total, levels, out, noun
         self.started = time.monotonic()
         self.done = self.faults = 0
         self.tty = out.isatty()
@@ -36,10 +37,12 @@ class Progress:
         elapsed = time.monotonic() - self.started
         rate = self.done / elapsed if elapsed > 0 else 0.0
         left = (self.total - self.done) / rate if rate > 0 else None
-        text = "%d/%d runs" % (self.done, self.total)
+        text = "%d/%d %s" % (self.done, self.total, self.noun)
         if self.faults:
             text += " (%d faults)" % self.faults
-        text += ", %.1f runs/s (%.0f levels/s)" % (rate, rate * self.levels)
+        text += ", %.1f %s/s" % (rate, self.noun)
+        if self.levels:
+            text += " (%.0f levels/s)" % (rate * self.levels)
         text += ", %s left" % duration(left) if left is not None else ", time left not known yet"
         return text
 
@@ -226,3 +229,53 @@ def outcome(future, value, losses):
                       "message": "%s: %s" % (type(error).__name__, error)}
     result["workerLosses"] = losses
     return result
+
+
+def play_margins(db, client, sweep, content_dir, binary_path, levels, seeds, timeout, say=print, progress_out=sys.stderr):
+    """Searches the margin (margin.py) of every level 0 to levels - 1 for seeds first to last that the
+    results file does not hold yet, one task each, storing each result as it comes; returns (searches
+    played, state), state "done" or "stopped" (Ctrl-C)."""
+    content_hash = runs.hash_content(content_dir)
+    binary_hash = runs.hash_file(binary_path)
+    stored = results.stored_margin_keys(db, content_hash, binary_hash, margin.MARGIN_TRIES)
+    first, last = seeds
+    todo = [{"level": level, "seed": seed} for level in range(levels) for seed in range(first, last + 1) if (level, seed) not in stored]
+    say("margins: %d searches (%d levels, seeds %d to %d): %d stored already, %d to play"
+        % (levels * (last - first + 1), levels, first, last, levels * (last - first + 1) - len(todo), len(todo)))
+    if not todo:
+        return 0, "done"
+    name = "roadsiege-bundle-%s-%s" % (binary_hash[:12], content_hash[:12])
+    with open(binary_path, "rb") as f:
+        client.register_worker_plugin(worker.Bundle(name, f.read(), runs.pack_content(content_dir)), name=name)
+    progress = Progress(len(todo), 0, progress_out, noun="margin searches")
+    played, state = 0, "done"
+    futures = []
+    try:
+        # The slowest searches (the last levels play the most before them) go first.
+        order = sorted(todo, key=lambda t: -t["level"])
+        futures = client.map(margin.play, order, [name] * len(order), [timeout] * len(order), pure=False, retries=1,
+                             key=["roadsiege-margin-%s-%s-%d-%d" % (binary_hash[:12], content_hash[:12], t["level"], t["seed"]) for t in order])
+        task_of = {f.key: t for f, t in zip(futures, order)}
+        for f in as_completed(futures):
+            try:
+                value = f.result()
+            except Exception as e:  # its workers died, or it could not start
+                value = {"status": worker.LOST if isinstance(e, KilledWorker) else worker.ERROR, "margin": None, "probes": [],
+                         "message": "%s: %s" % (type(e).__name__, e)}
+            results.store_margins(db, sweep, content_hash, binary_hash, margin.MARGIN_TRIES, [(task_of[f.key], value)])
+            played += 1
+            progress.add(1, value["status"] != margin.OK and value["status"] != margin.UNREACHED)
+            progress.show()
+            f.release()
+        progress.close()
+    except KeyboardInterrupt:
+        state = "stopped"
+        for f in futures:
+            f.cancel()
+        say("stopped: %d margin searches stored; run the same command again to play the %d left" % (played, len(todo) - played))
+    finally:
+        try:
+            client.unregister_worker_plugin(name)
+        except Exception:
+            pass
+    return played, state

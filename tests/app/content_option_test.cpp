@@ -50,7 +50,7 @@ TEST_F(ContentOptionTest, AFolderOfItsOwnIsPlayed) {
 }
 
 TEST_F(ContentOptionTest, AFaultInTheContentStopsTheGameBeforeAnythingRunsOrIsStored) {
-    Replace("configs/cars.json", "\"startHp\": 100", "\"startHp\": \"lots\"");
+    Replace("configs/cars.json", "\"startHp\": 30", "\"startHp\": \"lots\"");
     Replace("templates/field/cell.json", "\"type\": \"CellDragBox\"", "\"type\": \"CellDragBocks\"");
     const Outcome run = Start(Args());
     EXPECT_EQ(run.exit, 4);
@@ -75,7 +75,7 @@ TEST_F(ContentOptionTest, ACycleOffsetOutsideTheLevelListIsAContentFault) {
         SCOPED_TRACE(c.offset);
         fs::remove_all(content);
         fs::copy(roadsiege::DefaultContentDir(), content, fs::copy_options::recursive);
-        Replace("configs/campaign.json", "\"cycleLevelOffset\": 5", std::string("\"cycleLevelOffset\": ") + c.offset);
+        Replace("configs/campaign.json", "\"cycleLevelOffset\": 10", std::string("\"cycleLevelOffset\": ") + c.offset);
         const Outcome run = Start(Args());
         EXPECT_EQ(run.exit, 4);
         EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;

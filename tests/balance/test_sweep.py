@@ -403,5 +403,85 @@ class Page(unittest.TestCase):
         self.assertRegex(shown, r"2 runs played to the end\s+of 3")
 
 
+    def test_targets_mark_the_levels_that_miss_them_and_the_first_lines_count_them(self):
+        selection = {"strategies": ["greedy", "novice", "naive"], "seeds": [1, 2], "difficulties": [1.0], "levels": 3, "tries": 5}
+
+        def run(strategy, seed, entries):
+            return {"strategy": strategy, "seed": seed, "difficulty": 1.0, "status": "ok", "exitCode": 0, "message": "", "workerLosses": 0,
+                    "report": {"bot": entries, "botRun": {"topCarLevel": 5}}}
+
+        def entry(level, won, tries, seconds=30.0):
+            return dict(bot_entry(level, won, tries), seconds=seconds * tries, carDrives=0)
+
+        stored = [
+            # greedy needs 4 tries on level 1 once; its level 2 tries last 100 s.
+            run("greedy", 1, [entry(0, True, 4), entry(1, True, 1, 100.0), entry(2, True, 1)]),
+            run("greedy", 2, [entry(0, True, 1), entry(1, True, 1, 100.0), entry(2, True, 1)]),
+            # one novice run is caught on level 2: five losses in a row.
+            run("novice", 1, [entry(0, True, 1), entry(1, False, 5)]),
+            run("novice", 2, [entry(0, True, 1), entry(1, True, 1), entry(2, True, 1)]),
+            run("naive", 1, [entry(0, True, 1), entry(1, True, 1), entry(2, True, 1)]),
+            run("naive", 2, [entry(0, True, 1), entry(1, True, 1), entry(2, True, 1)]),
+        ]
+        margins = {0: [{"seed": 1, "status": "ok", "margin": 2.5, "probes": [], "message": ""}],
+                   1: [{"seed": 1, "status": "ok", "margin": 2.0, "probes": [], "message": ""}],
+                   2: [{"seed": 1, "status": "ok", "margin": 1.1, "probes": [], "message": ""},
+                       {"seed": 2, "status": "unreached", "margin": None, "probes": [], "message": ""}]}
+        summary = page.summarise(stored, selection, margins)
+        misses = summary["targets"]["levels"]
+        self.assertEqual(misses[0], ["greedy won it within 3 tries in 1 of 2 runs"])
+        self.assertEqual(sorted(misses[1]), sorted(["greedy's try lasts 100 s (target 15 to 90)", "novice first try 50% (target at least 90%)",
+                                                    "novice lost it 5 times in a row in 1 runs"]))
+        self.assertEqual(misses[2], ["greedy's margin 1.10 (target above 1.15)"])
+        self.assertEqual(summary["margins"][2]["unreached"], 1)
+        shown = page.page(summary, selection, "")
+        self.assertLess(shown.index("3 of 3 levels miss a target: 1, 2, 3"), shown.index("<h1>"), "the page's first lines count them")
+        self.assertIn("1.10 (1.10)", shown)
+        self.assertIn("<td>100%</td><td>34–100%</td>", shown, "a first-try rate of 2 in 2 with its Wilson interval")
+
+
+class Margin(unittest.TestCase):
+    """--margin on the two-level campaign: each level's search stored once, and what it stored holds
+    when the game plays it again without Dask."""
+
+    def test_each_levels_margin_is_searched_once_and_brackets_the_first_loss(self):
+        out = tempfile.mkdtemp(dir=TMP)
+        balance(out, "--strategies", "greedy", "--seeds", "1", "--margin", "--margin-seeds", "2", "--workers", "2")
+        results_file = os.path.join(out, "results.sqlite3")
+        found = rows(results_file, "SELECT level, seed, status, margin, probes FROM margins ORDER BY level, seed")
+        self.assertEqual([(r[0], r[1], r[2]) for r in found], [(0, 1, "ok"), (0, 2, "ok"), (1, 1, "ok"), (1, 2, "ok")])
+        for level, seed, _, margin_value, probes in found:
+            probes = json.loads(probes)
+            self.assertIn([margin_value, True], probes)
+            self.assertGreaterEqual(margin_value, 1.0, "both levels are won as authored")
+            lost = [k for k, won in probes if not won]
+            if margin_value < 8.0:
+                self.assertTrue(lost and min(k for k in lost if k > margin_value) / margin_value <= 1.031, probes)
+            # Played again by the game itself from the same record: won at the margin, lost just above it.
+            for k, won in [(margin_value, True)] + ([(min(lost), False)] if lost else []):
+                self.assertEqual(won_again(level, seed, k), won, "level %d seed %d at %g" % (level + 1, seed, k))
+        again = balance(out, "--strategies", "greedy", "--seeds", "1", "--margin", "--margin-seeds", "2", "--workers", "2")
+        self.assertIn("margins: 4 searches (2 levels, seeds 1 to 2): 4 stored already, 0 to play", again)
+        with open(os.path.join(out, "index.html")) as f:
+            self.assertIn("margin (lowest)</th>", f.read())
+
+
+def won_again(level, seed, k):
+    """Whether greedy wins level (0-based) within 3 tries at difficulty k, from where its play of the
+    levels before at difficulty 1 leaves the record: the search's step, without Dask."""
+    with tempfile.TemporaryDirectory(dir=TMP) as data:
+        def play(levels, tries, difficulty):
+            report = os.path.join(data, "report.json")
+            subprocess.run([BINARY, "--headless", "--bot", "greedy", "--levels", str(levels), "--tries", str(tries), "--seed", str(seed),
+                            "--content", CONTENT, "--data-dir", data, "--report", report, "--difficulty", repr(difficulty)],
+                           check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=SWEEP_SECONDS)
+            with open(report) as f:
+                return json.load(f)["bot"]
+        if level > 0:
+            play(level, 5, 1.0)
+        entries = play(1, 3, k)
+        return entries[0]["level"] == level and entries[0]["won"]
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -96,19 +96,19 @@ TEST_F(CampaignChecksTest, EachFaultIsNamedByItsFileAndPath) {
          "configs/fighters.json: /items/grunt/moveConfig: a GeneralFighterConfig's 'moveConfig' must name a FighterMoveConfig, not none"},
         {"a prison door's lock that cannot drop", "templates/prison/enemy_post.json", "/root/children/0/children/2/children/1/components/1", removed,
          "templates/prison/enemy_post.json: /root/children/0/children/2/children/1/components/0: a DoorLock needs a Rigidbody on its node"},
-        {"a level's field that cannot buy a car", "templates/field/test_level.json", "/root/children/0/components/3", removed,
-         "templates/field/test_level.json: the level 'templates/field/test_level': the field 'GameField' carries no BuyCellContentHandler"},
+        {"a level's field that cannot buy a car", "templates/field/first_level.json", "/root/children/0/components/3", removed,
+         "templates/levels/tutorial.json: the level 'templates/levels/tutorial': the field 'GameField' carries no BuyCellContentHandler"},
         {"a variant overriding a field its base's component does not have", "templates/fighters/fighters.json",
-         "/items/Runner/root/overrides/./Fighter/confg", "@configs/fighters#runner",
-         "templates/fighters/fighters.json: /items/Runner/root/overrides/./Fighter/confg: a Fighter has no field 'confg'; its fields are: isPlayer, config; "
+         "/items/Shield/root/overrides/./Fighter/confg", "@configs/fighters#shield",
+         "templates/fighters/fighters.json: /items/Shield/root/overrides/./Fighter/confg: a Fighter has no field 'confg'; its fields are: isPlayer, config; "
          "did you mean 'config'?"},
-        {"a variant overriding a node its base does not have", "templates/fighters/fighters.json", "/items/Runner/root/overrides/Looks~1Bdy",
+        {"a variant overriding a node its base does not have", "templates/fighters/fighters.json", "/items/Shield/root/overrides/Looks~1Bdy",
          ordered_json{{"scale", 0.5}},
-         "templates/fighters/fighters.json: /items/Runner/root/overrides/Looks~1Bdy: the template built here has no node at 'Looks/Bdy': 'Looks' has no child "
+         "templates/fighters/fighters.json: /items/Shield/root/overrides/Looks~1Bdy: the template built here has no node at 'Looks/Bdy': 'Looks' has no child "
          "'Bdy' (its children: Body, DeathEffectPoint, Head, Horns, HpBar, Shadow); did you mean 'Body'?"},
-        {"a variant that takes a required part away", "templates/fighters/fighters.json", "/items/Runner/root/overrides/./Fighter/config", nullptr,
-         "templates/fighters/fighters.json: /items/Runner/root/overrides/./Fighter/config: a Fighter's 'config' must name a GeneralFighterConfig, not none "
-         "(in 'templates/fighters/fighters#Runner' at '.')"},
+        {"a variant that takes a required part away", "templates/fighters/fighters.json", "/items/Shield/root/overrides/./Fighter/config", nullptr,
+         "templates/fighters/fighters.json: /items/Shield/root/overrides/./Fighter/config: a Fighter's 'config' must name a GeneralFighterConfig, not none "
+         "(in 'templates/fighters/fighters#Shield' at '.')"},
         {"a pop-up short of a picture", "scenes/game.json", "", nullptr, "scenes/game.json: the new-car pop-up has "},
     };
     for (const Case& c : cases) {

@@ -75,12 +75,12 @@ struct RaiseLog {
     }
 };
 
-constexpr int kLane = 1;  // left undefended: its enemies walk down to the player's end
+constexpr int kLane = 4;  // left undefended: its enemies walk down to the player's end
 constexpr int kCost = 777;
 
-// The second level: five lanes of three grunts. Every lane but one has a first-level car, which holds
-// it; lane 0 also holds a car of the level asked for, which the player drops into the open lane just as
-// the lane's first enemy walks into its first cell.
+// The fourth level, the first without ally posts: its last lane sends a grunt and a shield. Every lane
+// but that one has a first-level car, which holds it; lane 0 also holds a car of the level asked for,
+// which the player drops into the open lane just as the lane's first enemy walks into its first cell.
 class CarInTheWayTest : public UiSessionTest {
 protected:
     std::optional<GameSession> session;
@@ -99,7 +99,7 @@ protected:
             }
             field.push_back(cells);
         }
-        saved.Record({{"LevelNumber", 1}, {"TutorialIndex", 4}, {"Resources", {{"Money", 0}}}, {"OpenRowsCount", 2},
+        saved.Record({{"LevelNumber", 3}, {"TutorialIndex", 4}, {"Resources", {{"Money", 0}}}, {"OpenRowsCount", 2},
                       {"GameFieldValues", field}, {"LastOpenCarIndex", CarLevels() - 1}});
         GameSession& s = session.emplace(saved);
         log.emplace(s.world);

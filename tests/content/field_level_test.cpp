@@ -89,7 +89,7 @@ TEST_F(FieldLevelTest, TheFieldAndPricesOfALevelEndComeBackInTheNextLevel) {
 
 TEST_F(FieldLevelTest, ALossAlsoStoresTheFieldAndBuyingARowNeedsAFullRowOnFiveColumns) {
     store->Set(Quarrix::SaveLoadController::kStoreKey,
-               "{\"Resources\":{\"Money\":5000},\"LevelNumber\":1,\"MoneyCount\":0,\"GameFieldValues\":null,\"OpenRowsCount\":1,"
+               "{\"Resources\":{\"Money\":5000},\"LevelNumber\":3,\"MoneyCount\":0,\"GameFieldValues\":null,\"OpenRowsCount\":1,"
                "\"LastOpenCarIndex\":0,\"BuyContentCosts\":{},\"isOnVibration\":true,\"isOnSounds\":true,"
                "\"isOnBackgroundSound\":true,\"TutorialIndex\":0}");
     StartGame();
@@ -123,7 +123,7 @@ TEST_F(FieldLevelTest, AStartOnAStoredRecordPlacesItsCarsOpensItsRowsAndKeepsIts
     }
     grid += "]";
     store->Set(Quarrix::SaveLoadController::kStoreKey,
-               "{\"Resources\":{\"Money\":70},\"LevelNumber\":2,\"MoneyCount\":0,\"GameFieldValues\":" + grid +
+               "{\"Resources\":{\"Money\":70},\"LevelNumber\":3,\"MoneyCount\":0,\"GameFieldValues\":" + grid +
                    ",\"OpenRowsCount\":2,\"LastOpenCarIndex\":1,\"BuyContentCosts\":{\"Car\":350,\"Row\":1500},\"isOnVibration\":true,"
                    "\"isOnSounds\":true,\"isOnBackgroundSound\":true,\"TutorialIndex\":0}");
     StartGame();

@@ -73,7 +73,15 @@ TEST_F(RunnerGameTest, ResettingProgressStartsTheFirstLevelAndItsTutorialAsANewP
     ASSERT_EQ(before.exit, 0);
     ASSERT_EQ(before.report["level"]["index"], 1);
     ASSERT_EQ(before.report["save"]["LastOpenCarIndex"], 1);
-    ASSERT_TRUE(before.report["store"].contains("Brakkenfold.hints")) << "the second level's empty lanes were warned of";
+    // The second level's lanes are all held by its posts, so nothing warned of one yet: the hint is
+    // stored as a later level's empty lane would have left it.
+    {
+        std::string error;
+        auto store = engine::SqliteStore::Open(folder.File("reset/store.sqlite3"), error);
+        ASSERT_NE(store, nullptr) << error;
+        ASSERT_TRUE(store->Set("Brakkenfold.hints", R"(["EmptyLane"])"));
+    }
+    ASSERT_TRUE(Play(0.5, "", "reset").report["store"].contains("Brakkenfold.hints"));
 
     struct Case {
         const char* name;

@@ -342,7 +342,7 @@ TEST_F(RunnerGameTest, TheFirstLevelIsWonByTwoCarsAndEveryDeathIsInTheEventsFile
         EXPECT_EQ(column["door"], "closed") << "shut for good by the winning soldier";
         EXPECT_EQ(column["state"], "won");
     }
-    EXPECT_EQ(run.report["levelMoney"], (nlohmann::ordered_json{{"crashBonus", 0}, {"reward", runnertest::Reward(0)}}));
+    EXPECT_EQ(run.report["levelMoney"], (nlohmann::ordered_json{{"crashBonus", 0}, {"reward", runnertest::Reward(0)}, {"consolation", 0}}));
     EXPECT_EQ(run.report["save"]["Resources"]["Money"], money);
     EXPECT_EQ(run.report["screens"], nlohmann::ordered_json::parse(R"(["WinScreen"])"));
 }

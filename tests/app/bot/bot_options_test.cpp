@@ -32,11 +32,13 @@ TEST(BotOptions, EachOptionIsCheckedAgainstWhatItAccepts) {
         {{"greedy", "3", std::nullopt}, false, ""},
         {{"saver", "10000", "100"}, false, ""},
         {{"cover", "1", "1"}, false, ""},
+        {{"naive", "30", std::nullopt}, false, ""},
+        {{"novice", "30", "5"}, false, ""},
         {{std::nullopt, std::nullopt, std::nullopt}, false, ""},
         {{std::nullopt, std::nullopt, std::nullopt}, true, ""},
         {{"greedy", "3", std::nullopt}, true, "--bot and --script cannot both be given"},
-        {{"lazy", "3", std::nullopt}, false, "--bot must be one of greedy, saver, cover, found 'lazy'"},
-        {{"Greedy", "3", std::nullopt}, false, "--bot must be one of greedy, saver, cover, found 'Greedy'"},
+        {{"lazy", "3", std::nullopt}, false, "--bot must be one of greedy, saver, cover, naive, novice, found 'lazy'"},
+        {{"Greedy", "3", std::nullopt}, false, "--bot must be one of greedy, saver, cover, naive, novice, found 'Greedy'"},
         {{"gr\x1b[2Jeedy", "3", std::nullopt}, false, "found 'gr\\x1B[2Jeedy'"},
         {{"greedy", std::nullopt, std::nullopt}, false, "--bot needs --levels N, the number of levels to play (1 to 10000)"},
         {{"greedy", "0", std::nullopt}, false, "--levels must be a whole number from 1 to 10000, found '0'"},
@@ -45,8 +47,8 @@ TEST(BotOptions, EachOptionIsCheckedAgainstWhatItAccepts) {
         {{"greedy", "2.5", std::nullopt}, false, "--levels must be a whole number from 1 to 10000, found '2.5'"},
         {{"greedy", "3", "0"}, false, "--tries must be a whole number from 1 to 100, found '0'"},
         {{"greedy", "3", "101"}, false, "--tries must be a whole number from 1 to 100, found '101'"},
-        {{std::nullopt, "3", std::nullopt}, false, "--levels needs --bot NAME (greedy, saver, cover)"},
-        {{std::nullopt, std::nullopt, "3"}, false, "--tries needs --bot NAME (greedy, saver, cover)"},
+        {{std::nullopt, "3", std::nullopt}, false, "--levels needs --bot NAME (greedy, saver, cover, naive, novice)"},
+        {{std::nullopt, std::nullopt, "3"}, false, "--tries needs --bot NAME (greedy, saver, cover, naive, novice)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.bot.value_or("-") + " " + c.args.levels.value_or("-") + " " + c.args.tries.value_or("-"));
@@ -84,11 +86,15 @@ TEST(BotOptions, ABadOptionEndsTheGameBeforeAnythingRunsOrIsStored) {
         std::string args;
         std::string message;
     } cases[] = {
-        {"--bot lazy --levels 2", "roadsiege: --bot must be one of greedy, saver, cover, found 'lazy'"},
+        {"--bot lazy --levels 2", "roadsiege: --bot must be one of greedy, saver, cover, naive, novice, found 'lazy'"},
         {"--bot greedy --levels 0", "roadsiege: --levels must be a whole number from 1 to 10000, found '0'"},
         {"--bot greedy --levels 2 --tries 500", "roadsiege: --tries must be a whole number from 1 to 100, found '500'"},
         {"--bot greedy --levels 2 --script " + script, "roadsiege: --bot and --script cannot both be given"},
         {"--levels 2", "roadsiege: --levels needs --bot NAME"},
+        {"--bot greedy --levels 1 --difficulty 0.2", "roadsiege: --difficulty must be a number from 0.25 to 8, found '0.2'"},
+        {"--bot greedy --levels 1 --difficulty 8.5", "roadsiege: --difficulty must be a number from 0.25 to 8, found '8.5'"},
+        {"--difficulty nan", "roadsiege: --difficulty must be a number from 0.25 to 8, found 'nan'"},
+        {"--difficulty 2x", "roadsiege: --difficulty must be a number from 0.25 to 8, found '2x'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
@@ -101,4 +107,9 @@ TEST(BotOptions, ABadOptionEndsTheGameBeforeAnythingRunsOrIsStored) {
     const Outcome played = Start("--headless --data-dir " + data + " --bot saver --levels 1 --report -");
     EXPECT_EQ(played.exit, 0) << played.output;
     EXPECT_NE(played.output.find("\"botRun\""), std::string::npos);
+    EXPECT_NE(played.output.find("\"difficulty\": 1.0"), std::string::npos) << "the factor is reported when left at its default";
+    const Outcome harder = Start("--headless --data-dir " + folder.File("harder") + " --bot novice --levels 1 --difficulty 1.5 --report -");
+    EXPECT_EQ(harder.exit, 0) << harder.output;
+    EXPECT_NE(harder.output.find("\"difficulty\": 1.5"), std::string::npos) << harder.output;
+    EXPECT_NE(harder.output.find("\"strategy\": \"novice\""), std::string::npos);
 }

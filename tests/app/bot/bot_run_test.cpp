@@ -17,6 +17,8 @@
 #include "app/event_log.hpp"
 #include "app/game_install.hpp"
 #include "app/runner_game.hpp"
+#include "config/merge_config.hpp"
+#include "tests/app/run_game.hpp"
 #include "core/events/event_manager.hpp"
 #include "engine/core/log.hpp"
 #include "engine/runner/runner.hpp"
@@ -51,6 +53,14 @@ protected:
 
     // The game's content with only these levels ("Easy", "Horde"), in this order.
     std::shared_ptr<const engine::content::ContentStore> Campaign(const std::vector<std::string>& levels) {
+        const fs::path dir = CampaignFolder(levels);
+        std::vector<engine::content::LoadError> errors;
+        auto content = roadsiege::LoadGameContent(dir, errors);
+        for (const auto& e : errors) ADD_FAILURE() << e.ToString();
+        return content;
+    }
+    // The same written into a content folder, for --content.
+    fs::path CampaignFolder(const std::vector<std::string>& levels) {
         const fs::path dir = folder.Path() / "content";
         fs::remove_all(dir);
         fs::copy(roadsiege::DefaultContentDir(), dir, fs::copy_options::recursive);
@@ -77,10 +87,7 @@ protected:
         fighters["items"]["runnerHp"]["startHp"] = 1000000;
         fighters["items"]["runnerAttack"]["damage"] = 100000;
         std::ofstream(dir / "configs/fighters.json", std::ios::trunc) << fighters.dump(2);
-        std::vector<engine::content::LoadError> errors;
-        auto content = roadsiege::LoadGameContent(dir, errors);
-        for (const auto& e : errors) ADD_FAILURE() << e.ToString();
-        return content;
+        return dir;
     }
 
     // A data folder whose store already holds `record`, as an earlier session of the app left it.
@@ -153,11 +160,14 @@ TEST_F(BotRunTest, EveryStrategyWinsTheFirstLevelThroughItsTutorial) {
             << "two cars bought (200 and 250), the reward and the grunts' pay";
         EXPECT_EQ(bot[0]["carsAtFight"], nlohmann::ordered_json::parse("[1]"));
         EXPECT_EQ(bot[0]["topCar"], 1);
+        EXPECT_EQ(bot[0]["carDrives"], 0) << "no grunt gets past the merged car's soldiers";
         const double seconds = bot[0]["seconds"].get<double>();
         EXPECT_GT(seconds, 10.0);
         EXPECT_LT(seconds, 30.0);
         EXPECT_EQ(run.report["botRun"]["stopped"], "levels");
         EXPECT_EQ(run.report["botRun"]["won"], 1);
+        EXPECT_EQ(run.report["botRun"]["topCarLevel"].get<int>() + 1, roadsiege::BuiltInContent()->Records<Quarrix::Roadsiege::CoreMergeConfig>()[0].second->MergeConfigsCount())
+            << "the merge list's last level";
         // The run ends on the win screen: the record holds the next level, the tutorial is over.
         EXPECT_EQ(run.report["screens"], nlohmann::ordered_json::parse(R"(["WinScreen"])"));
         EXPECT_EQ(run.report["save"]["LevelNumber"], 1);
@@ -211,6 +221,7 @@ TEST_F(BotRunTest, ALostLevelIsTriedAgainUpToItsTriesAndThenTheRunStops) {
     EXPECT_EQ(bot[0]["level"], 0);
     EXPECT_EQ(bot[0]["won"], false);
     EXPECT_EQ(bot[0]["tries"], 2);
+    EXPECT_GE(bot[0]["carDrives"].get<int>(), 2) << "on each try the horde reaches the car, which sets off on its last drive";
     EXPECT_EQ(run.report["botRun"]["stopped"], "tries");
     EXPECT_EQ(run.report["botRun"]["won"], 0);
     EXPECT_EQ(run.report["screens"], nlohmann::ordered_json::parse(R"(["LoseScreen"])"));
@@ -268,11 +279,63 @@ TEST_F(BotRunTest, WithoutALengthTheRunHasRoomForEveryTry) {
     EXPECT_FALSE(given.frames.has_value()) << "a length given is kept";
 }
 
+// The players who do not know the game yet: the naive one puts one car into each lane and never merges;
+// the novice plays slowly and draws its choices from the seed, so one seed gives one run, byte for byte,
+// and another seed another run.
+TEST_F(BotRunTest, TheNaiveAndTheNovicePlayTheirWayAndTheNovicesRunFollowsItsSeed) {
+    const auto content = Campaign({"Easy", "Easy"});
+    ASSERT_TRUE(content);
+    const Run naive = Play(Options(Strategy::Naive, 2), content, "naive");
+    ASSERT_EQ(naive.exit, 0);
+    ASSERT_EQ(naive.report["bot"].size(), 2u) << naive.report.dump(2);
+    EXPECT_EQ(naive.report["bot"][0]["carsAtFight"], nlohmann::ordered_json::parse("[0, 0]"))
+        << "a car into each lane, the ally post's too, and no merge";
+    EXPECT_EQ(naive.report["bot"][1]["carsAtFight"], nlohmann::ordered_json::parse("[0, 0]")) << "nothing more bought for lanes that have one";
+    EXPECT_EQ(naive.report["botRun"]["won"], 2);
+
+    const Run first = Play(Options(Strategy::Novice, 2), content, "novice-a", std::nullopt, 11);
+    const Run again = Play(Options(Strategy::Novice, 2), content, "novice-b", std::nullopt, 11);
+    const Run other = Play(Options(Strategy::Novice, 2), content, "novice-c", std::nullopt, 12);
+    ASSERT_EQ(first.exit, 0);
+    ASSERT_EQ(first.report["bot"].size(), 2u) << first.report.dump(2);
+    EXPECT_EQ(first.report["botRun"]["strategy"], "novice");
+    EXPECT_EQ(first.report.dump(), again.report.dump());
+    EXPECT_NE(first.report["bot"].dump(), other.report["bot"].dump()) << "another seed, other reaction times at least";
+    // Greedy plays each level's opening in a second or so; a novice thinks before each of its moves.
+    const Run greedy = Play(Options(Strategy::Greedy, 1), content, "greedy");
+    ASSERT_EQ(greedy.exit, 0);
+    EXPECT_GT(first.report["bot"][0]["seconds"].get<double>(), greedy.report["bot"][0]["seconds"].get<double>() + 1.0);
+}
+
+// --difficulty through the real binary on a campaign of its own (--content): the level the ally post
+// and one merged car win as authored is lost once the grunts take eight times the blows and hit eight
+// times as hard; the report says with which factor it was played.
+TEST_F(BotRunTest, TheDifficultyScalesTheEnemiesOfACampaignGivenByContent) {
+    const fs::path dir = CampaignFolder({"Easy"});
+    auto run = [&](const std::string& data, const std::string& extra) {
+        const std::string report = folder.File(data + ".json");
+        const roadsiegetest::GameOutcome out = roadsiegetest::RunGame("--headless --bot greedy --levels 1 --tries 1 --content " + dir.string() +
+                                                                     " --data-dir " + folder.File(data) + " --report " + report + extra);
+        EXPECT_EQ(out.exit, 0) << out.output;
+        std::ifstream in(report);
+        return nlohmann::ordered_json::parse(in, nullptr, false);
+    };
+    const nlohmann::ordered_json authored = run("authored", "");
+    const nlohmann::ordered_json harder = run("harder", " --difficulty 8");
+    ASSERT_TRUE(authored.is_object() && harder.is_object());
+    EXPECT_EQ(authored["difficulty"], 1.0);
+    EXPECT_EQ(authored["botRun"]["won"], 1);
+    EXPECT_EQ(harder["difficulty"], 8.0);
+    EXPECT_EQ(harder["botRun"]["won"], 0);
+    EXPECT_EQ(harder["botRun"]["stopped"], "tries");
+    EXPECT_EQ(harder["bot"][0]["carsAtFight"], authored["bot"][0]["carsAtFight"]) << "the same play, against stronger enemies";
+}
+
 // Bots that always win never let an enemy reach a car, and so never drove one: a car's crash was broken
 // in every skin for a whole campaign without any run noticing. On this record (level 17, number 16,
 // with one first-level car in the last open cell of every lane and no money), its warlords made
-// tougher, warlords break through a lane's soldiers: every strategy sees its car set off, ram, crash and pay, and the
-// level still comes to its end.
+// tougher, the strong lane's wave breaks through its soldiers: every strategy sees a car set off, ram,
+// crash and pay, and the level still comes to its end.
 TEST_F(BotRunTest, WhereEnemiesBreakThroughACarDrivesAndCrashesAndTheLevelEnds) {
     nlohmann::ordered_json field = nlohmann::ordered_json::array();
     for (int column = 0; column < 5; ++column) {

@@ -4,9 +4,12 @@
 // swooping into its cell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "app/bot/novice.hpp"
 #include "app/bot/strategies.hpp"
 
 namespace {
@@ -120,12 +123,118 @@ TEST(BotStrategies, EachStrategyMakesItsMoveOnFieldsMadeByHand) {
         {"cover never merges a lane's only car away", Strategy::Cover, {"0.E", "0.E"}, {}, kFight},
         {"cover buys before it merges", Strategy::Cover, {"00E", "1.E"}, {.money = 300, .buy = true}, kBuy},
         {"cover merges inside a lane", Strategy::Cover, {"00E", "1.E"}, {}, Drag(0, 1, 0, 0)},
+
+        {"naive buys for the leftmost lane without a car", Strategy::Naive, {"0.E", "..E", "..E"}, {.money = 200, .buy = true}, kBuy},
+        {"naive never merges", Strategy::Naive, {"0.E", "0.E"}, {.money = 200, .buy = true}, kFight},
+        {"naive buys no second car for a lane", Strategy::Naive, {"0.E", "1.E"}, {.money = 5000, .buy = true}, kFight},
+        {"an ally post is no car of the naive player's", Strategy::Naive, {".AE", "0.E"}, {.money = 200, .buy = true}, kBuy},
+        {"naive opens no row", Strategy::Naive, {"0#E", "0#E"}, {.money = 5000, .row = true}, kFight},
+        {"naive fights with what it could buy", Strategy::Naive, {"0E", ".E"}, {.money = 0}, kFight},
+        {"naive only watches the fight", Strategy::Naive, {"0E", ".E"}, {.money = 200, .buy = true, .fighting = true}, kWait},
+        {"naive waits for its car to swoop in before the fight", Strategy::Naive, {"0E", "aE"}, {}, kWait},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Move move = Decide(c.strategy, Field(c.columns, c.shop));
         EXPECT_EQ(Describe(move), Describe(c.expected));
     }
+}
+
+// The novice's draws: reaction times in their range, a careless merge about one time in four, weighed
+// once per pair of cars (not at every look, which would make it near certain), the same for the same
+// seed.
+TEST(BotNovice, ItsCarelessMergesComeAboutOnceInFourAndEachPairIsWeighedOnce) {
+    // Two lanes of one car each: the only merge empties a lane. Greedy makes it only with the money to
+    // buy the lane a car again, counting on that car going there; a careful novice never makes it.
+    for (const int money : {0, 200}) {
+        SCOPED_TRACE(money);
+        const FieldView risky = Field({"0E", "0E"}, {.money = money});
+        ASSERT_EQ(Describe(Decide(Strategy::Greedy, risky)), Describe(money ? Drag(1, 0, 0, 0) : kFight));
+        int careless = 0, declined = 0, carelessNextLevel = 0;
+        const int players = 4000;
+        for (int seed = 1; seed <= players; ++seed) {
+            NovicePlayer novice(static_cast<std::uint64_t>(seed));
+            const Move first = novice.Decide(risky);
+            if (first.kind == MoveKind::Drag) {
+                ++careless;
+                EXPECT_EQ(Describe(first), Describe(Drag(0, 0, 1, 0))) << "the pair met first: lane 0's car onto lane 1's";
+                continue;
+            }
+            ++declined;
+            EXPECT_EQ(Describe(first), Describe(kFight));
+            // Every later look, and the level's retries, keep to what was decided about the pair.
+            for (int look = 0; look < 20; ++look)
+                ASSERT_EQ(Describe(novice.Decide(risky)), Describe(kFight)) << "seed " << seed << ", look " << look;
+            // Another level is a new chance to be careless.
+            novice.NewLevel();
+            carelessNextLevel += novice.Decide(risky).kind == MoveKind::Drag ? 1 : 0;
+        }
+        EXPECT_GT(careless, players * 22 / 100);
+        EXPECT_LT(careless, players * 28 / 100);
+        EXPECT_GT(carelessNextLevel, declined * 20 / 100);
+        EXPECT_LT(carelessNextLevel, declined * 30 / 100);
+    }
+}
+
+TEST(BotNovice, ItsDrawsFollowItsSeed) {
+    auto reactions = [](std::uint64_t seed) {
+        NovicePlayer novice(seed);
+        std::vector<double> out;
+        for (int i = 0; i < 50; ++i) out.push_back(novice.ReactionSeconds());
+        return out;
+    };
+    const std::vector<double> one = reactions(7);
+    EXPECT_EQ(one, reactions(7));
+    EXPECT_NE(one, reactions(8));
+    for (double r : one) {
+        EXPECT_GE(r, kReactionMin);
+        EXPECT_LE(r, kReactionMax);
+    }
+    EXPECT_LT(*std::min_element(one.begin(), one.end()), 0.8) << "the range is used, not one value";
+    EXPECT_GT(*std::max_element(one.begin(), one.end()), 1.6);
+}
+
+// A bought car is watched while it swoops in, then dragged to a free cell picked at random or left
+// where it landed; while a lane has no defender the pick is among that lane's empty cells (the ones the
+// game makes stand out), and a car that has landed in such a lane stays. The novice never moves a car
+// over to a lane that has none.
+TEST(BotNovice, ItPutsABoughtCarInARandomFreeCellAndNeverCoversALane) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> before, swooping, landed;
+        std::vector<std::string> places;  // every place the car ends up, over the seeds
+    };
+    const Case cases[] = {
+        {"every lane held: any free cell, or where it landed", {"1..E", "2..E"}, {"1a.E", "2..E"}, {"10.E", "2..E"},
+         {"left", "drag 0,1 to 0,2", "drag 0,1 to 1,1", "drag 0,1 to 1,2"}},
+        {"a lane with none: one of its empty cells", {".1.E", "...E"}, {"a1.E", "...E"}, {"01.E", "...E"},
+         {"drag 0,0 to 1,0", "drag 0,0 to 1,1", "drag 0,0 to 1,2"}},
+        {"landed in the lane with none: it stays", {"1.E", "..E"}, {"1.E", "a.E"}, {"1.E", "0.E"}, {"left"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::map<std::string, int> placed;
+        for (std::uint64_t seed = 1; seed <= 300; ++seed) {
+            NovicePlayer novice(seed);
+            ASSERT_EQ(Describe(novice.Decide(Field(c.before, {.money = 200, .buy = true}))), Describe(kBuy));
+            ASSERT_EQ(Describe(novice.Decide(Field(c.swooping, {}))), Describe(kWait)) << "still swooping in";
+            const Move next = novice.Decide(Field(c.landed, {}));
+            ++placed[next.kind == MoveKind::Drag ? Describe(next) : "left"];
+        }
+        std::vector<std::string> seen;
+        for (const auto& [where, count] : placed) {
+            seen.push_back(where);
+            EXPECT_GT(count, 300 / static_cast<int>(c.places.size()) / 2) << where << ": the picks are spread";
+        }
+        std::vector<std::string> expected = c.places;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(seen, expected);
+    }
+    // Greedy moves the second car of lane 0 to the empty lane; the novice leaves it and fights.
+    const FieldView uncovered = Field({"01E", "..E"}, {});
+    EXPECT_EQ(Describe(Decide(Strategy::Greedy, uncovered)), Describe(Drag(0, 1, 1, 0)));
+    NovicePlayer novice(1);
+    EXPECT_EQ(Describe(novice.Decide(uncovered)), Describe(kFight));
 }
 
 // The field's shape and the number of car levels come with the view: a wide field of deep lanes and

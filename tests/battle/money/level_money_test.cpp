@@ -12,7 +12,12 @@
 #include "config/money_spawner_canvas_config.hpp"
 #include "core/events/event_tables.hpp"
 #include "core/flow/game_scene_fixture.hpp"
+#include "core/flow/level_controller.hpp"
 #include "core/save/resource_manager.hpp"
+#include "field/grid/cell.hpp"
+#include "field/grid/drag_cells_manager.hpp"
+#include "field/grid/column.hpp"
+#include "field/grid/game_field.hpp"
 #include "engine/reflect/registry.hpp"
 #include "field/shop/buy_content_cost_controller.hpp"
 #include "field/shop/ui_button_buy_cell_content.hpp"
@@ -85,6 +90,65 @@ TEST_F(LevelMoneyTest, AWinWithNoCarDrivenPaysABonusOfNothingThenTheLevelsReward
     EXPECT_EQ(log.changes, (std::vector<std::pair<MoneySource, int>>{{MoneySource::FinishBonus, 0}, {MoneySource::FinishBonus, reward}}));
     EXPECT_EQ(Money(), before + reward);
     EXPECT_EQ(nlohmann::json::parse(SavedText())["Resources"]["Money"], before + reward);
+}
+
+// A loss is no trap: the retry starts with the money for a car in every lane left without a defender,
+// and, up to the level's reward, for a car in every open cell of those lanes (cars bought one after
+// another at the current price).
+TEST_F(LevelMoneyTest, ALossPaysWhatTheMoneyLacksToFillTheLanesLeftWithoutADefender) {
+    StartGame();
+    Quarrix::Roadsiege::GameField* field = Levels().CurrentLevel()->GameField();
+    ASSERT_EQ(field->UndefendedColumns(), 1) << "the first level: its ally post holds column 0, nothing holds column 1";
+    const int reward = Reward(0);
+    ASSERT_GT(reward, 1000);
+    auto setMoney = [&](int target) { Game().ResourceManager()->AddResourceCount(ResourceType::Money, MoneySource::Buy, target - Money()); };
+    struct Case {
+        const char* what;
+        bool secondRow;    // row 1 opened: column 1 then has two open cells
+        bool withoutPost;  // column 0's ally post taken out: two lanes empty
+        int price, step, money;
+        bool win;
+        int expected;
+    };
+    const Case cases[] = {
+        {"one open cell, short of a car's price: the rest is paid", false, false, 200, 50, 50, false, 150},
+        {"money for the car: nothing is paid", false, false, 200, 50, 200, false, 0},
+        {"a win pays its reward, no consolation", false, false, 200, 50, 0, true, 0},
+        {"two open cells: two cars in a row, 200 and 250", true, false, 200, 50, 100, false, 350},
+        {"beyond the first car, no more than the reward", true, false, 1000, 0, 100, false, reward},
+        {"the first car of each lane whatever the reward", true, false, 5000, 0, 0, false, 5000},
+        {"two lanes empty: a car for each open cell of both", true, true, 200, 50, 0, false, 200 + 250 + 300 + 350},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EventManager::TriggerEvent(CoreLevelEvents::StartNewLevel);
+        if (c.secondRow && field->DragCellsManager()->OpenForDragRowsCount() < 2) EventManager::TriggerEvent(::BuyEvents::BuyNewRow);
+        if (c.withoutPost) field->columns[0]->GetCell(1)->SetCellContent(nullptr);
+        SetCarPrice(c.price, c.step);
+        setMoney(c.money);
+        Finish(c.win);
+        EXPECT_EQ(Handler().PaidConsolation(), c.expected);
+        const int paidReward = c.win ? reward : 0;
+        std::vector<std::pair<MoneySource, int>> paid{{MoneySource::FinishBonus, 0}};
+        if (c.win) paid.emplace_back(MoneySource::FinishBonus, paidReward);
+        if (c.expected > 0) paid.emplace_back(MoneySource::FinishBonus, c.expected);
+        EXPECT_EQ(log.changes, paid);
+        EXPECT_EQ(Money(), c.money + paidReward + c.expected);
+        EXPECT_EQ(nlohmann::json::parse(SavedText())["Resources"]["Money"], Money()) << "the consolation reaches the record with the rest";
+    }
+}
+
+TEST_F(LevelMoneyTest, ALossWithEveryLaneHeldPaysNoConsolationHoweverLittleIsLeft) {
+    StartGame();
+    ASSERT_TRUE(Press("BuyCarButton"));
+    Seconds(0.2f);
+    ASSERT_TRUE(Press("BuyCarButton"));
+    Seconds(0.2f);
+    ASSERT_EQ(Levels().CurrentLevel()->GameField()->UndefendedColumns(), 0);
+    Game().ResourceManager()->AddResourceCount(ResourceType::Money, MoneySource::Buy, -Money());
+    Finish(false);
+    EXPECT_EQ(Handler().PaidConsolation(), 0);
+    EXPECT_EQ(Money(), 0);
 }
 
 // The game's own content, loaded for the test alone: the first two places of the cycle are made to pay

@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
+#include <vector>
 
+#include "app/game_install.hpp"
+#include "config/campaign.hpp"
 #include "core/events/event_tables.hpp"
 #include "core/flow/level_template_choice.hpp"
 #include "core/util/pool.hpp"
 #include "core/util/pool_manager.hpp"
 #include "core/util/pool_object.hpp"
+#include "run/spawners/enemy_fighter_spawner.hpp"
+#include "run/spawners/enemy_spawners_manager.hpp"
 #include "engine/core/log.hpp"
 #include "core/flow/game_scene_fixture.hpp"
 
@@ -121,6 +128,63 @@ TEST_F(GameSceneTest, LossKeepsTheNumberAndRestartReplaysTheSameTemplate) {
     EXPECT_EQ(Playing(), Entry(3));
     EXPECT_EQ(SavedInt("LevelNumber"), 3);
     EXPECT_EQ(ShownScreens(), Screens{"GamePlayScreen"});
+}
+
+// A level lost again and again sends fewer enemies: each loss in a row after the first takes an eighth
+// of every lane's list off its end (here; the shipped scene authors its own), down to half, at least
+// one enemy a list; a win, or another level, starts the count again.
+TEST_F(GameSceneTest, ARetryOfALevelLostAgainAndAgainSendsFewerEnemies) {
+    // The first level of the campaign with a list long enough to see it shorten.
+    const Quarrix::Campaign* campaign = roadsiege::BuiltInContent()->Record<Quarrix::Campaign>("configs/campaign");
+    ASSERT_NE(campaign, nullptr);
+    int place = -1;
+    for (std::size_t i = 0; i < campaign->levels.size() && place < 0; ++i)
+        for (const auto& lane : campaign->levels[i].Waves().Configs())
+            if (lane && lane->EnemySpawnStructs().size() >= 4) place = static_cast<int>(i);
+    ASSERT_GE(place, 0);
+    StoreRecordWithLevel(place);
+    StartGame();
+    Levels().retryEase = 0.125f;
+    Levels().retryFloor = 0.5f;
+    Levels().retryGrace = 1;
+    auto sent = [&] {
+        std::vector<int> out;
+        for (auto* spawner : Levels().CurrentLevel()->GetNode()->GetComponentsInChildren<Quarrix::Roadsiege::EnemyFighterSpawner>(true))
+            out.push_back(spawner->AllEnemiesCount);
+        return out;
+    };
+    std::vector<int> lists;
+    for (const auto& lane : Playing()->Waves().Configs()) lists.push_back(static_cast<int>(lane->EnemySpawnStructs().size()));
+    ASSERT_EQ(sent(), lists) << "a first try sends every list whole";
+    int total = 0;
+    for (int n : lists) total += n;
+    for (int losses = 1; losses <= 6; ++losses) {
+        SCOPED_TRACE(losses);
+        EventManager::TriggerEvent(CoreLevelEvents::LevelFinish, false);
+        EXPECT_EQ(Levels().LossesInARow(), losses);
+        Seconds(Game().openWinWindowTime + 0.1f);
+        ASSERT_TRUE(Press("RestartButton"));
+        Seconds(0.1f);
+        const double keep = std::max(0.5, 1.0 - 0.125 * (losses - 1));
+        std::vector<int> expected;
+        int sum = 0;
+        for (int n : lists) {
+            expected.push_back(std::max(1, static_cast<int>(std::lround(n * keep))));
+            sum += expected.back();
+        }
+        EXPECT_EQ(sent(), expected);
+        const auto* manager = Levels().CurrentLevel()->GetNode()->GetComponent<Quarrix::Roadsiege::EnemySpawnersManager>();
+        ASSERT_NE(manager, nullptr);
+        EXPECT_EQ(manager->AllEnemiesCount(), sum) << "the progress counts what is sent";
+        EXPECT_LE(sum, total);
+    }
+    EventManager::TriggerEvent(CoreLevelEvents::LevelFinish, true);
+    EXPECT_EQ(Levels().LossesInARow(), 0);
+    Seconds(Game().openWinWindowTime + 0.1f);
+    ASSERT_TRUE(Press("NextLevelButton"));
+    Seconds(0.1f);
+    EventManager::TriggerEvent(CoreLevelEvents::LevelFinish, false);
+    EXPECT_EQ(Levels().LossesInARow(), 1) << "the next level's first loss";
 }
 
 // Only a record can hold the largest level number; winning it must not wrap round to a negative one.

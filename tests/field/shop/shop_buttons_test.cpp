@@ -128,16 +128,18 @@ TEST_F(ShopButtonsTest, FreeCellReportsDecideWhichBuyButtonIsShown) {
     struct Case {
         int freeCells, columns, rows;
         bool buyShown, buyPressable, rowShown;
+        bool nextRowHasRoom = true;  // false: every cell of the next row holds an authored content
     };
     const std::vector<Case> cases = {
         {1, 4, 1, true, true, false},   {3, 5, 2, true, true, false},  {1, 6, 3, true, true, false},
         {0, 4, 1, true, false, false},  {0, 4, 3, true, false, false}, {0, 5, 1, false, false, true},
         {0, 5, 2, false, false, true},  {0, 5, 3, false, false, false}, {0, 7, 4, false, false, false},
+        {0, 5, 1, false, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.freeCells) + " free, " + std::to_string(c.columns) + " columns, " +
-                     std::to_string(c.rows) + " rows");
-        shop->dragCellsHandler->UpdateActiveButton(c.freeCells, c.columns, c.rows);
+                     std::to_string(c.rows) + " rows" + (c.nextRowHasRoom ? "" : ", no room in the next"));
+        shop->dragCellsHandler->UpdateActiveButton(c.freeCells, c.columns, c.rows, c.nextRowHasRoom);
         const bool buyVisible = shop->buyButton->GetNode()->ActiveInHierarchy();
         EXPECT_EQ(buyVisible, c.buyShown);
         EXPECT_EQ(shop->buyButton->Button()->IsInteractableInHierarchy(), c.buyPressable);

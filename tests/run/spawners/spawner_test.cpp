@@ -266,6 +266,24 @@ TEST_F(CarSpawnerTest, ACarsFighterJoinsItsColumnFromTheSpawnPoint) {
     EXPECT_NEAR(p->sentTo.z, 1.f, 1e-5f);
 }
 
+// A car away from its lane when its count runs out (let go over another lane, on its way back to its
+// cell) still sends its fighter up its own lane: beside it, the fighter would walk a column it does not
+// fight for.
+TEST_F(CarSpawnerTest, ACarAwayFromItsLaneSendsItsFighterUpItsOwnLane) {
+    BuildField(3, 2, true);
+    CarMergeComponent* car = MakeCar(0, 100, CellAt(0, 1));
+    world.Step(kDt);
+    engine::Node* body = SkinOf(car)->GetNode();
+    const engine::Vec3 home = SpawnerOf(car)->SpawnTransform()->Position();
+    body->SetPosition(body->Position() + engine::Vec3(4.f, 0.f, 0.5f));  // over column 2
+    SpawnerOf(car)->Spawn();
+    ASSERT_EQ(PlayersOf(0)->FightersCount(), 1);
+    EXPECT_EQ(PlayersOf(2)->FightersCount(), 0);
+    const engine::Vec3 at = PlayersOf(0)->fighters[0]->GetNode()->Position();
+    EXPECT_NEAR(at.x, CellAt(0, 1)->GetNode()->Position().x, 1e-5f) << "in its car's lane";
+    EXPECT_NEAR(at.z, home.z + 0.5f, 1e-5f) << "as far up it as the car is";
+}
+
 // A stop-spawn trigger switches its spawner off for a fighter of the spawner's own side only.
 TEST_F(SpawnerTest, AStopSpawnTriggerReactsToItsOwnSideOnly) {
     List({0.f, 100.f}, 2);
@@ -364,6 +382,31 @@ TEST_P(EnemyListTest, SpawnsEachEntryAfterItsTimeThenStops) {
 
 INSTANTIATE_TEST_SUITE_P(Spawner, EnemyListTest, ::testing::Values(PoolCase{"FromAPool", true}, PoolCase{"Fresh", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// With a jitter of 0.5 s each wait of a list timed 2 s apart is drawn anew from 1.5 to 2.5 s, the
+// first from its activation too.
+TEST_F(SpawnerTest, AnEnemyListsWaitsAreDrawnWithinItsJitter) {
+    List({2.f}, 12);
+    BuildFieldWithEnemies(1, 3, {0});
+    EnemyFighterSpawner* post = PostOf(0);
+    post->randomOffset = 0.5f;
+    StartFight();
+    std::vector<float> times;
+    const double start = world.time.time;
+    for (int f = 0; f < static_cast<int>(40.f / kDt) && times.size() < 12; ++f) {
+        const int before = post->SpawnedEnemyCount;
+        world.Step(kDt);
+        if (post->SpawnedEnemyCount > before) times.push_back(static_cast<float>(world.time.time - start));
+    }
+    ASSERT_EQ(times.size(), 12u);
+    std::vector<float> waits{times[0]};
+    for (std::size_t i = 1; i < times.size(); ++i) waits.push_back(times[i] - times[i - 1]);
+    for (float wait : waits) {
+        EXPECT_GE(wait, 1.5f - kDt);
+        EXPECT_LE(wait, 2.5f + 1.5f * kDt);
+    }
+    EXPECT_GT(*std::max_element(waits.begin(), waits.end()) - *std::min_element(waits.begin(), waits.end()), 0.3f) << "the waits differ";
+}
 
 // Two spawners of 3 and 5 enemies: 8 in the level; two enemy deaths publish 0.25, a player's death
 // publishes nothing; a column ending after 1 of its 3 came, with 1 standing, counts 3 more.
