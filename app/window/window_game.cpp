@@ -11,9 +11,23 @@
 #include <nlohmann/json.hpp>
 
 #if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
 #include <sanitizer/lsan_interface.h>
-// D-Bus (which SDL opens for the screensaver and input methods) keeps a buffer for the whole run.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+// D-Bus (which SDL opens for the screensaver and input methods) keeps a buffer for the whole run, and
+// so do the libraries loaded at run time (the graphics driver, GLVND's vendors, Xcursor, udev). Those
+// are unloaded before the leak check at exit, which then cannot name them ("<unknown module>"): they
+// are held loaded for the whole run, and what they keep is none of the game's.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\nleak:swrast_dri.so\nleak:libGLX_mesa.so\nleak:libEGL_mesa.so\nleak:libXcursor.so\nleak:libudev.so\n";
+}
+namespace {
+const bool kRunTimeLibrariesHeld = [] {
+    bool held = dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE) != nullptr;
+    for (const char* library : {"libGL.so.1", "libGLX_mesa.so.0", "libEGL.so.1", "libEGL_mesa.so.0", "libGLESv2.so.2", "libXcursor.so.1", "libudev.so.1"})
+        held = dlopen(library, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE) != nullptr && held;
+    return held;
+}();
+}  // namespace
 #endif
 
 #include "app/debug_commands.hpp"
