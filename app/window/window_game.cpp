@@ -18,7 +18,7 @@
 // are unloaded before the leak check at exit, which then cannot name them ("<unknown module>"): they
 // are held loaded for the whole run, and what they keep is none of the game's.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\nleak:swrast_dri.so\nleak:libGLX_mesa.so\nleak:libEGL_mesa.so\nleak:libXcursor.so\nleak:libudev.so\n";
+    return "leak:libdbus-1.so\nleak:swrast_dri.so\nleak:libGL.so\nleak:libGLX.so\nleak:libGLX_mesa.so\nleak:libGLdispatch.so\nleak:libEGL.so\nleak:libEGL_mesa.so\nleak:libXcursor.so\nleak:libudev.so\n";
 }
 namespace {
 const bool kRunTimeLibrariesHeld = [] {

@@ -9,7 +9,7 @@
 #include <initializer_list>
 
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\nleak:swrast_dri.so\nleak:libGLX_mesa.so\nleak:libEGL_mesa.so\nleak:libXcursor.so\nleak:libudev.so\n";
+    return "leak:libdbus-1.so\nleak:swrast_dri.so\nleak:libGL.so\nleak:libGLX.so\nleak:libGLX_mesa.so\nleak:libGLdispatch.so\nleak:libEGL.so\nleak:libEGL_mesa.so\nleak:libXcursor.so\nleak:libudev.so\n";
 }
 
 namespace {
